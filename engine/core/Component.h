@@ -1,0 +1,84 @@
+#pragma once
+// Component: a piece of a scene object. Behaviour: a component with lifecycle hooks.
+//
+// Lifecycle, as the scene calls it (what exists when each hook runs):
+//  - Awake: once, when the object is first active in the hierarchy (at once for an object
+//    created active; for a template, after every object and field of the template is set up).
+//  - OnEnable / OnDisable: each time the behaviour becomes enabled-and-active or stops being so.
+//  - Start: once, before the behaviour's first FixedUpdate or Update, if it is enabled then.
+//  - FixedUpdate: every physics step, before the physics world steps.
+//  - Update: every frame, after the frame's physics steps.
+//  - OnCollisionEnter/Exit, OnTriggerEnter: after the physics step in which the contact began or
+//    ended; both objects are still alive when the hook runs, and the world may be changed.
+//  - OnDestroy: when the object or component is destroyed (end of frame), if Awake ran.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+struct Collision2D;
+class Collider;
+
+class Component : public Object {
+public:
+    SceneObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* owner_ = nullptr;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool value);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Runs a method registered with RegisterInvokable after `seconds` of scaled time. The call
+    /// still runs if the object has been deactivated meanwhile, but not once it is destroyed.
+    void Invoke(const std::string& method, float seconds);
+    /// Drops every pending Invoke of this behaviour.
+    void CancelInvoke();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter(const Collision2D&) {}
+    virtual void OnCollisionExit(const Collision2D&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+
+protected:
+    /// Makes a method reachable by Invoke.
+    void RegisterInvokable(const std::string& name, std::function<void()> fn);
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;
+    bool destroyMarked_ = false;
+    std::map<std::string, std::function<void()>> invokables_;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// The primary pointer (mouse left button or first finger) as the game sees it each frame.
+#include <functional>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Input {
+public:
+    /// Back ends report the raw pointer here: screen pixels, origin bottom-left, y up.
+    void SetRawPointer(bool down, Vec2 position) {
+        rawDown_ = down;
+        rawPosition_ = position;
+    }
+    bool rawDown() const { return rawDown_; }
+    Vec2 rawPosition() const { return rawPosition_; }
+
+    /// Called once at the start of a frame. A press that the claim hook takes (the UI's) is
+    /// hidden from the game until it is released.
+    void Sample();
+
+    bool GetMouseButtonDown() const { return down_; }
+    bool GetMouseButton() const { return held_; }
+    bool GetMouseButtonUp() const { return up_; }
+    Vec2 mousePosition() const { return position_; }
+    /// True from the frame a press began until its release when the UI claimed it.
+    bool pressClaimedByUi() const { return claimed_; }
+    bool pressBeganThisFrame() const { return rawPressedThisFrame_; }
+    bool releasedThisFrame() const { return rawReleasedThisFrame_; }
+
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    bool multiTouchEnabled = true;
+    int targetFrameRate = -1;
+    /// Decides whether a press that begins at a screen position belongs to the UI.
+    std::function<bool(Vec2)> uiClaim;
+
+private:
+    bool rawDown_ = false, prevRawDown_ = false;
+    Vec2 rawPosition_{};
+    bool down_ = false, held_ = false, up_ = false, claimed_ = false;
+    bool rawPressedThisFrame_ = false, rawReleasedThisFrame_ = false;
+    Vec2 position_{};
+};
+
+}  // namespace engine

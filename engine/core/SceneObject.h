@@ -1,0 +1,103 @@
+#pragma once
+// A node of the scene: name, tag, layer, active flag, transform and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+struct TemplateNode;
+
+class SceneObject : public Object {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    /// 0 to 31.
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return scene_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c)) out.push_back(t);
+        return out;
+    }
+    /// This object first, then its parents.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->transform_.parent())
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    /// This object first, then its descendants depth-first in child order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (SceneObject* child : transform_.children())
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Where the object was built from, so that it can be copied; empty for code-made objects.
+    const std::shared_ptr<const TemplateNode>& source() const { return source_; }
+    void setSource(std::shared_ptr<const TemplateNode> s) { source_ = std::move(s); }
+
+    bool destroyMarked() const { return destroyMarked_; }
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+private:
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> c);
+    static bool IsDestroyMarked(const Component& c);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyMarked_ = false;
+    bool dontDestroyOnLoad_ = false;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const TemplateNode> source_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

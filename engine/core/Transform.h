@@ -1,0 +1,71 @@
+#pragma once
+// Position (with z), rotation about z and scale of a scene object, relative to its parent.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    /// Local rotation about z, degrees (any range; not normalised).
+    float localRotationDegrees() const { return localDegrees_; }
+    void setLocalRotationDegrees(float deg) { localDegrees_ = deg; }
+    Quat localRotation() const { return Quat::FromZDegrees(localDegrees_); }
+    void setLocalRotation(Quat q) { localDegrees_ = q.ZDegrees(); }
+    Vec2 localScale() const { return localScale_; }
+    void setLocalScale(Vec2 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    /// World rotation about z, degrees.
+    float rotationDegrees() const;
+    void setRotationDegrees(float worldDeg);
+    Quat rotation() const { return Quat::FromZDegrees(rotationDegrees()); }
+    void setRotation(Quat q) { setRotationDegrees(q.ZDegrees()); }
+    /// World Euler angles (x, y, z) in degrees, z normalised to [0, 360).
+    Vec3 eulerAngles() const;
+    Vec2 lossyScale() const;
+
+    /// World-space unit axes.
+    Vec2 right() const;
+    Vec2 up() const;
+
+    /// Turns the object about its own z axis.
+    void Rotate(float degrees) { localDegrees_ += degrees; }
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    SceneObject* parent() const { return parent_; }
+    Transform* parentTransform() const;
+    const std::vector<SceneObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    SceneObject* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    /// Re-parents; with keepWorld the world pose is kept, else the local one.
+    void SetParent(SceneObject* parent, bool keepWorld = true);
+    bool IsChildOf(const SceneObject& ancestor) const;
+    SceneObject* Find(const std::string& path) const;
+
+private:
+    friend class Scene;
+    SceneObject& owner_;
+    Vec3 localPosition_{};
+    float localDegrees_ = 0;
+    Vec2 localScale_{1, 1};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+};
+
+}  // namespace engine

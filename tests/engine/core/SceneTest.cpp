@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+class Recorder : public Behaviour {
+public:
+    std::string id = "r";
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void FixedUpdate() override { Say("FixedUpdate"); }
+    void Update() override { Say("Update"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+
+private:
+    void Say(const char* what) {
+        if (g_log) g_log->push_back(id + ":" + what);
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log = &log; }
+    void TearDown() override { g_log = nullptr; }
+    std::vector<std::string> log;
+    Scene scene;
+};
+
+TEST_F(SceneTest, LifecycleRunsInPlatformOrder) {
+    SceneObject* o = scene.CreateObject("a");
+    o->AddComponent<Recorder>();
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    log.clear();
+    scene.Frame(0.02);  // exactly one physics step
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update"}));
+    log.clear();
+    o->SetActive(false);
+    scene.Frame(0.02);
+    scene.Destroy(o);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnDisable"}));
+    scene.Frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectAwakesWhenFirstActivated) {
+    SceneObject* parent = scene.CreateObject("p");
+    parent->SetActive(false);
+    SceneObject* child = scene.CreateObject("c", parent);
+    child->AddComponent<Recorder>();
+    scene.Frame(0.02);
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    scene.Frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:FixedUpdate",
+                                             "r:Update"}));
+}
+
+TEST_F(SceneTest, DisabledBehaviourStartsOnlyOnceEnabled) {
+    SceneObject* o = scene.CreateObject("a");
+    auto* r = o->AddComponent<Recorder>();
+    r->setEnabled(false);
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:OnDisable"}));
+    log.clear();
+    r->setEnabled(true);
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(log.front(), "r:OnEnable");
+    EXPECT_EQ(log[1], "r:Start");
+}
+
+TEST_F(SceneTest, DestructionIsDeferredAndRefsEmptyAfterwards) {
+    SceneObject* parent = scene.CreateObject("p");
+    SceneObject* child = scene.CreateObject("c", parent);
+    Ref<SceneObject> parentRef(parent), childRef(child);
+    Ref<Recorder> comp(child->AddComponent<Recorder>());
+    scene.Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still there until the end of the frame
+    EXPECT_EQ(parent->transform().childCount(), 1);
+    scene.Frame(1.0 / 60);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(comp);
+    EXPECT_TRUE(comp == nullptr);
+    EXPECT_EQ(scene.objects().size(), 0u);
+}
+
+TEST_F(SceneTest, DestroyingDuringUpdateLoopIsSafe) {
+    struct Killer : Behaviour {
+        Ref<SceneObject> victim;
+        void Update() override {
+            if (victim) scene().Destroy(victim.get());
+        }
+    };
+    SceneObject* a = scene.CreateObject("a");
+    SceneObject* b = scene.CreateObject("b");
+    a->AddComponent<Killer>()->victim = b;
+    b->AddComponent<Killer>()->victim = a;
+    b->AddComponent<Recorder>();
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(scene.objects().size(), 0u);
+}
+
+TEST_F(SceneTest, FindObjectsOfTypeReturnsActiveInCreationOrder) {
+    SceneObject* a = scene.CreateObject("a");
+    SceneObject* b = scene.CreateObject("b");
+    SceneObject* c = scene.CreateObject("c");
+    auto* ra = a->AddComponent<Recorder>();
+    b->AddComponent<Recorder>();
+    auto* rc = c->AddComponent<Recorder>();
+    b->SetActive(false);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{ra, rc}));
+}
+
+TEST_F(SceneTest, InvokeByNameRunsOnDeactivatedObjectButNotDestroyed) {
+    struct Looper : Behaviour {
+        int calls = 0;
+        void Awake() override { RegisterInvokable("Loop", [this] { ++calls; }); }
+    };
+    SceneObject* o = scene.CreateObject("o");
+    auto* l = o->AddComponent<Looper>();
+    l->Invoke("Loop", 0.1f);
+    o->SetActive(false);
+    for (int i = 0; i < 10; ++i) scene.Frame(1.0 / 60);
+    EXPECT_EQ(l->calls, 1);
+    l->Invoke("Loop", 0.1f);
+    scene.Destroy(o);
+    for (int i = 0; i < 10; ++i) scene.Frame(1.0 / 60);  // must not touch the dead behaviour
+}
+
+TEST_F(SceneTest, TimersRunInScaledTimeAndCanBeKilled) {
+    int fired = 0, killed = 0;
+    scene.timers().Schedule(1.0, [&] { ++fired; });
+    TimerId doomed = scene.timers().Schedule(1.0, [&] { ++killed; });
+    scene.time().timeScale = 0.5f;
+    for (int i = 0; i < 60; ++i) scene.Frame(1.0 / 60);  // 0.5 s of game time
+    EXPECT_EQ(fired, 0);
+    scene.timers().Kill(doomed);
+    for (int i = 0; i < 61; ++i) scene.Frame(1.0 / 60);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(killed, 0);
+}
+
+TEST_F(SceneTest, TimerKillWithCompleteRunsCallbackNow) {
+    std::vector<int> order;
+    uint64_t target = 42;
+    scene.timers().Schedule(5, [&] { order.push_back(1); }, target, false,
+                            [&] { order.push_back(2); });
+    scene.timers().KillTarget(target, true);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    scene.Frame(10);
+    EXPECT_EQ(order.size(), 2u);
+}
+
+TEST_F(SceneTest, PhysicsStepsFollowFixedTimeDeterministically) {
+    struct Counter : Behaviour {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    auto* c = scene.CreateObject("c")->AddComponent<Counter>();
+    for (int i = 0; i < 60; ++i) scene.Frame(1.0 / 60);
+    EXPECT_EQ(c->steps, 50);
+}
+
+TEST_F(SceneTest, EndOfFrameWaitsAndPostedWorkRun) {
+    std::vector<std::string> order;
+    struct Upd : Behaviour {
+        std::vector<std::string>* order;
+        void Update() override { order->push_back("update"); }
+    };
+    scene.CreateObject("u")->AddComponent<Upd>()->order = &order;
+    scene.WaitForEndOfFrame([&] { order.push_back("eof"); });
+    std::thread([&] { scene.Post([&] { order.push_back("posted"); }); }).join();
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "update", "eof"}));
+}
+
+TEST(TransformTest, WorldLocalConversionAndAxes) {
+    Scene scene;
+    SceneObject* p = scene.CreateObject("p");
+    SceneObject* c = scene.CreateObject("c", p);
+    p->transform().setPosition({10, 0, 0});
+    p->transform().setRotationDegrees(90);
+    c->transform().setLocalPosition({1, 0, 0});
+    Vec3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 1, 1e-5);
+    EXPECT_NEAR(c->transform().right().y, 1, 1e-5);
+    EXPECT_NEAR(c->transform().up().x, -1, 1e-5);
+    c->transform().setPosition({10, 5, 0});
+    EXPECT_NEAR(c->transform().localPosition().x, 5, 1e-5);
+    Quat q = Quat::FromZDegrees(-11.46f);
+    EXPECT_NEAR(q.z, -0.1, 1e-3);
+    c->transform().setLocalRotation(q);
+    EXPECT_NEAR(c->transform().localRotation().z, q.z, 1e-6);
+    c->transform().setRotationDegrees(-30);
+    EXPECT_NEAR(c->transform().eulerAngles().z, 330, 1e-3);
+    EXPECT_EQ(p->transform().Find("c"), c);
+}
+
+}  // namespace
