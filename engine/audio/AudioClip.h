@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct AudioClipAsset {
+    std::string name;  // the clip's own name, e.g. "Home_sound"
+    std::string path;  // resolved WAV file, empty when missing
+    float length = 0;  // seconds
+};
+using AudioClip = std::shared_ptr<const AudioClipAsset>;
+
+/// Loads clips by name from the generated sounds dir ("Home_sound" -> sounds/Home_sound.wav).
+class AudioClips {
+public:
+    static AudioClip Load(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// Plays a clip (music) and overlapping one-shots (effects). Mute keeps the clip running silently.
+class AudioSource : public Behaviour {
+public:
+    AudioClip clip;
+    bool loop = false;
+    float volume = 1;  // 0..1
+    bool mute = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    /// Plays `c` once on top of whatever else this source plays; `volume` applies too.
+    void PlayOneShot(const AudioClip& c, float volumeScale = 1);
+    bool isPlaying() const;
+    /// Seconds into the clip.
+    float time() const { return time_; }
+    /// How many one-shots have been started (for reports and tests).
+    int oneShotCount() const { return oneShots_; }
+    const std::string& lastOneShot() const { return lastOneShot_; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    bool playing_ = false;
+    float time_ = 0;
+    int oneShots_ = 0;
+    std::string lastOneShot_;
+    int channel_ = -1;
+};
+
+}  // namespace engine

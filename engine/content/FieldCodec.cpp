@@ -1,0 +1,145 @@
+#include "engine/content/FieldCodec.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+bool AllNumbers(const json& j, size_t minN, size_t maxN) {
+    if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
+    for (auto& v : j)
+        if (!v.is_number()) return false;
+    return true;
+}
+
+bool ParseHex(const std::string& s, Color& out) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    auto byte = [&](size_t at) { return static_cast<int>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)); };
+    out = Color::Bytes(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 255);
+    return true;
+}
+}  // namespace
+
+void FieldCodec<Vec2>::Read(const json& j, Vec2& out, FieldContext& ctx) {
+    if (!AllNumbers(j, 2, 2)) ctx.Fail("[x, y]", j);
+    out = {j[0].get<float>(), j[1].get<float>()};
+}
+
+void FieldCodec<Vec3>::Read(const json& j, Vec3& out, FieldContext& ctx) {
+    if (!AllNumbers(j, 2, 3)) ctx.Fail("[x, y] or [x, y, z]", j);
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+
+void FieldCodec<Rect>::Read(const json& j, Rect& out, FieldContext& ctx) {
+    if (!AllNumbers(j, 4, 4)) ctx.Fail("[x, y, width, height]", j);
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+}
+
+void FieldCodec<Color>::Read(const json& j, Color& out, FieldContext& ctx) {
+    if (j.is_string() && ParseHex(j.get<std::string>(), out)) return;
+    if (AllNumbers(j, 3, 4)) {
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+        return;
+    }
+    ctx.Fail("a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1", j);
+}
+
+void FieldCodec<Gradient>::Read(const json& j, Gradient& out, FieldContext& ctx) {
+    if (!j.is_array()) {
+        Color c;
+        FieldCodec<Color>::Read(j, c, ctx);
+        out.keys = {{0, c}, {1, c}};
+        return;
+    }
+    if (j.empty()) ctx.Fail("at least one gradient key {\"t\": 0..1, \"color\": ...}", j);
+    out.keys.clear();
+    float last = -1;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.Enter(std::to_string(i));
+        const json& k = j[i];
+        if (!k.is_object() || !k.contains("t") || !k["t"].is_number() || !k.contains("color"))
+            ctx.Fail("a gradient key {\"t\": 0..1, \"color\": ...}", k);
+        float t = k["t"].get<float>();
+        if (t < 0 || t > 1 || t < last) ctx.Fail("keys with t in 0..1, in increasing order", k);
+        last = t;
+        Color c;
+        ctx.Enter("color");
+        FieldCodec<Color>::Read(k["color"], c, ctx);
+        ctx.Leave();
+        out.keys.push_back({t, c});
+        ctx.Leave();
+    }
+}
+
+void FieldCodec<Sprite>::Read(const json& j, Sprite& out, FieldContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("a sprite resource name or null", j);
+    out = Sprites::Load(j.get<std::string>());
+    if (!out) ctx.Fail("an existing sprite resource", j);
+}
+
+void FieldCodec<AudioClip>::Read(const json& j, AudioClip& out, FieldContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("a clip name or null", j);
+    // Clips are made at build time: a missing file is not a content fault, it plays nothing.
+    out = AudioClips::Load(j.get<std::string>());
+}
+
+void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out, FieldContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_object()) ctx.Fail("a material {\"name\", \"friction\", \"bounciness\"} or null", j);
+    // Materials with the same name share one instance, as shared materials do.
+    static std::map<std::string, PhysicsMaterialRef> shared;
+    std::string name = j.value("name", std::string());
+    auto m = std::make_shared<PhysicsMaterial2D>();
+    m->name = name;
+    for (auto& [k, v] : j.items()) {
+        if (k == "name") {
+            if (!v.is_string()) ctx.Fail("a string for the material name", v);
+        } else if (k == "friction" || k == "bounciness") {
+            if (!v.is_number() || v.get<float>() < 0) ctx.Fail("a number of 0 or more for " + k, v);
+            (k == "friction" ? m->friction : m->bounciness) = v.get<float>();
+        } else {
+            ctx.Fail("only name, friction and bounciness in a material", j);
+        }
+    }
+    if (!name.empty()) {
+        auto [it, added] = shared.emplace(name, m);
+        if (!added) {
+            it->second->friction = m->friction;
+            it->second->bounciness = m->bounciness;
+        }
+        out = it->second;
+    } else {
+        out = m;
+    }
+}
+
+void FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& out, FieldContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("a template resource name or null", j);
+    try {
+        out = Templates::Load(j.get<std::string>());
+    } catch (const ContentError& e) {
+        throw ContentError(ctx.file() + ": at " + ctx.pointer() + ": " + e.what());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#pragma once
+// Reading typed field values from template JSON. FieldCodec<T>::Read throws ContentError through
+// FieldContext::Fail with the file, the JSON path and what was expected.
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Template.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class FieldContext {
+public:
+    FieldContext(std::string file, std::shared_ptr<InstanceContext> instance)
+        : file_(std::move(file)), instance_(std::move(instance)) {}
+
+    /// Throws a ContentError: "<file>: at <pointer>: expected <what>, got <json>".
+    [[noreturn]] void Fail(const std::string& expected, const nlohmann::json& got) const;
+    /// Descends into a member or element for messages; pop with Leave.
+    void Enter(const std::string& key) { pointer_.push_back(key); }
+    void Leave() { pointer_.pop_back(); }
+    std::string pointer() const;
+    const std::string& file() const { return file_; }
+
+    /// The object at a template path of this instantiation; null when absent.
+    SceneObject* FindObject(const std::string& path) const { return instance_->Find(path); }
+    const std::shared_ptr<InstanceContext>& instance() const { return instance_; }
+
+private:
+    std::string file_;
+    std::shared_ptr<InstanceContext> instance_;
+    std::vector<std::string> pointer_;
+};
+
+/// Names of an enumeration's values, for templates (values may also be given as integers).
+template <class E>
+struct EnumNames {
+    static inline std::vector<std::pair<std::string, int>> names;
+};
+template <class E>
+void RegisterEnum(std::vector<std::pair<std::string, int>> names) {
+    EnumNames<E>::names = std::move(names);
+}
+
+const TemplateNode* SourceOf(const SceneObject& o);
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(const nlohmann::json& j, bool& out, FieldContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("true or false", j);
+        out = j.get<bool>();
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& j, T& out, FieldContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("an integer", j);
+        out = j.get<T>();
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const nlohmann::json& j, T& out, FieldContext& ctx) {
+        if (!j.is_number()) ctx.Fail("a number", j);
+        out = j.get<T>();
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
+        if (!j.is_string()) ctx.Fail("a string", j);
+        out = j.get<std::string>();
+    }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const nlohmann::json& j, E& out, FieldContext& ctx) {
+        auto& names = EnumNames<E>::names;
+        if (j.is_number_integer()) {
+            out = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string()) {
+            for (auto& [n, v] : names)
+                if (n == j.get<std::string>()) {
+                    out = static_cast<E>(v);
+                    return;
+                }
+        }
+        std::string list;
+        for (auto& [n, v] : names) list += (list.empty() ? "" : ", ") + n;
+        ctx.Fail("one of " + list, j);
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static void Read(const nlohmann::json& j, Vec2& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void Read(const nlohmann::json& j, Vec3& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+    static void Read(const nlohmann::json& j, Color& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Gradient> {
+    static void Read(const nlohmann::json& j, Gradient& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Rect> {
+    static void Read(const nlohmann::json& j, Rect& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Sprite> {
+    static void Read(const nlohmann::json& j, Sprite& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<AudioClip> {
+    static void Read(const nlohmann::json& j, AudioClip& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<PhysicsMaterialRef> {
+    static void Read(const nlohmann::json& j, PhysicsMaterialRef& out, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<TemplateRef> {
+    static void Read(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx);
+};
+
+/// A reference to an object of the same template, by path.
+template <>
+struct FieldCodec<Ref<SceneObject>> {
+    static void Read(const nlohmann::json& j, Ref<SceneObject>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("an object path (string) or null", j);
+        SceneObject* o = ctx.FindObject(j.get<std::string>());
+        if (!o) ctx.Fail("the path of an object in this template", j);
+        out = o;
+    }
+};
+
+/// A reference to a component of type T on an object of the same template, by the object's path.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("an object path (string) or null", j);
+        SceneObject* o = ctx.FindObject(j.get<std::string>());
+        if (!o) ctx.Fail("the path of an object in this template", j);
+        T* c = o->GetComponent<T>();
+        if (!c) ctx.Fail("an object that has the referenced component", j);
+        out = c;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
+        if (!j.is_array()) ctx.Fail("an array", j);
+        out.clear();
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.Enter(std::to_string(i));
+            T v{};
+            FieldCodec<T>::Read(j[i], v, ctx);
+            out.push_back(std::move(v));
+            ctx.Leave();
+        }
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Templates: JSON trees of scene objects with their components and field values (see
+// docs/level-format.md). A template is validated when it is loaded, by building it once in a
+// scratch scene, so a bad file gives one message (file, JSON path, what was expected) up front.
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+struct Template;
+using TemplateRef = std::shared_ptr<const Template>;
+
+struct Template {
+    std::string file;  // resource name it was loaded from
+    nlohmann::json root;
+};
+
+/// A content fault, carrying its whole message.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The objects of one instantiation by template path ("" is the root, "A/B" a grandchild).
+struct InstanceContext {
+    std::map<std::string, Ref<SceneObject>> byPath;
+    /// Where a copied subtree came from: paths not inside the copy resolve there.
+    std::shared_ptr<InstanceContext> outer;
+    SceneObject* Find(const std::string& path) const;
+};
+
+/// Where an object was built from, so it can be copied later.
+struct TemplateNode {
+    TemplateRef tmpl;
+    nlohmann::json::json_pointer pointer;  // the object's node inside tmpl->root
+    std::string path;                      // its template path
+    std::shared_ptr<InstanceContext> context;
+};
+
+class Templates {
+public:
+    /// Loads (once; cached) and validates a template resource, e.g. "levels/001.json".
+    /// Throws ContentError with the whole message on any fault.
+    static TemplateRef Load(const std::string& resource);
+    /// Parses and validates template text under a name (for tests and tools).
+    static TemplateRef Parse(const std::string& name, const std::string& text);
+    static void ClearCache();
+
+    /// Builds a validated template under `parent` (or at the root) and runs Awake/OnEnable for
+    /// what is active, after every field of every object is set. Returns the root object.
+    static SceneObject* Instantiate(Scene& scene, const TemplateRef& t, SceneObject* parent = nullptr);
+    /// Copies an object that was built from a template (its template node is built again).
+    /// References to objects outside the copied subtree keep pointing at the originals.
+    /// Returns null (and logs) when the object has no template source.
+    static SceneObject* Instantiate(Scene& scene, const SceneObject& original, SceneObject* parent);
+};
+
+}  // namespace engine

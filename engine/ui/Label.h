@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+
+/// Text in the UI font (DejaVu Sans), wrapped to the object's rectangle.
+class Label : public Graphic {
+public:
+    std::string text;
+    int fontSize = 48;  // reference pixels
+    TextAlign alignment = TextAlign::Center;
+    bool bold = true;
+
+    void setText(std::string t) { text = std::move(t); }
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm = 0, Angry = 1 };
+
+struct Probe : Behaviour {
+    int count = 0;
+    float speed = 0;
+    bool flag = false;
+    std::string label;
+    Vec2 dir;
+    Color tint;
+    Mood mood = Mood::Calm;
+    Ref<SceneObject> target;
+    Ref<Probe> peer;
+    std::vector<Ref<Probe>> all;
+    // What Awake saw: every field and reference is set before any Awake runs.
+    bool peerSetAtAwake = false;
+    int hits = 0;
+    void Awake() override { peerSetAtAwake = static_cast<bool>(peer) || all.size() > 0; }
+    void Hit() { ++hits; }
+    void HitBy(int n) { hits += n; }
+};
+
+struct ProbeFixture : ::testing::Test {
+    static void SetUpTestSuite() {
+        RegisterEnum<Mood>({{"Calm", 0}, {"Angry", 1}});
+        TypeRegistry::Get()
+            .Register<Probe>("Probe")
+            .Field("count", &Probe::count)
+            .Field("speed", &Probe::speed)
+            .Field("flag", &Probe::flag)
+            .Field("label", &Probe::label)
+            .Field("dir", &Probe::dir)
+            .Field("tint", &Probe::tint)
+            .Field("mood", &Probe::mood)
+            .Field("target", &Probe::target)
+            .Field("peer", &Probe::peer)
+            .Field("all", &Probe::all)
+            .Method("Hit", &Probe::Hit)
+            .Method("HitBy", &Probe::HitBy);
+    }
+    Scene scene;
+};
+
+const char* kNested = R"({
+  "name": "Root", "tag": "level",
+  "components": [{"type": "Probe", "peer": "Arm/Hand", "all": ["Arm", "Arm/Hand"], "count": 3}],
+  "children": [
+    {"name": "Arm", "position": [1, 2], "rotation": 90,
+     "components": [{"type": "Probe", "target": ".", "mood": "Angry", "tint": "#ff000080"}],
+     "children": [
+       {"name": "Hand", "active": false, "layer": 10,
+        "components": [{"type": "Probe", "speed": 2.5, "dir": [0, 1], "label": "hi", "flag": true}]}
+     ]}
+  ]
+})";
+
+TEST_F(ProbeFixture, NestedTemplateWithReferencesInstantiates) {
+    TemplateRef t = Templates::Parse("nested.json", kNested);
+    SceneObject* root = Templates::Instantiate(scene, t, nullptr);
+    ASSERT_NE(root, nullptr);
+    SceneObject* arm = root->transform().Find("Arm");
+    SceneObject* hand = root->transform().Find("Arm/Hand");
+    ASSERT_TRUE(arm && hand);
+    auto* rp = root->GetComponent<Probe>();
+    auto* ap = arm->GetComponent<Probe>();
+    auto* hp = hand->GetComponent<Probe>();
+    EXPECT_EQ(root->tag(), "level");
+    EXPECT_EQ(rp->count, 3);
+    EXPECT_EQ(rp->peer.get(), hp);
+    EXPECT_EQ(rp->all.size(), 2u);
+    EXPECT_TRUE(rp->peerSetAtAwake);
+    EXPECT_EQ(ap->target.get(), root);
+    EXPECT_EQ(ap->mood, Mood::Angry);
+    EXPECT_NEAR(ap->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(hp->speed, 2.5f);
+    EXPECT_EQ(hp->label, "hi");
+    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_EQ(hand->layer(), 10);
+    EXPECT_NEAR(arm->transform().localRotationDegrees(), 90, 1e-6);
+    EXPECT_FALSE(hp->peerSetAtAwake);  // inactive: not awoken yet
+}
+
+TEST_F(ProbeFixture, CopyOfSubtreeKeepsOutsideReferences) {
+    TemplateRef t = Templates::Parse("nested.json", kNested);
+    SceneObject* root = Templates::Instantiate(scene, t, nullptr);
+    SceneObject* arm = root->transform().Find("Arm");
+    SceneObject* copy = Templates::Instantiate(scene, *arm, root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, arm);
+    EXPECT_EQ(copy->GetComponent<Probe>()->target.get(), root);  // outside the copy: original
+    EXPECT_EQ(copy->transform().childCount(), 1);
+    EXPECT_EQ(root->transform().childCount(), 2);
+}
+
+TEST_F(ProbeFixture, MalformedTemplatesGiveOneClearMessage) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", )", "bad.json: not valid JSON"},
+        {R"({"components": [{"type": "Nope"}]})", "bad.json: at /components/0/type: unknown component type \"Nope\""},
+        {R"({"components": [{"type": "Probe", "cuont": 1}]})", "bad.json: at /components/0/cuont: unknown field \"cuont\" of Probe"},
+        {R"({"components": [{"type": "Probe", "count": "many"}]})", "bad.json: at /components/0/count: expected an integer, got \"many\""},
+        {R"({"components": [{"type": "Probe", "mood": "Sleepy"}]})", "bad.json: at /components/0/mood: expected one of Calm, Angry"},
+        {R"({"components": [{"type": "Probe", "peer": "Ghost"}]})", "bad.json: at /components/0/peer: expected the path of an object in this template, got \"Ghost\""},
+        {R"({"children": [{"name": "B", "components": [{"type": "Probe", "all": ["B", 4]}]}]})", "bad.json: at /children/0/components/0/all/1: expected an object path (string) or null, got 4"},
+        {R"({"children": [{"name": "B", "layer": 40}]})", "bad.json: at /children/0/layer: expected an integer from 0 to 31, got 40"},
+        {R"({"colour": 1})", "bad.json: at /colour: unknown key \"colour\""},
+        {R"({"template": "missing/file.json"})", "bad.json: at /template: missing/file.json: no such content file"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Templates::Parse("bad.json", c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
+        }
+    }
+    EXPECT_EQ(scene.objects().size(), 0u);  // validation leaves the scene alone
+}
+
+TEST_F(ProbeFixture, ButtonStyleMethodBindingsCallTheirTarget) {
+    TemplateRef t = Templates::Parse("m.json", R"({"components": [{"type": "Probe"}]})");
+    SceneObject* root = Templates::Instantiate(scene, t, nullptr);
+    auto* info = TypeRegistry::Get().Find("Probe");
+    ASSERT_NE(info, nullptr);
+    FieldContext ctx("m.json", std::make_shared<InstanceContext>());
+    nlohmann::json arg = 4;
+    auto hit = info->methods.at("Hit").bind(*root->GetComponent<Probe>(), nullptr, ctx);
+    auto hitBy = info->methods.at("HitBy").bind(*root->GetComponent<Probe>(), &arg, ctx);
+    hit();
+    hitBy();
+    EXPECT_EQ(root->GetComponent<Probe>()->hits, 5);
+    scene.Destroy(root);
+    scene.Frame(0.01);
+    hit();  // target gone: nothing happens
+}
+
+}  // namespace
