@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/physics/Body2D.h"
+
+/// The marker that chases the finger while a line is drawn.
+class PointCheck : public engine::Behaviour {
+public:
+    engine::Ref<engine::Body2D> rb;
+    void Awake() override { rb = GetComponent<engine::Body2D>(); }
+};

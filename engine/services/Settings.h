@@ -1,0 +1,31 @@
+#pragma once
+// Build settings from content/settings.json (ad unit ids, tokens, addresses, physics) and
+// remote configuration values from content/remote_config.json, overridable by a file of the
+// same name in the data directory.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Settings {
+public:
+    /// The settings object (empty when the file is missing or bad; the fault is logged once).
+    static const nlohmann::json& Get();
+    static std::string String(const std::string& key, const std::string& fallback = "");
+    static void ReloadForTesting();
+};
+
+class RemoteConfig {
+public:
+    static void SetDataDir(const std::filesystem::path& dir);
+    /// The active value of a key as a 64-bit integer. Throws std::runtime_error with the reason
+    /// when the key is missing or not an integer.
+    static int64_t GetLong(const std::string& key);
+    static void SetOverrideForTesting(std::optional<nlohmann::json> values);
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The controller of play: the finish/pause/played flags, the judgement when the countdown ends,
+// moving to the next level, the interstitial cool-down, the network watch and the key economy.
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/platform/Clock.h"
+#include "flow/Singleton.h"
+
+class UIShop;
+
+class GameController : public Singleton<GameController> {
+public:
+    engine::Ref<UIShop> shopUI;
+    bool cantShowAds = false;
+    bool countDowning = false;
+    float timeResetCountDownAds = 15;  // seconds
+
+    virtual int coinWatchAds() const { return _keyWatchAds; }
+    virtual bool finish() const { return _finish; }
+    virtual void setFinish(bool v) { _finish = v; }
+    virtual bool pause() const { return _pause; }
+    virtual void setPause(bool v) { _pause = v; }
+    virtual bool played() const { return _played; }
+    virtual void setPlayed(bool v) { _played = v; }
+    virtual int keyInStore() const;
+    virtual void setKeyInStore(int v);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    /// pause = finish.
+    void Unpause();
+    void CheckWin();
+    void NextLevel(bool isSkip);
+    void OnResetLevel();
+    void ResetOver1Min();
+    void PlusKey(int value);
+    void GetKeyWatchAds();
+    void OpenTipByKey();
+    void OnOpenHintAds();
+    void OnClickSkipLevel();
+    void OnWatchAdsGetKey();
+
+    /// The per-day key for a date: day, month and year digits joined, no leading zeros.
+    static std::string DayKey(const engine::Date& d);
+
+private:
+    bool _finish = false;
+    bool _pause = false;
+    bool _played = false;
+    int _keyWatchAds = 1;
+};

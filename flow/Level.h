@@ -1,0 +1,54 @@
+#pragma once
+// The behaviour on the root of every level template: its characters and hazards, the numbers
+// the win rule compares against, and the optional objects shown as the attempt goes on.
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/Sprite.h"
+#include "flow/LevelType.h"
+
+class MainObjController;
+class Obstacles;
+
+class Level : public engine::Behaviour {
+public:
+    const std::vector<engine::Ref<MainObjController>>& lstMainObj() const { return _lstMainObj; }
+    const std::vector<engine::Ref<Obstacles>>& lstObstacle() const { return _lstObstacle; }
+
+    bool hasTutorial = false;
+    engine::Ref<engine::SceneObject> tutorial;
+    engine::Ref<engine::SceneObject> lineTuto;
+    LevelType thisLevelType = LevelType::Normal;
+    engine::Ref<engine::SceneObject> objectForType;
+    int maxTimeCount = 3;  // seconds
+    std::string questionStr;
+    std::string winStr;
+    engine::Sprite thisHintSpr;
+    engine::Ref<engine::SceneObject> effectObj;
+    engine::Ref<engine::SceneObject> onPlay;
+    engine::Ref<engine::SceneObject> offPlay;
+    int mainCount = 1;
+    int enemyCount = 0;
+    int finishCount = 0;
+    engine::PhysicsMaterialRef material2D;
+
+    void Init();
+    void SetOnPlay(bool isPlay);
+    void SetActiveEffect(bool isActi);
+    void ActiveTutorial(bool value);
+    /// No character moves vertically faster than 1 unit per second.
+    bool allPortalStop() const;
+    bool SeesawIsGood();
+    void SetStaticAll();
+    void OnResetLevel(bool hasAds);
+
+private:
+    void GetAllMain();
+    void GetAllObstacle();
+    void ResetLevel();
+
+    std::vector<engine::Ref<MainObjController>> _lstMainObj;
+    std::vector<engine::Ref<Obstacles>> _lstObstacle;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Keeper of the level sequence: spawns, starts, judges and resets the live level.
+#include <vector>
+
+#include "engine/content/Template.h"
+#include "engine/render/Sprite.h"
+#include "flow/Singleton.h"
+
+class Level;
+
+class LevelManager : public Singleton<LevelManager> {
+public:
+    /// The level templates in play order; level N shown to the player is index N-1.
+    std::vector<engine::TemplateRef> lstLevel;
+
+    /// The live level; null before the first spawn (and once the previous one is destroyed).
+    virtual Level* curLevel() const { return _curLevel.get(); }
+    virtual int indexLevel() const { return _indexLevel; }
+    virtual void setIndexLevel(int v) { _indexLevel = v; }
+    virtual int countLevel() const { return static_cast<int>(lstLevel.size()); }
+
+    void SpawnLevel();
+    /// Reloads indexLevel from the stored "level" and returns it.
+    int getIndexLevel();
+    void StartLevel();
+    int MaxTimeCountDown() const;
+    bool CheckPassLevel();
+    void ResetCurLevel(bool hasAds);
+    void OnDestroyChild();
+
+private:
+    void SpawnStep();
+    engine::Sprite GetHintSprite(int level);
+
+    engine::Ref<Level> _curLevel;
+    int _indexLevel = 0;
+};
+
+/// Helpers shared by the screens and the level manager.
+namespace FunctionCommon {
+/// Destroys every direct child of the target (at the end of the frame).
+void DeleteAllChild(engine::Component& target);
+void DeleteAllChild(engine::SceneObject& target);
+}  // namespace FunctionCommon
