@@ -16,5 +16,7 @@ public:
 
 private:
     static std::string Get(const std::string& key, const std::string& member);
+    /// A string as compact JSON text (control characters as upper-case \\u escapes).
+    static std::string Compact(const std::string& s);
     static inline nlohmann::json ui_text_Json;
 };

@@ -1,0 +1,16 @@
+#include "flow/CountDown.h"
+
+#include "drawing/DrawController.h"
+#include "flow/GameController.h"
+#include "screens/UIController.h"
+
+void CountDown::Update() {
+    if (!DrawController::Instance()->drawed || GameController::Instance()->finish()) return;
+    if (timer > 0) {
+        timer -= scene().time().deltaTime;
+        UIController::Instance()->SetCounterText(static_cast<int>(timer));
+    } else if (!endGame) {
+        GameController::Instance()->CheckWin();
+        endGame = true;
+    }
+}

@@ -1,0 +1,172 @@
+#include "flow/GameController.h"
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Settings.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
+#include "flow/TweenControl.h"
+#include "screens/Popups.h"
+#include "screens/SoundController.h"
+#include "screens/UIController.h"
+#include "services/AdManager.h"
+#include "services/FireBaseController.h"
+
+namespace {
+engine::Prefs& Store() { return engine::Prefs::Current(); }
+}  // namespace
+
+std::string GameController::DayKey(const engine::Date& d) {
+    return std::to_string(d.day) + std::to_string(d.month) + std::to_string(d.year);
+}
+
+void GameController::Awake() {
+    SingletonAwake();
+    if (!Store().HasKey(PrefKeys::kLevel)) {
+        engine::Analytics::TrackAttribution(engine::Settings::String("attributionLaunchToken"), {});
+        engine::Log::Info("Attribution: first launch event sent");
+        Store().SetInt(PrefKeys::kLevel, 0);
+    }
+    std::string day = DayKey(engine::Clock::Today());
+    if (!Store().HasKey(day)) {
+        Store().SetInt(day, 1);
+        engine::Log::Info("Date : " + day);
+    }
+    UIController::Instance()->OpenHint();
+    if (shopUI) shopUI->SetText();
+    scene().input().targetFrameRate = 60;
+    scene().input().multiTouchEnabled = false;
+}
+
+void GameController::Start() {
+    if (!UIController::Instance()->CheckInternetConnection()) {
+        if (engine::Camera* cam = engine::Camera::main()) cam->rect = {0, 0, 1, 1};
+    }
+    try {
+        int64_t value = engine::RemoteConfig::GetLong("ads_countdown_time");
+        timeResetCountDownAds = static_cast<float>(value);
+        engine::Log::Error(std::to_string(value));
+    } catch (const std::exception& e) {
+        timeResetCountDownAds = 15;
+        engine::Log::Error(std::string("15 = ") + e.what());
+    }
+}
+
+void GameController::Update() {
+    UIController* ui = UIController::Instance();
+    if (ui->CheckInternetConnection()) {
+        ui->ShowPopupNoInternet(false);
+        if (AdManager::instance) AdManager::instance->RequestLoadAll();
+    } else {
+        ui->ShowPopupNoInternet(true);
+        if (AdManager::instance) AdManager::instance->setAdsLoaded(false);
+    }
+}
+
+void GameController::Unpause() { setPause(finish()); }
+
+void GameController::CheckWin() {
+    LevelManager* lm = LevelManager::Instance();
+    UIController* ui = UIController::Instance();
+    bool win = false;
+    if (lm->CheckPassLevel()) {
+        lm->setIndexLevel(lm->indexLevel() + 1);
+        win = true;
+    } else if (ui->Blocked()) {
+        return;  // a loss already being handled (a main character died): reset once
+    }
+    ui->BlockInput(true);
+    ui->ShowResult(true, win);
+    TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f, [win] {
+        if (win) {
+            UIController::Instance()->ShowWin();
+            SoundController::Instance()->PlaySuccessTheme();
+            int index = LevelManager::Instance()->indexLevel();
+            if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) && (index == 3 || index == 15 || index == 27))
+                UIController::Instance()->ShowRatePopup();
+        } else {
+            LevelManager::Instance()->ResetCurLevel(false);
+        }
+    });
+}
+
+void GameController::NextLevel(bool isSkip) {
+    LevelManager* lm = LevelManager::Instance();
+    UIController* ui = UIController::Instance();
+    if (lm->indexLevel() > lm->countLevel() - 1) {
+        Store().SetInt(PrefKeys::kLevel, 0);
+        lm->SpawnLevel();
+        ui->ShowMain();
+        Store().SetInt(PrefKeys::kCountLvUnlock, lm->countLevel() + 1);
+        return;
+    }
+    if (Store().GetInt(PrefKeys::kCountLvUnlock, 0) < lm->indexLevel())
+        Store().SetInt(PrefKeys::kCountLvUnlock, lm->indexLevel());
+    Store().SetInt(PrefKeys::kLevel, lm->indexLevel());
+    lm->SpawnLevel();
+    ui->ShowMain();
+    if (lm->indexLevel() > 3 && !cantShowAds) {
+        if (AdManager::instance) AdManager::instance->showInterstitial();
+        countDowning = true;
+    }
+    if (!isSkip && FireBaseController::instance) FireBaseController::instance->LogNextLevel();
+}
+
+void GameController::OnResetLevel() {
+    setPause(false);
+    setFinish(false);
+    setPlayed(false);
+    UIController::Instance()->SetCounterText(0);
+}
+
+void GameController::ResetOver1Min() {
+    if (!countDowning) return;
+    cantShowAds = true;
+    countDowning = false;
+    TweenControl::GetInstance()->KillTween(&gameObject(), false);
+    engine::Ref<GameController> self(this);
+    TweenControl::GetInstance()->DelayCall(&gameObject(), timeResetCountDownAds, [self] {
+        if (!self) return;
+        engine::Log::Info(std::string("Reset : ") + (self->cantShowAds ? "True" : "False"));
+        self->cantShowAds = false;
+    });
+}
+
+int GameController::keyInStore() const { return Store().GetInt(PrefKeys::kKeyHint, 0); }
+
+void GameController::setKeyInStore(int v) {
+    Store().SetInt(PrefKeys::kKeyHint, v);
+    UIController::Instance()->OpenHint();
+    if (shopUI) shopUI->SetText();
+}
+
+void GameController::PlusKey(int value) {
+    setKeyInStore(keyInStore() + value);
+    UIController::Instance()->ShowShop(false);
+}
+
+void GameController::GetKeyWatchAds() { PlusKey(_keyWatchAds); }
+
+void GameController::OpenTipByKey() {
+    if (keyInStore() <= 0) return;
+    PlusKey(-1);
+    UIController::Instance()->OpenTip();
+    if (FireBaseController::instance) FireBaseController::instance->LogEventWithOneParam("Click_hint_by_key");
+}
+
+namespace {
+void RequestReward(RewardType reward, const char* event) {
+    if (!UIController::Instance()->CheckInternetConnection()) return;
+    if (AdManager::instance) {
+        AdManager::instance->rewardGet = reward;
+        AdManager::instance->showRewardVideo();
+    }
+    if (FireBaseController::instance) FireBaseController::instance->LogEventWithOneParam(event);
+}
+}  // namespace
+
+void GameController::OnOpenHintAds() { RequestReward(RewardType::hint, "Click_hint_by_ads"); }
+void GameController::OnClickSkipLevel() { RequestReward(RewardType::skip, "Click_watch_ads_to_skip"); }
+void GameController::OnWatchAdsGetKey() { RequestReward(RewardType::getKey, "Click_key"); }

@@ -1,0 +1,99 @@
+#include "flow/Level.h"
+
+#include <sstream>
+
+#include "actors/MainObjController.h"
+#include "actors/Obstacles.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/platform/Log.h"
+#include "flow/TweenControl.h"
+#include "services/AdManager.h"
+
+using engine::Ref;
+
+void Level::Init() {
+    GetAllMain();
+    GetAllObstacle();
+}
+
+void Level::GetAllMain() {
+    // The whole scene is searched: the previous level must already be gone (the spawn step
+    // runs 0.2 s after the previous level was destroyed).
+    std::vector<Ref<MainObjController>> list;
+    for (MainObjController* m : scene().FindObjectsOfType<MainObjController>()) {
+        engine::SceneObject* parent = m->transform().parent();
+        if (parent && parent->activeInHierarchy()) list.emplace_back(m);
+    }
+    _lstMainObj = std::move(list);
+}
+
+void Level::GetAllObstacle() {
+    std::vector<Ref<Obstacles>> list;
+    for (Obstacles* o : scene().FindObjectsOfType<Obstacles>()) list.emplace_back(o);
+    _lstObstacle = std::move(list);
+}
+
+void Level::SetOnPlay(bool isPlay) {
+    if (onPlay) onPlay->SetActive(isPlay);
+    if (offPlay) offPlay->SetActive(!isPlay);
+}
+
+void Level::SetActiveEffect(bool isActi) {
+    if (effectObj) effectObj->SetActive(isActi);
+}
+
+void Level::ActiveTutorial(bool value) {
+    if (!hasTutorial) return;
+    if (tutorial) tutorial->SetActive(value);
+    if (lineTuto) lineTuto->SetActive(value);
+}
+
+bool Level::allPortalStop() const {
+    for (auto& m : _lstMainObj) {
+        if (!m || !m->rb) continue;
+        float vy = m->rb->velocity().y;
+        if (vy > 1.0f || vy < -1.0f) return false;
+    }
+    return true;
+}
+
+bool Level::SeesawIsGood() {
+    float z = objectForType ? objectForType->transform().localRotation().z : 0.0f;
+    std::ostringstream line;
+    line << "False " << z;
+    engine::Log::Error(line.str());
+    return static_cast<double>(z) < -0.05;
+}
+
+void Level::SetStaticAll() {
+    for (auto& m : _lstMainObj)
+        if (m && m->rb) m->rb->setConstraints(engine::kFreezeAll);
+    for (auto& o : _lstObstacle)
+        if (o && o->rb) o->rb->setConstraints(engine::kFreezeAll);
+}
+
+void Level::ResetLevel() {
+    if (_lstMainObj.empty()) GetAllMain();
+    for (auto& m : _lstMainObj) {
+        if (!m) continue;
+        // Cancels a pending death or start step of this attempt, so one attempt resets once.
+        TweenControl::GetInstance()->KillTween(&m->gameObject(), false);
+        m->Reset(false);
+    }
+    SetOnPlay(false);
+    if (thisLevelType == LevelType::SeesawBalance && objectForType) {
+        if (auto* hinge = objectForType->GetComponent<engine::HingeJoint>()) hinge->setUseMotor(false);
+    }
+}
+
+void Level::OnResetLevel(bool hasAds) {
+    ResetLevel();
+    SetActiveEffect(false);
+    for (auto& o : _lstObstacle) {
+        if (!o) continue;
+        TweenControl::GetInstance()->KillTween(&o->gameObject(), false);
+        o->Reset();
+    }
+    if (hasAds && AdManager::instance) AdManager::instance->showInterstitial();
+    ActiveTutorial(true);
+}

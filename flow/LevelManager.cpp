@@ -1,0 +1,152 @@
+#include "flow/LevelManager.h"
+
+#include <sstream>
+
+#include "actors/MainObjController.h"
+#include "actors/Obstacles.h"
+#include "drawing/DrawController.h"
+#include "engine/content/Template.h"
+#include "engine/platform/Prefs.h"
+#include "flow/CountDown.h"
+#include "flow/GameController.h"
+#include "flow/Level.h"
+#include "flow/PrefKeys.h"
+#include "flow/TextDefine.h"
+#include "flow/TweenControl.h"
+#include "screens/UIController.h"
+#include "services/FireBaseController.h"
+
+namespace FunctionCommon {
+
+void DeleteAllChild(engine::SceneObject& target) {
+    // Collect first: destruction happens at the end of the frame, but the list must not depend
+    // on what the destroy calls do to the hierarchy.
+    std::vector<engine::SceneObject*> children = target.transform().children();
+    for (engine::SceneObject* c : children) target.scene().Destroy(c);
+}
+
+void DeleteAllChild(engine::Component& target) { DeleteAllChild(target.gameObject()); }
+
+}  // namespace FunctionCommon
+
+void LevelManager::SpawnLevel() {
+    OnDestroyChild();
+    engine::Ref<LevelManager> self(this);
+    TweenControl::GetInstance()->DelayCall(&gameObject(), 0.2f, [self] {
+        if (self) self->SpawnStep();
+    });
+    UIController::Instance()->ShowResult(false, false);
+    UIController::Instance()->ShowResult(false, true);
+}
+
+void LevelManager::OnDestroyChild() {
+    FunctionCommon::DeleteAllChild(*this);
+    CountDown::Instance()->endGame = true;
+    CountDown::Instance()->timer = 0;
+    UIController::Instance()->SetCounterText(0);
+}
+
+void LevelManager::SpawnStep() {
+    // indexLevel is read now, not when SpawnLevel was called.
+    int index = indexLevel();
+    if (index < 0 || index >= countLevel() || !lstLevel[static_cast<size_t>(index)]) {
+        engine::Log::Error("no level template at index " + std::to_string(index));
+        return;
+    }
+    engine::SceneObject* root =
+        engine::Templates::Instantiate(scene(), lstLevel[static_cast<size_t>(index)], &gameObject());
+    _curLevel = root ? root->GetComponent<Level>() : nullptr;
+    if (!_curLevel) {
+        engine::Log::Error("level template " + std::to_string(index + 1) + " has no Level on its root");
+        return;
+    }
+    _curLevel->Init();
+    std::string key = std::to_string(indexLevel() + 1);
+    std::string question = TextDefine::GetTextQuestion(key);
+    std::string win = TextDefine::GetTextWin(key);
+    engine::Sprite hint = GetHintSprite(indexLevel() + 1);
+    UIController::Instance()->SetString(question, win, hint);
+    GameController* gc = GameController::Instance();
+    gc->setFinish(false);
+    gc->setPause(false);
+    gc->setPlayed(false);
+    UIController::Instance()->SetCounterText(0);
+}
+
+engine::Sprite LevelManager::GetHintSprite(int level) {
+    if (level <= 30) return engine::Sprites::Load("Part1/" + std::to_string(level));
+    return engine::Sprites::Load("Part2/" + std::to_string(level - 30));
+}
+
+int LevelManager::getIndexLevel() {
+    setIndexLevel(engine::Prefs::Current().GetInt(PrefKeys::kLevel, 0));
+    return indexLevel();
+}
+
+void LevelManager::StartLevel() {
+    Level* level = curLevel();
+    if (!level) return;
+    level->SetOnPlay(true);
+    for (size_t i = 0; i < level->lstMainObj().size(); ++i)
+        if (auto& m = level->lstMainObj()[i]) m->Move(true);
+    auto obstacles = level->lstObstacle();
+    for (auto& o : obstacles)
+        if (o) o->StartMove();
+}
+
+int LevelManager::MaxTimeCountDown() const {
+    Level* level = curLevel();
+    return level ? level->maxTimeCount : 0;
+}
+
+bool LevelManager::CheckPassLevel() {
+    Level* level = curLevel();
+    if (!level) return false;
+    bool passed = false;
+    switch (level->thisLevelType) {
+        case LevelType::SeesawBalance:
+            passed = level->SeesawIsGood();
+            break;
+        case LevelType::Teleport:
+            passed = level->allPortalStop();
+            break;
+        case LevelType::Normal: {
+            auto obstacles = level->lstObstacle();
+            for (auto& o : obstacles)
+                if (o && o->type == Obstacles::Type::AutoBomb) o->ThisDie();
+            int livingMain = 0, deadEnemy = 0, destroyed = 0;
+            for (auto& m : level->lstMainObj()) {
+                if (!m) continue;
+                if (!m->isDead && m->CompareTag("main")) ++livingMain;
+                if (m->isDead && m->CompareTag("enemy")) ++deadEnemy;
+            }
+            for (auto& o : obstacles) {
+                if (o && !o->gameObject().activeSelf() && o->CompareTag("FinishDestroy")) ++destroyed;
+                engine::Log::Info("count: " + std::to_string(destroyed) + "countAll: " +
+                                  std::to_string(level->finishCount));
+            }
+            engine::Log::Info(std::to_string(livingMain) + " - " + std::to_string(deadEnemy));
+            passed = livingMain == level->mainCount && deadEnemy == level->enemyCount &&
+                     destroyed == level->finishCount;
+            break;
+        }
+        default:
+            passed = false;
+    }
+    if (!passed) return false;
+    level->SetStaticAll();
+    GameController::Instance()->setFinish(true);
+    return true;
+}
+
+void LevelManager::ResetCurLevel(bool hasAds) {
+    UIController* ui = UIController::Instance();
+    ui->ShowResult(false, false);
+    ui->ShowResult(false, true);
+    ui->BlockInput(false);
+    GameController::Instance()->OnResetLevel();
+    if (hasAds && FireBaseController::instance) FireBaseController::instance->LogEventWithOneParam("Click_reset");
+    if (Level* level = curLevel()) level->OnResetLevel(hasAds);
+    ui->ShowObjTransfer();
+    DrawController::Instance()->InitDrag();
+}

@@ -1,0 +1,142 @@
+#include "screens/UIController.h"
+
+#include <chrono>
+
+#include "drawing/DrawController.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/services/Settings.h"
+#include "flow/GameController.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
+#include "screens/Popups.h"
+#include "screens/SoundController.h"
+#include "services/FireBaseController.h"
+
+namespace {
+void SetActive(const engine::Ref<engine::SceneObject>& o, bool v) {
+    if (o) o->SetActive(v);
+}
+}  // namespace
+
+void UIController::Start() { ShowMain(); }
+
+void UIController::ShowMain() {
+    DrawController::Instance()->Reset();
+    SetActive(blockInput, false);
+    int index = LevelManager::Instance()->getIndexLevel();
+    if (level) level->setText("Level " + std::to_string(index + 1));
+    if (popupTips) popupTips->gameObject().SetActive(false);
+    if (FireBaseController::instance)
+        FireBaseController::instance->LogStartLevel(LevelManager::Instance()->getIndexLevel() + 1);
+    SetActive(winPanelOb, false);
+    SetActive(mainPanel, true);
+    SetActive(fx_win, false);
+    SetActive(pickLevelPanel, false);
+}
+
+void UIController::OpenHint() {
+    int k = GameController::Instance()->keyInStore();
+    SetActive(btnHintByAds, k < 1);
+    SetActive(btnHintByKey, k > 0);
+}
+
+void UIController::OnClickInfo() { engine::UrlOpener::Open(engine::Settings::String("infoPageUrl")); }
+
+void UIController::OnClickSkip() { engine::Log::Info("Skip"); }
+
+void UIController::ShowWin() {
+    SetActive(winPanelOb, true);
+    SetActive(mainPanel, false);
+    SetActive(fx_win, true);
+}
+
+void UIController::ActiveHome(bool value) { SetActive(homePanel, value); }
+
+void UIController::SetString(const std::string& des, const std::string& win, const engine::Sprite& spriteUI) {
+    if (lvDesText) lvDesText->setText(des);
+    if (winText) winText->setText(win);
+    if (popupTips) popupTips->SetMainTipImage(spriteUI);
+}
+
+void UIController::OpenTip() {
+    GameController::Instance()->setPause(true);
+    if (popupTips) popupTips->gameObject().SetActive(true);
+}
+
+bool UIController::GetStatusPopUpTip() const { return popupTips && popupTips->gameObject().activeSelf(); }
+
+void UIController::SetCounterText(int timeSet) {
+    if (timeSet <= 0) {
+        if (counterText) counterText->gameObject().SetActive(false);
+    } else if (counterText) {
+        counterText->gameObject().SetActive(true);
+        counterText->setText(std::to_string(timeSet));
+    }
+}
+
+void UIController::ShowRatePopup() {
+    SetActive(ratePop, true);
+    engine::Prefs::Current().SetInt(PrefKeys::kRated, 5);
+}
+
+void UIController::RatePopUP(int number) {
+    SoundController::Instance()->OnClickButton();
+    if (number < 0 || number > 4) return;
+    for (int i = 0; i < 5 && i < static_cast<int>(starImgs.size()); ++i) {
+        if (auto& img = starImgs[static_cast<size_t>(i)])
+            img->color = i <= number ? engine::Color::Bytes(255, 255, 255, 255) : engine::Color::Bytes(255, 255, 255, 0);
+    }
+    gotoStore = number >= 3;
+    engine::Prefs::Current().SetInt(PrefKeys::kRated, number + 1);
+    if (number >= 3) engine::Prefs::Current().Save();
+}
+
+void UIController::Norate() {
+    SoundController::Instance()->OnClickButton();
+    engine::Prefs::Current().DeleteKey(PrefKeys::kRated);
+}
+
+void UIController::GotoRate() {
+    SoundController::Instance()->OnClickButton();
+    if (gotoStore) engine::UrlOpener::Open(engine::Settings::String("storePageUrl"));
+}
+
+void UIController::ShowShop(bool value) {
+    SetActive(shop, value);
+    GameController::Instance()->Unpause();
+}
+
+bool UIController::CheckInternetConnection() const { return engine::Network::IsReachable(); }
+
+void UIController::ShowPopupNoInternet(bool resumeGame) { SetActive(noInternetPopup, resumeGame); }
+
+bool UIController::NoInternetShowed() const { return noInternetPopup && noInternetPopup->activeSelf(); }
+
+void UIController::ShowObjTransfer() {
+    SetActive(objTransfer, false);
+    SetActive(objTransfer, true);
+}
+
+void UIController::BlockInput(bool value) { SetActive(blockInput, value); }
+
+bool UIController::Blocked() const { return blockInput && blockInput->activeSelf(); }
+
+void UIController::ShowResult(bool value, bool win) {
+    if (value && FireBaseController::instance) FireBaseController::instance->LogEndLevel(win);
+    const engine::Ref<engine::Image>& icon = win ? winIcon : loseIcon;
+    if (!icon) return;
+    if (value) SoundController::Instance()->PlaySound(win ? "V_sound" : "Fail_Sound");
+    icon->gameObject().SetActive(value);
+}
+
+void UIController::ShowComingSoon(bool value) { SetActive(comingSoon, value); }
+
+std::string UIController::GetHtmlFromUri(const std::string& resource) {
+    engine::HttpResponse r = engine::Http::Get(resource, std::chrono::milliseconds(5000));
+    if (r.status < 200 || r.status > 298) return "";
+    return r.body.substr(0, 80);
+}
