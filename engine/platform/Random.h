@@ -1,7 +1,7 @@
 #pragma once
 // Seedable random numbers that come out the same with every standard library: the generator is
-// std::mt19937_64 (fully specified by the standard) and the mapping to ranges is our own, since
-// the std distributions differ between implementations.
+// std::mt19937_64 (defined to the bit by the C++ standard) and the mapping to ranges is our own,
+// since the std distributions differ between implementations.
 #include <cstdint>
 #include <random>
 
