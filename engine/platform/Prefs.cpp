@@ -1,0 +1,374 @@
+#include "engine/platform/Prefs.h"
+
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough to ride out another instance's write, short enough not to freeze a frame for long.
+constexpr int kBusyTimeoutMs = 500;
+
+// Result codes that say the file itself is unusable. Anything else (busy, disk full, read-only)
+// is a condition of the moment, and moving a good file aside for it would lose the player's data.
+bool IsDamage(int code) {
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string Message(sqlite3* db, int code) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+}
+
+// Resets a statement when the call that used it ends, so the next call starts clean.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse() {
+        // sqlite3_reset repeats the error of the last step, which the caller has already reported;
+        // sqlite3_clear_bindings always succeeds.
+        (void)sqlite3_reset(stmt_);
+        (void)sqlite3_clear_bindings(stmt_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+bool BindKey(sqlite3_stmt* stmt, const std::string& key) {
+    if (key.size() > static_cast<size_t>(INT_MAX)) return false;
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
+bool FitsInt(sqlite3_int64 v) { return v >= INT_MIN && v <= INT_MAX; }
+
+fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+fs::path AsidePath(const fs::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "unknown-time";
+    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path aside = WithSuffix(file, std::string(".damaged-") + stamp);
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
+        aside = WithSuffix(file, std::string(".damaged-") + stamp + "-" + std::to_string(n));
+    return aside;
+}
+
+// SQLite keeps a database in up to three files; the companions must travel with the main file, or
+// a fresh database would pick up the damaged one's write-ahead log.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+std::error_code MoveAside(const fs::path& file, const fs::path& aside) {
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) return ec;
+    for (const char* suffix : kCompanions) {
+        fs::path from = WithSuffix(file, suffix);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, WithSuffix(aside, suffix), ec);
+        if (ec) return ec;
+    }
+    return {};
+}
+
+std::mutex& CurrentMutex() {
+    static std::mutex m;
+    return m;
+}
+Prefs*& Installed() {
+    static Prefs* p = nullptr;
+    return p;
+}
+// Function-local, so it is destroyed before the log it may write to on close.
+std::unique_ptr<Prefs>& Fallback() {
+    static std::unique_ptr<Prefs> p;
+    return p;
+}
+
+}  // namespace
+
+void Prefs::DatabaseCloser::operator()(sqlite3* db) const {
+    int rc = sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        Log::Error(std::string("prefs: closing the database failed: ") + sqlite3_errstr(rc));
+}
+
+void Prefs::StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
+    // Returns the error of the statement's last step, already reported when it happened.
+    (void)sqlite3_finalize(stmt);
+}
+
+struct Prefs::Opened {
+    Database db;
+    Statement get, set, del, delAll, all;
+    bool damaged = false;
+    std::string error;
+};
+
+Prefs::Opened Prefs::OpenDatabase(const std::string& name, bool inMemory) {
+    Opened o;
+    // Closes everything (the caller may rename the file next) and hands the failure back.
+    auto fail = [&o](int rc, const std::string& step, bool damaged,
+                     const std::string& detail = {}) -> Opened&& {
+        o.error = step + ": " + (detail.empty() ? Message(o.db.get(), rc) : detail);
+        o.damaged = damaged;
+        o.get.reset(), o.set.reset(), o.del.reset(), o.delAll.reset(), o.all.reset();
+        o.db.reset();
+        return std::move(o);
+    };
+    auto prepare = [&o](const char* sql, Statement& out) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(o.db.get(), sql, -1, &raw, nullptr);
+        out.reset(raw);
+        return rc;
+    };
+    // Runs one statement to its end; `firstText` gets the first column of its first row.
+    auto run = [&prepare](const char* sql, std::string* firstText = nullptr) {
+        Statement stmt;
+        int rc = prepare(sql, stmt);
+        if (rc != SQLITE_OK) return rc;
+        bool first = true;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            if (first && firstText) {
+                const unsigned char* t = sqlite3_column_text(stmt.get(), 0);
+                *firstText = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            first = false;
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(name.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    o.db.reset(raw);  // a handle comes back even on failure and must be closed
+    if (rc != SQLITE_OK) return fail(rc, "open", IsDamage(rc));
+    if ((rc = sqlite3_extended_result_codes(o.db.get(), 1)) != SQLITE_OK)
+        return fail(rc, "setup", IsDamage(rc));
+    if ((rc = sqlite3_busy_timeout(o.db.get(), kBusyTimeoutMs)) != SQLITE_OK)
+        return fail(rc, "setup", IsDamage(rc));
+    if (!inMemory) {
+        // Durability: each write below is its own autocommit transaction, and SQLite returns from a
+        // commit only after the log (WAL) or the database (rollback journal) holds it, so a killed
+        // process loses nothing that returned. FULL also syncs each commit to the disk, covering
+        // power loss; writes are rare, so the cost does not matter. The journal mode is whatever
+        // the pragma achieves: some file systems cannot do WAL, and the rollback journal with
+        // FULL is just as durable.
+        if ((rc = run("PRAGMA journal_mode=WAL")) != SQLITE_OK)
+            return fail(rc, "journal mode", IsDamage(rc));
+        if ((rc = run("PRAGMA synchronous=FULL")) != SQLITE_OK)
+            return fail(rc, "synchronous", IsDamage(rc));
+    }
+    // A readable header says little about the pages behind it; the store is small, so check all.
+    std::string check;
+    if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK)
+        return fail(rc, "integrity check", IsDamage(rc));
+    if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check", true, check);
+    rc =
+        run("CREATE TABLE IF NOT EXISTS prefs ("
+            "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID");
+    if (rc != SQLITE_OK) return fail(rc, "create table", IsDamage(rc));
+
+    const std::pair<const char*, Statement*> statements[] = {
+        {"SELECT value FROM prefs WHERE key = ?1", &o.get},
+        {"INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+         &o.set},
+        {"DELETE FROM prefs WHERE key = ?1", &o.del},
+        {"DELETE FROM prefs", &o.delAll},
+        {"SELECT key, value FROM prefs ORDER BY key", &o.all},
+    };
+    for (auto& [sql, stmt] : statements) {
+        // A plain error here means the file holds some other "prefs" table: not ours to use.
+        if ((rc = prepare(sql, *stmt)) != SQLITE_OK)
+            return fail(rc, "prepare", IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR);
+    }
+    return o;
+}
+
+Prefs::Prefs(Opened&& opened)
+    : db_(std::move(opened.db)),
+      get_(std::move(opened.get)),
+      set_(std::move(opened.set)),
+      delete_(std::move(opened.del)),
+      deleteAll_(std::move(opened.delAll)),
+      all_(std::move(opened.all)) {}
+
+Prefs::~Prefs() = default;
+
+std::unique_ptr<Prefs> Prefs::InMemory() {
+    Opened o = OpenDatabase(":memory:", true);
+    // Only memory exhaustion gets here; the store then answers defaults and logs each write.
+    if (!o.db) Log::Error("prefs: cannot create an in-memory store (" + o.error + ")");
+    return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
+}
+
+std::unique_ptr<Prefs> Prefs::MemoryFallback(const std::string& why) {
+    Log::Error(why + "; preferences are kept in memory for this session");
+    return InMemory();
+}
+
+std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
+    const std::string shown = file.string();
+    std::error_code ec;
+    if (fs::path dir = file.parent_path(); !dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec)
+            return MemoryFallback("prefs: cannot create " + dir.string() + " (" + ec.message() +
+                                  ")");
+    }
+    Opened o = OpenDatabase(shown, false);
+    if (o.db) return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
+    if (!o.damaged || !fs::exists(file, ec))
+        return MemoryFallback("prefs: cannot open " + shown + " (" + o.error + ")");
+
+    const std::string reason = o.error;
+    const fs::path aside = AsidePath(file);
+    if (std::error_code moveError = MoveAside(file, aside))
+        return MemoryFallback("prefs: " + shown + " is damaged (" + reason +
+                              ") and cannot be moved aside (" + moveError.message() + ")");
+    Opened fresh = OpenDatabase(shown, false);
+    if (!fresh.db)
+        return MemoryFallback("prefs: " + shown + " was damaged (" + reason + "), moved it to " +
+                              aside.string() + ", but cannot create a new one (" + fresh.error +
+                              ")");
+    Log::Error("prefs: " + shown + " was damaged (" + reason + "); moved it to " + aside.string() +
+               " and started from defaults");
+    return std::unique_ptr<Prefs>(new Prefs(std::move(fresh)));
+}
+
+bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return true;
+    Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")");
+    return false;
+}
+
+int Prefs::GetInt(const std::string& key, int defaultValue) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!get_) return defaultValue;
+    StatementUse use(get_.get());
+    if (!BindKey(get_.get(), key)) {
+        Log::Error("prefs: cannot read '" + key + "' (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
+        return defaultValue;
+    }
+    int rc = sqlite3_step(get_.get());
+    if (rc == SQLITE_ROW) {
+        sqlite3_int64 v = sqlite3_column_int64(get_.get(), 0);
+        return FitsInt(v) ? static_cast<int>(v) : defaultValue;
+    }
+    if (rc != SQLITE_DONE)
+        Log::Error("prefs: cannot read '" + key + "' (" + Message(db_.get(), rc) + ")");
+    return defaultValue;
+}
+
+bool Prefs::HasKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!get_) return false;
+    StatementUse use(get_.get());
+    if (!BindKey(get_.get(), key)) return false;
+    int rc = sqlite3_step(get_.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Log::Error("prefs: cannot read '" + key + "' (" + Message(db_.get(), rc) + ")");
+    return rc == SQLITE_ROW;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string what = "set '" + key + "'";
+    if (!set_) {
+        Log::Error("prefs: cannot " + what + " (no database)");
+        return;
+    }
+    StatementUse use(set_.get());
+    if (!BindKey(set_.get(), key) || sqlite3_bind_int(set_.get(), 2, value) != SQLITE_OK) {
+        Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
+        return;
+    }
+    RunWrite(set_.get(), what);
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string what = "delete '" + key + "'";
+    if (!delete_) {
+        Log::Error("prefs: cannot " + what + " (no database)");
+        return;
+    }
+    StatementUse use(delete_.get());
+    if (!BindKey(delete_.get(), key)) {
+        Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
+        return;
+    }
+    RunWrite(delete_.get(), what);
+}
+
+void Prefs::DeleteAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!deleteAll_) {
+        Log::Error("prefs: cannot delete all keys (no database)");
+        return;
+    }
+    StatementUse use(deleteAll_.get());
+    RunWrite(deleteAll_.get(), "delete all keys");
+}
+
+void Prefs::Save() {}
+
+std::vector<std::pair<std::string, int>> Prefs::All() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::pair<std::string, int>> out;
+    if (!all_) return out;
+    StatementUse use(all_.get());
+    int rc;
+    while ((rc = sqlite3_step(all_.get())) == SQLITE_ROW) {
+        const void* text = sqlite3_column_blob(all_.get(), 0);
+        int bytes = sqlite3_column_bytes(all_.get(), 0);
+        sqlite3_int64 v = sqlite3_column_int64(all_.get(), 1);
+        if (!FitsInt(v)) continue;
+        out.emplace_back(text ? std::string(static_cast<const char*>(text), bytes) : std::string(),
+                         static_cast<int>(v));
+    }
+    if (rc != SQLITE_DONE)
+        Log::Error("prefs: cannot list the keys (" + Message(db_.get(), rc) + ")");
+    return out;
+}
+
+Prefs& Prefs::Current() {
+    std::lock_guard<std::mutex> lock(CurrentMutex());
+    if (Installed()) return *Installed();
+    if (!Fallback()) Fallback() = InMemory();
+    return *Fallback();
+}
+
+void Prefs::SetCurrent(Prefs* prefs) {
+    std::lock_guard<std::mutex> lock(CurrentMutex());
+    Installed() = prefs;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The preference store: integers under text keys in an SQLite database.
+//
+// Every write is its own committed transaction before the call returns, so a write that has
+// returned survives the process being killed (and, with synchronous=FULL, a power loss). A damaged
+// database file is moved aside with one error line in the log and the store starts empty; no
+// failure ever escapes as an exception. Thread-safe.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Prefs {
+public:
+    /// Opens or creates the store in `file`, creating its folder. A damaged or unreadable file is
+    /// renamed to `<file>.damaged-<YYYYMMDD-HHMMSS>`; if no file can be used at all the store
+    /// lives in memory for this session. Always returns a working store.
+    static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
+    /// A store that lasts as long as the object (tests, headless runs).
+    static std::unique_ptr<Prefs> InMemory();
+
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    /// Committed when it returns; a failed write is logged and leaves the old value.
+    void SetInt(const std::string& key, int value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    /// Nothing to do: every write is already committed. Kept for callers that save at checkpoints.
+    void Save();
+    /// Every entry, sorted by key (byte order).
+    std::vector<std::pair<std::string, int>> All() const;
+
+    /// The process's store; without one installed, a lazily created in-memory store.
+    static Prefs& Current();
+    /// Installs the process's store (not owned; must outlive its use). nullptr goes back to the
+    /// in-memory fallback.
+    static void SetCurrent(Prefs* prefs);
+
+private:
+    struct DatabaseCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    struct Opened;
+
+    explicit Prefs(Opened&& opened);
+    static Opened OpenDatabase(const std::string& name, bool inMemory);
+    static std::unique_ptr<Prefs> MemoryFallback(const std::string& why);
+    bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
+
+    mutable std::mutex mutex_;
+    // Declared before the statements so that they are finalized before it closes.
+    Database db_;
+    Statement get_, set_, delete_, deleteAll_, all_;
+};
+
+}  // namespace engine

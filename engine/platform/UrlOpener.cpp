@@ -1,0 +1,75 @@
+#include "engine/platform/UrlOpener.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/WebUrl.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+std::mutex g_mutex;
+UrlOpener::Launcher g_launcher;
+
+// Starts the opener without waiting for it; returns why not, or an empty text once it runs.
+std::string Spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    // glibc's posix_spawnp reports a program that cannot be run here, not in the child.
+    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) return "cannot run " + argv[0] + ": " + std::strerror(rc);
+    // The opener may stay until the browser closes; reap it on the side so no frame waits for it.
+    std::thread([pid, program = argv[0]] {
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        if (r == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            Log::Error("url: " + program + " failed (exit status " +
+                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+    }).detach();
+    return {};
+}
+
+}  // namespace
+
+bool UrlOpener::Open(const std::string& url) {
+    if (!IsWebUrl(url)) {
+        Log::Error("url: refused to open '" + url + "' (only http and https addresses are opened)");
+        return false;
+    }
+    Launcher launcher;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        launcher = g_launcher;
+    }
+    const std::vector<std::string> argv{"xdg-open", url};
+    if (launcher) {
+        if (launcher(argv)) return true;
+        Log::Error("url: could not open " + url);
+        return false;
+    }
+    if (std::string why = Spawn(argv); !why.empty()) {
+        Log::Error("url: could not open " + url + " (" + why + ")");
+        return false;
+    }
+    return true;
+}
+
+void UrlOpener::SetLauncherForTesting(Launcher launcher) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_launcher = std::move(launcher);
+}
+
+}  // namespace engine
