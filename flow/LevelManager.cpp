@@ -78,6 +78,8 @@ engine::Sprite LevelManager::GetHintSprite(int level) {
     return engine::Sprites::Load("Part2/" + std::to_string(level - 30));
 }
 
+Level* LevelManager::curLevel() const { return _curLevel.get(); }
+
 int LevelManager::getIndexLevel() {
     setIndexLevel(engine::Prefs::Current().GetInt(PrefKeys::kLevel, 0));
     return indexLevel();

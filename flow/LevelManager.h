@@ -14,7 +14,7 @@ public:
     std::vector<engine::TemplateRef> lstLevel;
 
     /// The live level; null before the first spawn (and once the previous one is destroyed).
-    virtual Level* curLevel() const { return _curLevel.get(); }
+    virtual Level* curLevel() const;
     virtual int indexLevel() const { return _indexLevel; }
     virtual void setIndexLevel(int v) { _indexLevel = v; }
     virtual int countLevel() const { return static_cast<int>(lstLevel.size()); }
