@@ -44,7 +44,7 @@ std::vector<nlohmann::json> Analytics::Events() {
     return g_events;
 }
 
-void Analytics::ClearForTesting() {
+void Analytics::Clear() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_events.clear();
 }

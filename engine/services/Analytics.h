@@ -21,7 +21,8 @@ public:
                                  const std::map<std::string, std::string>& params);
     /// Every event recorded during this run, oldest first.
     static std::vector<nlohmann::json> Events();
-    static void ClearForTesting();
+    /// Forgets the events kept in memory (a new session starts).
+    static void Clear();
 
 private:
     static void Append(nlohmann::json event);
