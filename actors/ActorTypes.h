@@ -1,0 +1,5 @@
+#pragma once
+
+/// Registers the level actors' component types and template fields, with their enumerations.
+/// Idempotent.
+void RegisterActorTypes();

@@ -1,0 +1,118 @@
+#include "actors/MainObjController.h"
+
+#include "drawing/DrawController.h"
+#include "engine/platform/Prefs.h"
+#include "flow/CountDown.h"
+#include "flow/GameController.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
+#include "flow/TweenControl.h"
+#include "screens/SoundController.h"
+#include "screens/UIController.h"
+
+void MainObjController::Start() {
+    posBegin = transform().position();
+    engine::Ref<MainObjController> self(this);
+    TweenControl::GetInstance()->DelayCall(&gameObject(), 0.1f, [self] {
+        if (self) self->Reset(true);
+    });
+}
+
+void MainObjController::Reset(bool isStart) {
+    if (!isStart) {
+        transform().setPosition(posBegin);
+        transform().setRotation(engine::Quat{});
+    }
+    Move(false);
+    isFinish = false;
+    isDead = false;
+    gameObject().SetActive(true);
+    isMove = false;
+}
+
+void MainObjController::Move(bool value) {
+    if (value) {
+        if (rb) rb->setBodyType(engine::BodyType::Dynamic);
+        isMove = true;
+        return;
+    }
+    if (!rb) return;
+    rb->setBodyType(firstRbType);
+    if (rb->bodyType() != engine::BodyType::Static) rb->setVelocity({0, 0});
+}
+
+void MainObjController::CheckDie() {
+    // A character dies once: a dead one is already inactive.
+    if (gameObject().activeInHierarchy()) Die();
+}
+
+void MainObjController::Die() {
+    isDead = true;
+    if (effectOnDie) effectOnDie->gameObject().SetActive(false);
+    float delay = 1;
+    if (effectOnDie) {
+        delay = effectOnDie->duration;
+        effectOnDie->transform().setPosition(transform().position());
+        // Re-activation restarts the burst.
+        effectOnDie->gameObject().SetActive(true);
+    }
+    gameObject().SetActive(false);
+    if (!CompareTag("main")) return;
+
+    UIController::Instance()->BlockInput(true);
+    UIController::Instance()->ShowResult(true, false);
+    engine::Ref<engine::ParticleEffect> effect = effectOnDie;
+    TweenControl::GetInstance()->DelayCall(&gameObject(), delay, [effect] {
+        if (effect) effect->gameObject().SetActive(false);
+        LevelManager::Instance()->ResetCurLevel(false);
+    });
+}
+
+void MainObjController::SetDirection() {
+    if (effectOnDie) effectOnDie->transform().setLocalScale({1, 1});
+}
+
+void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
+    engine::SceneObject* other = collision.gameObject.get();
+    if (!other || !isMove || isFinish) return;
+
+    if (isDestroyByLine && other->CompareTag("line")) {
+        isMove = false;
+        CheckDie();
+    } else if (isStopByLine && other->CompareTag("line")) {
+        if (rb) rb->setVelocity({0, 0});
+        if (engine::Body2D* line = DrawController::Instance()->rigidbody2D()) line->setVelocity({0, 0});
+    }
+
+    if (other->CompareTag("main")) {
+        if (auto* victim = other->GetComponent<MainObjController>()) {
+            victim->Die();
+            if (Level* level = LevelManager::Instance()->curLevel()) level->SetActiveEffect(true);
+        }
+    }
+
+    if (CountDown::Instance()->endGame) return;
+
+    if (other->CompareTag("Finish")) {
+        LevelManager* levels = LevelManager::Instance();
+        levels->setIndexLevel(levels->indexLevel() + 1);
+        if (Level* level = levels->curLevel()) level->SetStaticAll();
+        if (rb) rb->setBodyType(engine::BodyType::Static);
+        GameController::Instance()->setFinish(true);
+        if (Level* level = levels->curLevel()) level->SetActiveEffect(true);
+        UIController::Instance()->BlockInput(true);
+        UIController::Instance()->ShowResult(true, true);
+        TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f, [] {
+            UIController::Instance()->ShowWin();
+            SoundController::Instance()->PlaySuccessTheme();
+            // indexLevel is already advanced: these are the wins of levels 3, 15 and 27.
+            int index = LevelManager::Instance()->indexLevel();
+            if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
+                (index == 3 || index == 15 || index == 27))
+                UIController::Instance()->ShowRatePopup();
+        });
+    }
+
+    if (other->CompareTag("FinishDestroy")) other->SetActive(false);
+}

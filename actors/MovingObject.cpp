@@ -1,0 +1,81 @@
+#include "actors/MovingObject.h"
+
+#include "actors/MainObjController.h"
+#include "drawing/DrawController.h"
+#include "flow/GameController.h"
+#include "screens/SoundController.h"
+
+void MovingObject::Awake() {
+    if (!rb) rb = GetComponent<engine::Body2D>();
+}
+
+void MovingObject::AddForce() {
+    switch (moveType) {
+        case MoveType::MoveTransform:
+        case MoveType::WallMove:
+            if (rb) {
+                rb->setVelocity(transform().right() * forcePower);
+                rb->setGravityScale(gravityScl);
+            }
+            break;
+        case MoveType::AddForce:
+            // Without its direction object the push cannot start; templates always set one.
+            if (rb && force) {
+                rb->AddForce(force->transform().up() * forcePower);
+                rb->setGravityScale(gravityScl);
+            }
+            break;
+        case MoveType::RotateConstant:
+            isStop = false;
+            if (surfaceEffector) surfaceEffector->speed = -10;
+            break;
+        case MoveType::None:
+            break;
+    }
+}
+
+void MovingObject::ResetForce() {
+    if (moveType == MoveType::RotateConstant) isStop = false;
+}
+
+void MovingObject::FixedUpdate() {
+    if (GameController::Instance()->finish()) return;
+    const float step = scene().time().fixedDeltaTime;
+    if (moveType == MoveType::WallMove && rb) {
+        if (engine::Vec2::Dot(rb->velocity(), moveDirec) < 0 &&
+            rb->bodyType() != engine::BodyType::Static) {
+            // The step length taken as a speed: the object creeps on instead of bouncing back.
+            rb->setVelocity(transform().right() * step);
+            rb->setGravityScale(gravityScl);
+        }
+    }
+    if (moveType == MoveType::RotateConstant && !isStop) transform().Rotate(rotateSpeed * step);
+}
+
+void MovingObject::OnCollisionEnter(const engine::Collision2D& collision) {
+    engine::SceneObject* other = collision.gameObject.get();
+    if (!other || !other->CompareTag("line") || !isStopByLine) return;
+    isStop = true;
+    if (surfaceEffector) surfaceEffector->speed = 0;
+}
+
+void Bungee::OnCollisionEnter(const engine::Collision2D& collision) {
+    engine::SceneObject* other = collision.gameObject.get();
+    if (!other || !DrawController::Instance()->drawed || GameController::Instance()->finish() ||
+        !other->CompareTag("main"))
+        return;
+    auto* character = other->GetComponent<MainObjController>();
+    if (!character) return;
+    SoundController::Instance()->PlaySound("Jumping_sound");
+    engine::Vec2 direction = force ? force->transform().up() : character->transform().right();
+    if (character->rb) character->rb->AddForce(direction * forcePower);
+}
+
+void LimitVelocity::Update() {
+    engine::Vec3 p = transform().position();
+    if (p.y > maxY) transform().setPosition({p.x, maxY, 0});
+    if (!rb || !spriteRenderer) return;
+    spriteRenderer->sprite = rb->velocity().y > minY ? spriteUp : spriteDown;
+}
+
+void RotatingObject::FixedUpdate() { transform().Rotate(50 * scene().time().fixedDeltaTime); }
