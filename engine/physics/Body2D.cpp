@@ -238,13 +238,11 @@ void Body2D::MovePosition(Vec2 target) {
     moveTarget_ = target;
 }
 
-Vec2 Body2D::position() const {
-    return body_ ? ToVec(body_->GetPosition()) : transform().position().xy();
-}
+// The transform holds the body's pose after every step, and any pose code set since: reading
+// it means a teleport made this frame is seen before the next step pushes it into Box2D.
+Vec2 Body2D::position() const { return transform().position().xy(); }
 
-float Body2D::rotation() const {
-    return body_ ? body_->GetAngle() * kRad2Deg : transform().rotationDegrees();
-}
+float Body2D::rotation() const { return transform().rotationDegrees(); }
 
 void Body2D::setSharedMaterial(PhysicsMaterialRef m) {
     material_ = std::move(m);
