@@ -14,6 +14,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 int main(int argc, char** argv) {
     CLI::App app{"Inkguard: draw one line, keep them safe. Without a subcommand the game opens in a window."};
     app.require_subcommand(0, 1);
+    app.fallthrough();  // common flags may follow the subcommand too
     CommonFlags flags;
     std::string dataDir;
     app.add_option("--content", flags.contentDir, "content directory (default: the built-in one)");
