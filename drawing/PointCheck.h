@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Body2D.h"
 
 /// The marker that chases the finger while a line is drawn.

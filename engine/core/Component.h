@@ -82,3 +82,6 @@ private:
 };
 
 }  // namespace engine
+
+// Component::GetComponent<T> is defined with SceneObject; bring it in for every user.
+#include "engine/core/SceneObject.h"
