@@ -217,6 +217,7 @@ private:
         }
 
         SceneObject* obj = scene_.CreateObject("Object", parent);
+        if (!firstCreated_) firstCreated_ = obj;
         ApplyObjectKeys(obj, node, t->file, where, false);
         if (overrides) ApplyObjectKeys(obj, *overrides, fctx->file(), overridePointer, true);
         std::string myPath = overrides ? "" : path;
@@ -263,6 +264,11 @@ private:
 
     Scene& scene_;
     std::vector<PendingFields> pending_;
+    SceneObject* firstCreated_ = nullptr;
+
+public:
+    /// The root of what this builder made (the first object it created), if any.
+    SceneObject* firstCreated() const { return firstCreated_; }
 };
 
 TemplateRef Validate(std::shared_ptr<Template> t) {
@@ -321,20 +327,31 @@ TemplateRef Templates::Load(const std::string& resource) {
 
 void Templates::ClearCache() { Cache().clear(); }
 
-SceneObject* Templates::Instantiate(Scene& scene, const TemplateRef& t, SceneObject* parent) {
+namespace {
+// Builds with the lifecycle held back, so that every field is set before any Awake; a fault
+// removes whatever was built and is logged.
+template <class Fn>
+SceneObject* BuildGuarded(Scene& scene, Fn build) {
     scene.SuspendLifecycle();
+    Builder b(scene);
     SceneObject* root = nullptr;
     try {
-        Builder b(scene);
-        root = b.Build(t, json::json_pointer(), parent, std::make_shared<InstanceContext>(), "", nullptr, "");
+        root = build(b);
         b.SetFields();
     } catch (const ContentError& e) {
         Log::Error(e.what());
-        if (root) scene.DestroyImmediate(root);
+        if (SceneObject* partial = b.firstCreated()) scene.DestroyImmediate(partial);
         root = nullptr;
     }
     scene.ResumeLifecycle();
     return root;
+}
+}  // namespace
+
+SceneObject* Templates::Instantiate(Scene& scene, const TemplateRef& t, SceneObject* parent) {
+    return BuildGuarded(scene, [&](Builder& b) {
+        return b.Build(t, json::json_pointer(), parent, std::make_shared<InstanceContext>(), "", nullptr, "");
+    });
 }
 
 SceneObject* Templates::Instantiate(Scene& scene, const SceneObject& original, SceneObject* parent) {
@@ -343,26 +360,17 @@ SceneObject* Templates::Instantiate(Scene& scene, const SceneObject& original, S
         Log::Error("cannot copy \"" + original.name() + "\": it was not built from a template");
         return nullptr;
     }
-    scene.SuspendLifecycle();
-    SceneObject* root = nullptr;
-    try {
+    return BuildGuarded(scene, [&](Builder& b) {
         auto ctx = std::make_shared<InstanceContext>();
         ctx->outer = src->context;
-        Builder b(scene);
-        root = b.Build(src->tmpl, src->pointer, parent, ctx, src->path, nullptr, "");
-        b.SetFields();
+        SceneObject* root = b.Build(src->tmpl, src->pointer, parent, ctx, src->path, nullptr, "");
         root->setName(original.name());
         root->transform().setLocalPosition(original.transform().localPosition());
         root->transform().setLocalRotationDegrees(original.transform().localRotationDegrees());
         root->transform().setLocalScale(original.transform().localScale());
         root->SetActive(original.activeSelf());
-    } catch (const ContentError& e) {
-        Log::Error(e.what());
-        if (root) scene.DestroyImmediate(root);
-        root = nullptr;
-    }
-    scene.ResumeLifecycle();
-    return root;
+        return root;
+    });
 }
 
 }  // namespace engine
