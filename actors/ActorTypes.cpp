@@ -30,7 +30,8 @@ void RegisterActorTypes() {
     r.Register<SpecObjController>("SpecObjController").Base("MainObjController");
 
     r.Register<Obstacles>("Obstacles")
-        .Field("type", &Obstacles::type)
+        // "type" names the component in a template, so the hazard kind goes under its own key.
+        .Field("obstacleType", &Obstacles::type)
         .Field("isResetAtStart", &Obstacles::isResetAtStart)
         .Field("movingComponent", &Obstacles::movingComponent)
         .Field("FX", &Obstacles::FX)
