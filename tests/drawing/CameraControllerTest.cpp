@@ -12,11 +12,10 @@ TEST(CameraController, FitsTheReferenceWidthOnNarrowScreens) {
         float size;
     };
     const Case cases[] = {
-        {1080, 1920, 35.73f},  // reference shape: k = 0.95
-        {1536, 2048, 35.73f},  // tablet: k = 0.7125
-        {1080, 2340, 41.37f},
-        {1080, 2400, 42.43f},  // k = 1.1875
-        {1920, 1080, 35.73f},  // landscape
+        {1080, 1920, 35.73f},                        // reference shape: k = 0.95
+        {1536, 2048, 35.73f},                        // tablet: k = 0.7125
+        {1080, 2340, 41.37f}, {1080, 2400, 42.43f},  // k = 1.1875
+        {1920, 1080, 35.73f},                        // landscape
     };
     engine::Scene scene;
     auto* cam = scene.CreateObject("cam")->AddComponent<engine::Camera>();
