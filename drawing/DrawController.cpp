@@ -17,7 +17,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kFollowSpeed = 70;        // world units per second, and the gain per unit of lag
+constexpr float kFollowSpeed = 70;  // world units per second, and the gain per unit of lag
 constexpr float kBeginCheckRadius = 0.1f;
 constexpr float kDragCheckRadius = 0.08f;
 
@@ -57,7 +57,8 @@ void DrawController::CreateDefaultLineRenderer() {
     m_LineRenderer = lr;
     lr->setPositionCount(0);
     lr->materialName = "Sprites/Default";
-    lr->colorGradient = engine::Gradient{{{0, engine::Color::Black()}, {1, engine::Color::Black()}}};
+    lr->colorGradient =
+        engine::Gradient{{{0, engine::Color::Black()}, {1, engine::Color::Black()}}};
     lr->startWidth = 0.1f;
     lr->endWidth = 0.1f;
     lr->useWorldSpace = true;
