@@ -25,6 +25,14 @@ bool ParseHex(const std::string& s, Color& out) {
 }
 }  // namespace
 
+SceneObject* ReadObjectPath(const json& j, FieldContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) ctx.Fail("an object path (string) or null", j);
+    SceneObject* o = ctx.FindObject(j.get<std::string>());
+    if (!o) ctx.Fail("the path of an object in this template", j);
+    return o;
+}
+
 void FieldCodec<Vec2>::Read(const json& j, Vec2& out, FieldContext& ctx) {
     if (!AllNumbers(j, 2, 2)) ctx.Fail("[x, y]", j);
     out = {j[0].get<float>(), j[1].get<float>()};

@@ -146,18 +146,14 @@ struct FieldCodec<TemplateRef> {
     static void Read(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx);
 };
 
+/// The object a reference names by path; null for a JSON null. Fails on anything else.
+SceneObject* ReadObjectPath(const nlohmann::json& j, FieldContext& ctx);
+
 /// A reference to an object of the same template, by path.
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static void Read(const nlohmann::json& j, Ref<SceneObject>& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!j.is_string()) ctx.Fail("an object path (string) or null", j);
-        SceneObject* o = ctx.FindObject(j.get<std::string>());
-        if (!o) ctx.Fail("the path of an object in this template", j);
-        out = o;
+        out = ReadObjectPath(j, ctx);
     }
 };
 
@@ -165,13 +161,11 @@ struct FieldCodec<Ref<SceneObject>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void Read(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx) {
-        if (j.is_null()) {
+        SceneObject* o = ReadObjectPath(j, ctx);
+        if (!o) {
             out.reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("an object path (string) or null", j);
-        SceneObject* o = ctx.FindObject(j.get<std::string>());
-        if (!o) ctx.Fail("the path of an object in this template", j);
         T* c = o->GetComponent<T>();
         if (!c) ctx.Fail("an object that has the referenced component", j);
         out = c;
