@@ -29,8 +29,9 @@ void RegisterActorTypes() {
         .Field("effectOnDie", &MainObjController::effectOnDie);
     r.Register<SpecObjController>("SpecObjController").Base("MainObjController");
 
+    // A component's "type" key names the component itself, so the obstacle's type has its own key.
     r.Register<Obstacles>("Obstacles")
-        .Field("type", &Obstacles::type)
+        .Field("obstacleType", &Obstacles::type)
         .Field("isResetAtStart", &Obstacles::isResetAtStart)
         .Field("movingComponent", &Obstacles::movingComponent)
         .Field("FX", &Obstacles::FX)
