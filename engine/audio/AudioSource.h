@@ -4,7 +4,10 @@
 
 namespace engine {
 
-/// Plays a clip (music) and overlapping one-shots (effects). Mute keeps the clip running silently.
+/// Plays a clip (music) and overlapping one-shots (effects) through AudioBackend::Current().
+/// Mute keeps the clip running silently. Audio runs in unscaled time. Changes to volume and
+/// mute reach the playing clip on the next Update. With playOnAwake the clip starts each time
+/// the source becomes enabled and active; disabling or destroying the source stops it.
 class AudioSource : public Behaviour {
 public:
     AudioClip clip;
@@ -25,6 +28,7 @@ public:
     const std::string& lastOneShot() const { return lastOneShot_; }
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -34,7 +38,8 @@ private:
     float time_ = 0;
     int oneShots_ = 0;
     std::string lastOneShot_;
-    int channel_ = -1;
+    int channel_ = -1;  // the back end's voice
+    float sentVolume_ = -1;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ void Input::Sample() {
         held_ = false;
         if (rawReleasedThisFrame_) claimed_ = false;
     }
+    if (onSampled) onSampled();
 }
 
 }  // namespace engine

@@ -35,6 +35,8 @@ public:
     int targetFrameRate = -1;
     /// Decides whether a press that begins at a screen position belongs to the UI.
     std::function<bool(Vec2)> uiClaim;
+    /// Runs at the end of every Sample, after any claim decision: the UI follows its press here.
+    std::function<void()> onSampled;
 
 private:
     bool rawDown_ = false, prevRawDown_ = false;

@@ -17,10 +17,16 @@ public:
         float rotation = 0;  // degrees, added to the pose the object had when the state began
         Color color = Color::White();
     };
+    /// Keys in increasing t; a looping state restarts at its last key's t.
     struct State {
         std::string name;
         bool loop = false;
         std::vector<Key> keys;
+        // Which channels the keys drive; a template state drives only those its keys name,
+        // so that a scale pulse leaves a sprite's own colour alone.
+        bool animatesScale = true;
+        bool animatesRotation = true;
+        bool animatesColor = true;
     };
     std::vector<State> states;
     /// Played when the object becomes active; empty: none.
@@ -36,11 +42,13 @@ public:
     void Update() override;
 
 private:
+    const State* Find(const std::string& name) const;
     void Apply();
     std::string current_;
     float time_ = 0;
     bool playing_ = false;
     float baseRotation_ = 0;
+    float appliedRotation_ = 0;  // the offset the last Apply added to the object's rotation
 };
 
 }  // namespace engine

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
@@ -24,6 +27,15 @@ public:
     bool isPlaying() const { return playing_; }
     /// Seconds since the burst began.
     float elapsed() const { return elapsed_; }
+
+    struct Particle {
+        Vec2 position;  // world units
+        float size = 0;  // world units across
+        Color color;
+    };
+    /// The particles as they are now, around the object's current position; the same seed and
+    /// elapsed time give the same particles. Empty when not playing.
+    std::vector<Particle> Particles() const;
 
     void OnEnable() override { Play(); }
     void Update() override;

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+/// Like the usual UI toolkits: the anchors mark fractions of the parent's rectangle, the
+/// anchored position places the pivot relative to the anchors' pivot point, and sizeDelta is
+/// the size beyond the distance between the anchors. The object's local scale (and that of
+/// its UI parents) scales the rectangle about its pivot; rotation, z and mirroring are not
+/// applied. An object with a Canvas covers the whole reference screen.
 class RectTransform : public Behaviour {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -14,10 +19,12 @@ public:
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
 
-    /// The rectangle in reference pixels, from the parents' layout.
+    /// The rectangle in reference pixels, from the parents' layout up to the nearest Canvas
+    /// (the reference screen when there is none).
     Rect ReferenceRect() const;
     /// The rectangle in window pixels (origin bottom-left).
     Rect ScreenRect() const;
+    /// Whether a window pixel (origin bottom-left) lies on the rectangle, edges included.
     bool Contains(Vec2 screenPoint) const;
 };
 
