@@ -110,7 +110,4 @@ private:
     std::map<std::string, TypeInfo> types_;
 };
 
-/// Registers the engine's own component types (physics, render, UI, audio). Idempotent.
-void RegisterEngineTypes();
-
 }  // namespace engine

@@ -4,10 +4,11 @@
 
 namespace engine {
 
-Camera* Camera::main() {
-    if (!Scene::HasCurrent()) return nullptr;
+Camera* Camera::main() { return Scene::HasCurrent() ? main(Scene::Current()) : nullptr; }
+
+Camera* Camera::main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* c : Scene::Current().FindObjectsOfType<Camera>()) {
+    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
         if (!c->enabled()) continue;
         if (c->CompareTag("MainCamera")) return c;
         if (!first) first = c;

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Scene;
+
 class Camera : public Behaviour {
 public:
     float orthographicSize = 5;
@@ -14,6 +16,8 @@ public:
 
     /// The camera tagged "MainCamera", else the first active camera; may be null.
     static Camera* main();
+    /// The same choice in a given scene.
+    static Camera* main(const Scene& scene);
 
     /// Screen pixels (origin bottom-left, z = distance from the camera) to world.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;

@@ -1,0 +1,84 @@
+#include "engine/render/Offscreen.h"
+
+#include <SDL_image.h>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+std::unique_ptr<Offscreen> Offscreen::Create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("offscreen: a picture needs a positive size, got " + std::to_string(width) +
+                   "x" + std::to_string(height));
+        return nullptr;
+    }
+    std::unique_ptr<Offscreen> o(new Offscreen());
+    o->surface_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!o->surface_) {
+        Log::Error(std::string("offscreen: SDL_CreateRGBSurfaceWithFormat failed: ") +
+                   SDL_GetError());
+        return nullptr;
+    }
+    o->sdl_.reset(SDL_CreateSoftwareRenderer(o->surface_.get()));
+    if (!o->sdl_) {
+        Log::Error(std::string("offscreen: SDL_CreateSoftwareRenderer failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    o->renderer_ = std::make_unique<Renderer>(o->sdl_.get());
+    return o;
+}
+
+// The renderer's textures belong to the SDL renderer: release them first.
+Offscreen::~Offscreen() { renderer_.reset(); }
+
+int Offscreen::width() const { return surface_->w; }
+int Offscreen::height() const { return surface_->h; }
+
+bool Offscreen::Render(Scene& scene) {
+    Input& in = scene.input();
+    int w = in.screenWidth, h = in.screenHeight;
+    in.screenWidth = surface_->w;
+    in.screenHeight = surface_->h;
+    renderer_->Draw(scene);
+    in.screenWidth = w;
+    in.screenHeight = h;
+    // Drawing is batched: the surface holds the picture only once the batch is flushed.
+    if (SDL_RenderFlush(sdl_.get()) != 0) {
+        Log::Error(std::string("offscreen: SDL_RenderFlush failed: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Offscreen::SavePng(const std::string& path) const {
+    if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {
+        Log::Error("offscreen: cannot write " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color Offscreen::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+    int row = surface_->h - 1 - y;
+    bool locked = SDL_MUSTLOCK(surface_.get());
+    if (locked && SDL_LockSurface(surface_.get()) != 0) {
+        Log::Error(std::string("offscreen: SDL_LockSurface failed: ") + SDL_GetError());
+        return {0, 0, 0, 0};
+    }
+    const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                    row * surface_->pitch);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(p[x], surface_->format, &r, &g, &b, &a);
+    if (locked) SDL_UnlockSurface(surface_.get());
+    return Color::Bytes(r, g, b, a);
+}
+
+bool Offscreen::RenderToPng(Scene& scene, int width, int height, const std::string& path) {
+    auto picture = Create(width, height);
+    return picture && picture->Render(scene) && picture->SavePng(path);
+}
+
+}  // namespace engine

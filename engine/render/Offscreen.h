@@ -1,0 +1,42 @@
+#pragma once
+// Pictures of a scene without a display: SDL's software renderer drawing into a surface.
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlHandles.h"
+
+namespace engine {
+
+class Scene;
+
+class Offscreen {
+public:
+    /// A width x height picture; null (and logged) when SDL cannot make one.
+    static std::unique_ptr<Offscreen> Create(int width, int height);
+    ~Offscreen();
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+
+    /// Draws the scene as it is now, as if the screen were this picture's size (the scene's
+    /// screen size is restored afterwards). No frame of the scene is run.
+    bool Render(Scene& scene);
+    /// Writes the picture as a PNG file.
+    bool SavePng(const std::string& path) const;
+    /// The colour at a pixel, origin bottom-left like screen coordinates.
+    Color PixelAt(int x, int y) const;
+    int width() const;
+    int height() const;
+
+    /// Renders one picture of the scene to a PNG file; false (logged) on any failure.
+    static bool RenderToPng(Scene& scene, int width, int height, const std::string& path);
+
+private:
+    Offscreen() = default;
+    SurfacePtr surface_;
+    RendererPtr sdl_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace engine

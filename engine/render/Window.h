@@ -1,0 +1,87 @@
+#pragma once
+// The game's desktop window: an SDL window and renderer, its event pump and its frame pacing.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlHandles.h"
+
+namespace engine {
+
+class Scene;
+
+struct WindowOptions {
+    std::string title = "Inkguard";
+    int width = 540;  // window size in screen points; high-DPI screens give more pixels
+    int height = 960;
+    bool fullscreen = false;  // fills the desktop at its own resolution
+    bool vsync = true;
+    int frameRate = 60;  // frames per second when there is no vsync (or targetFrameRate is unset)
+};
+
+/// A resizable, high-DPI aware window with a renderer. The mouse's left button and the first
+/// finger on a touch screen are one primary pointer: whichever goes down first owns it until it
+/// is released; further fingers and SDL's mouse events made up from touches are ignored. A
+/// press and release within one pump reach the scene one frame apart, so no tap is lost.
+/// Closing the window, SDL_QUIT, SIGINT and SIGTERM all raise the quit request.
+class Window {
+public:
+    /// Opens the window; null (and logged) when SDL cannot.
+    static std::unique_ptr<Window> Open(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles pending events: the pointer becomes scene.input()'s raw pointer (pixels, origin
+    /// bottom-left) and the drawable size its screen size.
+    void PumpEvents(Scene& scene);
+    /// Draws the scene and shows it; without vsync waits for the frame's turn first.
+    void Present(Scene& scene);
+    /// One frame: events, scene.Frame with the real time since the last frame (at most
+    /// 0.25 s, so a stall does not replay as one huge step), then Present.
+    void Step(Scene& scene);
+    /// Steps until a quit request.
+    void Run(Scene& scene);
+
+    bool quitRequested() const;
+    void RequestQuit() { quit_ = true; }
+
+    /// The drawable size in pixels.
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    bool vsync() const { return vsync_; }
+    SDL_Window* sdlWindow() const { return window_.get(); }
+    SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
+    Renderer& renderer() { return *renderer_; }
+
+private:
+    enum class Owner { None, Mouse, Finger };
+    explicit Window(const WindowOptions& options) : options_(options) {}
+    void UpdateSize();
+    Vec2 FromWindowPoints(int x, int y) const;
+    void Press(Owner owner, Vec2 at);
+    void Release(Vec2 at);
+
+    WindowOptions options_;
+    std::unique_ptr<SdlSubsystem> video_;
+    WindowPtr window_;
+    RendererPtr sdl_;
+    std::unique_ptr<Renderer> renderer_;
+    bool vsync_ = false;
+    bool quit_ = false;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    Owner owner_ = Owner::None;
+    SDL_FingerID finger_ = 0;
+    bool down_ = false;
+    bool pressedThisPump_ = false;
+    bool releasePending_ = false;
+    Vec2 position_{};
+    uint64_t lastFrame_ = 0;
+    uint64_t lastPresent_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "tests/engine/render/TempContent.h"
+
+using namespace engine;
+
+namespace {
+
+// A mono 16-bit PCM WAV of silence.
+std::string Wav(float seconds) {
+    const uint32_t rate = 22050, bytes = static_cast<uint32_t>(seconds * rate) * 2;
+    std::string w;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        w += static_cast<char>(v & 0xff);
+        w += static_cast<char>(v >> 8);
+    };
+    w += "RIFF";
+    u32(36 + bytes);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    w += "data";
+    u32(bytes);
+    w.append(bytes, '\0');
+    return w;
+}
+
+// Sets an environment variable for the scope; restores it after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value, bool overwrite = true) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value, overwrite ? 1 : 0);
+    }
+    ~ScopedEnv() {
+        if (previous_)
+            setenv(name_, previous_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+struct SdlMixerBackendTest : ::testing::Test {
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy", false};
+    engine::testing::TempContent content;
+    // Clips are cached by name for the run, so each test has its own.
+    SdlMixerBackendTest() {
+        content.Write("sounds/mixer_beep.wav", Wav(0.15f));
+        content.Write("sounds/mixer_source.wav", Wav(0.15f));
+    }
+    ~SdlMixerBackendTest() override { AudioBackend::SetCurrent(nullptr); }
+    template <class F>
+    static bool WaitFor(F done) {
+        for (int i = 0; i < 150 && !done(); ++i) SDL_Delay(20);
+        return done();
+    }
+};
+
+TEST_F(SdlMixerBackendTest, ClipsPlayThroughAndLoopsUntilStopped) {
+    auto mixer = SdlMixerBackend::Open();
+    ASSERT_TRUE(mixer);
+    AudioClip beep = AudioClips::Load("mixer_beep");
+    ASSERT_FALSE(beep->path.empty());
+    EXPECT_NEAR(beep->length, 0.15f, 1e-3);
+
+    int once = mixer->Play(beep, false, 1);
+    int looped = mixer->Play(beep, true, 0.5f);
+    ASSERT_GT(once, 0);
+    ASSERT_GT(looped, 0);
+    EXPECT_TRUE(mixer->IsPlaying(once));
+    mixer->PlayOneShot(beep, 0.7f);
+    EXPECT_TRUE(WaitFor([&] { return !mixer->IsPlaying(once); }));
+    EXPECT_TRUE(mixer->IsPlaying(looped));
+    mixer->Stop(looped);
+    EXPECT_FALSE(mixer->IsPlaying(looped));
+
+    // Missing files play nothing; so does a ninth simultaneous source.
+    auto missing = std::make_shared<AudioClipAsset>();
+    missing->name = "missing";
+    EXPECT_EQ(mixer->Play(missing, true, 1), 0);
+    Log::Capture log;
+    Log::SetQuiet(true);
+    for (int i = 0; i < SdlMixerBackend::kSourceChannels; ++i)
+        EXPECT_GT(mixer->Play(beep, true, 1), 0);
+    EXPECT_EQ(mixer->Play(beep, true, 1), 0);
+    EXPECT_EQ(mixer->Play(beep, true, 1), 0);
+    Log::SetQuiet(false);
+    EXPECT_EQ(log.lines().size(), 1u);  // said once
+}
+
+TEST_F(SdlMixerBackendTest, SourcesPlayThroughTheInstalledMixer) {
+    ASSERT_TRUE(SdlMixerBackend::Install());
+    Scene scene;
+    auto* source = scene.CreateObject("speaker")->AddComponent<AudioSource>();
+    source->clip = AudioClips::Load("mixer_source");
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(WaitFor([&] { return !source->isPlaying(); }));
+}
+
+TEST(SdlMixerBackendInstallTest, WithoutADeviceSoundStaysSilent) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    Log::Capture log;
+    Log::SetQuiet(true);
+    EXPECT_FALSE(SdlMixerBackend::Install());
+    EXPECT_FALSE(SdlMixerBackend::Install());
+    Log::SetQuiet(false);
+    EXPECT_NE(dynamic_cast<NullAudioBackend*>(&AudioBackend::Current()), nullptr);
+    EXPECT_LE(log.Count("audio: no audio device, playing silently"), 1u);
+    ASSERT_FALSE(log.texts().empty());
+    EXPECT_EQ(log.texts()[0].rfind("audio: SDL audio could not start: ", 0), 0u) << log.texts()[0];
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "tests/engine/render/TempContent.h"
+
+using namespace engine;
+
+namespace {
+
+const Color kBackground = Color::Bytes(245, 240, 230);
+
+// A 200 x 400 picture of a camera at the origin with size 5: 40 pixels per world unit, the
+// world origin at pixel (100, 200).
+struct RendererTest : ::testing::Test {
+    engine::testing::TempContent content;
+    Scene scene;
+    std::unique_ptr<Offscreen> picture = Offscreen::Create(200, 400);
+    RendererTest() {
+        auto* cam = scene.CreateObject("cam")->AddComponent<Camera>();
+        cam->transform().setPosition({0, 0, -10});
+        content.WriteSvg("sprites/red.svg", 64, 32, "#ff0000");
+        content.WriteSvg("sprites/green.svg", 32, 32, "#00ff00");
+    }
+    SpriteRenderer* AddSprite(const char* name, Vec2 at, Vec2 size, int order = 0) {
+        auto* s = scene.CreateObject(name)->AddComponent<SpriteRenderer>();
+        s->sprite = Sprites::Load(name);
+        s->size = size;
+        s->sortingOrder = order;
+        s->transform().setPosition({at.x, at.y, 0});
+        return s;
+    }
+    void Render() { ASSERT_TRUE(picture && picture->Render(scene)); }
+    static bool Near(Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f &&
+               std::abs(a.b - b.b) < 0.02f;
+    }
+    void ExpectPixel(int x, int y, Color c) {
+        Color got = picture->PixelAt(x, y);
+        EXPECT_TRUE(Near(got, c)) << "pixel " << x << "," << y << " is " << got.r << " " << got.g
+                                  << " " << got.b << ", expected " << c.r << " " << c.g << " "
+                                  << c.b;
+    }
+};
+
+TEST_F(RendererTest, SpritesAndLinesLandWhereTheCameraPutsThem) {
+    AddSprite("sprites/red", {1, 2}, {2, 1});  // pixels x 100..180, y 260..300
+    auto* line = scene.CreateObject("line")->AddComponent<LineRenderer>();
+    line->setPositionCount(2);
+    line->SetPosition(0, {-2, -3, 0});  // pixels (20, 80) to (180, 80), 20 wide
+    line->SetPosition(1, {2, -3, 0});
+    line->startWidth = line->endWidth = 0.5f;
+    line->colorGradient.keys = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
+    Render();
+
+    ExpectPixel(140, 280, {1, 0, 0, 1});
+    ExpectPixel(177, 297, {1, 0, 0, 1});
+    ExpectPixel(96, 280, kBackground);
+    ExpectPixel(140, 304, kBackground);
+    ExpectPixel(22, 80, {1, 0, 0, 1});  // red to blue along the line
+    ExpectPixel(100, 88, {0.5f, 0, 0.5f, 1});
+    ExpectPixel(178, 72, {0, 0, 1, 1});
+    ExpectPixel(100, 93, kBackground);
+    ExpectPixel(13, 80, {1, 0, 0, 1});  // round cap beyond the end point
+    ExpectPixel(12, 88, kBackground);   // ...but round, not square
+    ExpectPixel(5, 5, kBackground);
+}
+
+TEST_F(RendererTest, SortingOrderAndObjectStateDecideWhatShows) {
+    AddSprite("sprites/red", {0, 0}, {1, 1}, 5);
+    SpriteRenderer* green = AddSprite("sprites/green", {0, 0}, {1, 1}, 1);
+    Render();
+    ExpectPixel(100, 200, {1, 0, 0, 1});
+    green->sortingOrder = 9;
+    green->color = {0.5f, 0.5f, 0.5f, 1};  // tinted
+    Render();
+    ExpectPixel(100, 200, {0, 0.5f, 0, 1});
+    green->setEnabled(false);
+    Render();
+    ExpectPixel(100, 200, {1, 0, 0, 1});
+    // Outside the camera viewport nothing of the world is drawn.
+    Camera::main(scene)->rect = {0, 0.6f, 1, 0.4f};
+    Render();
+    ExpectPixel(100, 200, kBackground);
+}
+
+TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
+    content.Write(
+        "sprites/halves.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
+        R"(<rect width="16" height="32" fill="#ff0000"/>)"
+        R"(<rect x="16" width="16" height="32" fill="#00ff00"/></svg>)");
+    SurfacePtr blue(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(blue);
+    ASSERT_EQ(SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255)), 0);
+    ASSERT_EQ(IMG_SavePNG(blue.get(), (content.root() / "sprites/blue.png").c_str()), 0);
+
+    AddSprite("sprites/halves", {0, 3}, {3, 1})->tiled = true;  // three 40-pixel tiles
+    AddSprite("sprites/blue", {-1.5f, 0}, {1, 1});
+    auto* fx = scene.CreateObject("fx")->AddComponent<ParticleEffect>();
+    fx->transform().setPosition({1.5f, -3, 0});
+    fx->count = 1;
+    fx->speed = 0;
+    fx->startColor = fx->endColor = Color::Black();
+    Render();
+
+    const int row = 320;
+    for (int x : {45, 85, 125}) ExpectPixel(x, row, {1, 0, 0, 1});
+    for (int x : {65, 105, 145}) ExpectPixel(x, row, {0, 1, 0, 1});
+    ExpectPixel(40, 200, {0, 0, 1, 1});
+    EXPECT_LT(picture->PixelAt(160, 80).r, 0.3f);  // the soft dot's dark middle
+    EXPECT_TRUE(Near(picture->PixelAt(160, 95), kBackground));
+}
+
+TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
+    scene.input().screenWidth = 200;  // the reference screen scaled by 0.185, centred
+    scene.input().screenHeight = 400;
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    auto box = [&](SceneObject* parent, Rect r) {
+        SceneObject* o = scene.CreateObject("box", parent);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = {r.width, r.height};
+        return o;
+    };
+    float s = 200.0f / 1080;           // 0.185 window pixels per reference pixel
+    float top = (400 - 1920 * s) / 2;  // the canvas starts this far up
+    auto px = [&](float rx, float ry) {
+        return std::pair<int, int>(int(rx * s), int(top + ry * s));
+    };
+
+    box(ui, {0, 0, 540, 400})->AddComponent<Image>()->color = {0, 0, 1, 1};
+    SceneObject* buttonObj = box(ui, {540, 0, 540, 400});
+    buttonObj->AddComponent<Image>();
+    auto* button = buttonObj->AddComponent<Button>();
+    button->pressed = true;
+    SceneObject* title = box(ui, {0, 1000, 1080, 300});
+    auto* label = title->AddComponent<Label>();
+    label->text = "INKGUARD";
+    label->fontSize = 200;
+    label->color = Color::Black();
+    // A view of 400 reference pixels whose content pokes out above and below it.
+    SceneObject* view = box(ui, {0, 1400, 1080, 400});
+    view->AddComponent<ScrollRect>();
+    box(view, {0, -300, 1080, 1000})->AddComponent<Image>()->color = {0, 1, 0, 1};
+    Render();
+
+    auto [bx, by] = px(270, 200);
+    ExpectPixel(bx, by, {0, 0, 1, 1});
+    auto [wx, wy] = px(810, 200);
+    ExpectPixel(wx, wy, {0.78f, 0.78f, 0.78f, 1});  // pressed: darker than the white image
+    button->pressed = false;
+    button->interactable = false;
+    Render();
+    auto halfOver = [](float v, float under) { return v * 0.5f + under * 0.5f; };
+    ExpectPixel(wx, wy,
+                {halfOver(0.78f, kBackground.r), halfOver(0.78f, kBackground.g),
+                 halfOver(0.78f, kBackground.b), 1});  // greyed and half clear
+    auto [gx, gy] = px(540, 1600);
+    ExpectPixel(gx, gy, {0, 1, 0, 1});
+    auto [ax, ay] = px(540, 1850);  // content above the view is clipped
+    ExpectPixel(ax, ay, kBackground);
+    auto [cx, cy] = px(540, 1350);  // and below it
+    ExpectPixel(cx, cy, kBackground);
+
+    int inked = 0;
+    auto [lx0, ly0] = px(0, 1000);
+    auto [lx1, ly1] = px(1080, 1300);
+    for (int y = ly0; y < ly1; ++y)
+        for (int x = lx0; x < lx1; ++x) inked += picture->PixelAt(x, y).r < 0.3f;
+    EXPECT_GT(inked, 40);  // the text is there
+}
+
+}  // namespace

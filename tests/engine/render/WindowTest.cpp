@@ -1,0 +1,111 @@
+#include <csignal>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+
+namespace {
+
+// A real window and renderer on SDL's dummy video driver (unless told otherwise), with events
+// pushed by hand.
+std::unique_ptr<Window> OpenWindow() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    return Window::Open();
+}
+
+struct WindowTest : ::testing::Test {
+    Scene scene;
+    std::unique_ptr<Window> window = OpenWindow();
+    void SetUp() override { ASSERT_TRUE(window) << "no window: " << SDL_GetError(); }
+
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Push(e);
+    }
+    const Input& Pump() {
+        window->PumpEvents(scene);
+        return scene.input();
+    }
+};
+
+TEST_F(WindowTest, ReportsItsPixelSizeAsTheScreen) {
+    const Input& in = Pump();
+    EXPECT_EQ(in.screenWidth, window->pixelWidth());
+    EXPECT_EQ(in.screenHeight, window->pixelHeight());
+    EXPECT_EQ(window->pixelWidth(), 540);  // the dummy driver has no high-DPI scaling
+    EXPECT_EQ(window->pixelHeight(), 960);
+    window->Step(scene);  // a whole frame draws and presents without a display
+}
+
+TEST_F(WindowTest, MouseAndFirstFingerAreOnePointer) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    const Input& in = Pump();
+    EXPECT_TRUE(in.rawDown());
+    EXPECT_EQ(in.rawPosition(), (Vec2{100, 760}));  // y flipped: origin bottom-left
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);          // the mouse owns the pointer
+    EXPECT_EQ(Pump().rawPosition(), (Vec2{100, 760}));
+    Mouse(SDL_MOUSEBUTTONUP, 120, 220);
+    EXPECT_FALSE(Pump().rawDown());
+
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    EXPECT_TRUE(Pump().rawDown());
+    EXPECT_EQ(in.rawPosition(), (Vec2{270, 720}));
+    Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
+    Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+    Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch
+    Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
+    EXPECT_TRUE(Pump().rawDown());
+    EXPECT_EQ(in.rawPosition(), (Vec2{135, 480}));
+    Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    EXPECT_TRUE(Pump().rawDown());
+    Finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    EXPECT_FALSE(Pump().rawDown());
+}
+
+TEST_F(WindowTest, TapWithinOnePumpIsSeenOverTwoFrames) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+    Mouse(SDL_MOUSEBUTTONUP, 50, 50);
+    scene.input().Sample();
+    EXPECT_TRUE(Pump().rawDown());
+    scene.input().Sample();
+    EXPECT_TRUE(scene.input().GetMouseButtonDown());
+    EXPECT_FALSE(Pump().rawDown());
+    scene.input().Sample();
+    EXPECT_TRUE(scene.input().GetMouseButtonUp());
+}
+
+TEST_F(WindowTest, CloseAndStopSignalsRequestQuit) {
+    EXPECT_FALSE(window->quitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    Pump();
+    EXPECT_TRUE(window->quitRequested());
+
+    window.reset();
+    window = OpenWindow();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->quitRequested());
+    std::raise(SIGTERM);  // caught by the window's handler
+    EXPECT_TRUE(window->quitRequested());
+}
+
+}  // namespace
