@@ -6,5 +6,6 @@
 class PointCheck : public engine::Behaviour {
 public:
     engine::Ref<engine::Body2D> rb;
-    void Awake() override { rb = GetComponent<engine::Body2D>(); }
+    /// Takes the 2D body on the marker's own object.
+    void Awake() override;
 };

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers DrawController, PointCheck and CameraController for templates. Idempotent.
+void RegisterDrawingTypes();
