@@ -1,19 +1,29 @@
 #pragma once
 // A 2D body on Box2D. One Body2D per object; colliders on the object or below it attach to it.
+//
+// The Box2D body is created in Awake (or earlier, when a collider below needs it while a
+// template is being set up) and released in OnDestroy; OnEnable/OnDisable put it into and take
+// it out of the world. Before each step a body whose object code moved is teleported to it;
+// after the step dynamic and kinematic bodies write their pose back (x, y and the rotation
+// about z; z is kept).
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class b2Body;
+struct b2MassData;
 
 namespace engine {
+
+class PhysicsWorld;
 
 class Body2D : public Behaviour {
 public:
     Body2D();
     ~Body2D() override;
 
+    /// May be changed at any time; contacts are rebuilt by Box2D on the next step.
     BodyType bodyType() const { return type_; }
     void setBodyType(BodyType t);
     /// true: kinematic (moved only by code); false: dynamic.
@@ -29,8 +39,11 @@ public:
     float angularVelocity() const;
     void setAngularVelocity(float degPerSecond);
 
-    /// Mass in kg-like units; 1 by default. With useAutoMass the colliders' density decides.
+    /// Mass in kg-like units; 1 by default (the rotational inertia and centre then follow the
+    /// shapes as if their density gave that mass). With useAutoMass the colliders' density
+    /// decides, and mass() reports the result.
     float mass() const;
+    /// Clamped to at least 0.0001.
     void setMass(float m);
     bool useAutoMass() const { return useAutoMass_; }
     void setUseAutoMass(bool v);
@@ -42,22 +55,29 @@ public:
     bool continuous() const { return continuous_; }
     void setContinuous(bool c);
 
-    /// RigidbodyConstraints bits. Freeze-all keeps the type and collisions but never moves.
+    /// RigidbodyConstraints bits. Freeze-all keeps the type and collisions but never moves:
+    /// others bounce off it as off a static body. Freezing only x or y holds that coordinate
+    /// after each step (contacts may still push it slightly during the step).
     int constraints() const { return constraints_; }
     void setConstraints(int c);
 
     /// An ordinary force (not an impulse) applied during the coming physics step only.
     void AddForce(Vec2 force);
-    /// Reaches `target` (world) during the coming physics step; kinematic-style move.
+    /// Reaches `target` (world) during the coming physics step, pushing what is in the way; the
+    /// body's own velocity is restored afterwards. A jump longer than Box2D's per-step limit
+    /// (2 units) teleports instead.
     void MovePosition(Vec2 target);
 
+    /// World position of the body origin (the object's origin), as Box2D has it.
     Vec2 position() const;
     /// World rotation, degrees.
     float rotation() const;
 
+    /// Friction and bounciness for colliders that have no material of their own.
     const PhysicsMaterialRef& sharedMaterial() const { return material_; }
     void setSharedMaterial(PhysicsMaterialRef m);
 
+    /// Whether any of this body's colliders touches `other` now.
     bool IsTouching(const Collider& other) const;
     b2Body* b2body() const { return body_; }
 
@@ -69,6 +89,31 @@ public:
 private:
     friend class PhysicsWorld;
     friend class Collider;
+    friend class HingeJoint;
+
+    /// What the attached colliders' fixtures weigh at their density (inertia about the origin).
+    struct MassSum {
+        double mass = 0, mx = 0, my = 0, inertia = 0;
+        int fixtures = 0;
+    };
+    static MassSum SumShapes(const b2Body* body);
+    /// Keeps shapes_ up to date as fixtures come (+1) and go (-1), so that a line growing by one
+    /// segment does not weigh all the others again.
+    void CountFixtureMass(const b2MassData& md, int sign);
+    b2Body* EnsureBody();
+    void Release(bool reattachSurvivors);
+    /// Colliders below that are attached elsewhere but now have this body as their nearest.
+    void AdoptColliders();
+    bool FrozenAll() const;
+    float EffectiveGravityScale() const;
+    void ApplyMass();
+    /// Teleports the Box2D body when code moved the object since the last sync.
+    void SyncFromTransform();
+    // Around the world step.
+    void PreStep(float dt);
+    void PostStep();
+    void WriteBack();
+
     BodyType type_ = BodyType::Dynamic;
     float gravityScale_ = 1;
     float mass_ = 1;
@@ -78,6 +123,11 @@ private:
     int constraints_ = kFreezeNone;
     PhysicsMaterialRef material_;
     b2Body* body_ = nullptr;
+    PhysicsWorld* world_ = nullptr;
+    std::vector<Ref<Collider>> attached_;
+    bool massDirty_ = true;
+    MassSum shapes_;
+    bool shapesStale_ = false;  // shapes_ must be summed again from the fixtures
     // Set by MovePosition, consumed by the coming step.
     bool hasMoveTarget_ = false;
     Vec2 moveTarget_{};
@@ -85,6 +135,14 @@ private:
     // Velocities set before the body exists in the world.
     Vec2 initialVelocity_{};
     float initialAngular_ = 0;
+    // The object's world pose as of the last sync in either direction.
+    Vec2 syncedPosition_{};
+    float syncedDegrees_ = 0;
+    // Step-local state.
+    bool moving_ = false;
+    Vec2 savedVelocity_{};
+    Vec2 stepStartPosition_{};
+    float stepStartAngle_ = 0;
 };
 
 }  // namespace engine

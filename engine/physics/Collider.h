@@ -1,16 +1,27 @@
 #pragma once
 // Colliders attach to the nearest Body2D on their object or up its parents; without one they
-// sit on an implicit static body. Disabling a collider or deactivating its object removes it
-// from the world. A trigger is a sensor: it reports OnTriggerEnter and never pushes.
+// sit on an implicit static body that follows their object when code moves it. Disabling a
+// collider or deactivating its object removes it from the world. A trigger is a sensor: it
+// reports OnTriggerEnter and never pushes.
+//
+// Shapes are placed in the body's frame: the collider object's offset, rotation and scale
+// relative to the body's object apply (the object's world scale scales the shape). When any of
+// these change, the shapes are rebuilt before the next step.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/ShapeFrame.h"
 
 class b2Fixture;
 class b2Body;
+class b2Shape;
+struct b2MassData;
 
 namespace engine {
+
+class PhysicsWorld;
+class SurfaceEffector;
 
 class Collider : public Behaviour {
 public:
@@ -18,13 +29,14 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void setIsTrigger(bool t);
-    /// Local offset of the shape from the object's origin.
+    /// Local offset of the shape from the object's origin (object space, so it scales).
     Vec2 offset() const { return offset_; }
     void setOffset(Vec2 o);
-    /// Used only when the body has useAutoMass.
+    /// Used only when the body has useAutoMass (mass per unit area); otherwise it only weighs
+    /// this collider against the body's other colliders for the centre of mass.
     float density() const { return density_; }
     void setDensity(float d);
-    /// Falls back to the body's material when empty.
+    /// Falls back to the body's material when empty, then to friction 0.4, bounciness 0.
     const PhysicsMaterialRef& sharedMaterial() const { return material_; }
     void setSharedMaterial(PhysicsMaterialRef m);
 
@@ -40,29 +52,70 @@ public:
 protected:
     /// Rebuilds this collider's fixtures from its shape.
     void Rebuild();
-    /// Adds the fixtures of the shape to `body`; `toBody` maps local points into body space.
-    virtual void BuildShapes(b2Body* body, const struct ShapeFrame& frame) = 0;
-    b2Fixture* AddFixture(b2Body* body, const class b2Shape& shape);
+    /// Adds the fixtures of the shape to `body`; `frame` maps object-space points into body space.
+    virtual void BuildShapes(b2Body* body, const ShapeFrame& frame) = 0;
+    /// Creates a fixture with this collider's material and trigger flag and keeps it in fixtures_.
+    b2Fixture* AddFixture(b2Body* body, const b2Shape& shape);
+    /// Creates a fixture without keeping it (for colliders that order fixtures_ themselves).
+    b2Fixture* CreateFixture(b2Body* body, const b2Shape& shape);
+    void DestroyFixture(b2Fixture* f);
+    /// The mass of one of this collider's fixtures at the collider's density. Box2D's own fixture
+    /// density stays 0: the body's mass is computed here, so Box2D never recomputes it per fixture.
+    virtual void FixtureMass(const b2Fixture& f, b2MassData& out) const;
+    /// The attached body changed type; shapes that depend on it rebuild.
+    virtual void OnBodyTypeChanged() {}
+    /// In the world now (fixtures built on a body).
+    bool inWorld() const { return inWorld_; }
+    /// The Box2D body the fixtures are on (attached or implicit); null when not in the world.
+    b2Body* targetBody() const;
+    const ShapeFrame& frame() const { return frame_; }
+    /// Whether the fixtures sit on a dynamic body.
+    bool OnDynamicBody() const;
+
+    std::vector<b2Fixture*> fixtures_;
 
 private:
     friend class PhysicsWorld;
     friend class Body2D;
+    friend class ContactTracker;
     void Attach();
     void Detach();
+    void DestroyAllFixtures();
+    /// Adds (+1) or takes back (-1) a fixture's mass on the attached body.
+    void CountMass(const b2Fixture& f, int sign);
+    void MarkBodyMassDirty();
+    float Friction() const;
+    float Bounciness() const;
+    void ApplyMaterial();
+    /// In the world and on a body that is itself in the world (events are delivered then).
+    bool Live() const;
+    /// Brings shapes, the implicit body's pose, filtering and material up to date. Returns false
+    /// when the collider must be attached again (its body is no longer above it).
+    bool PreStep();
+
     bool isTrigger_ = false;
     Vec2 offset_{};
     float density_ = 1;
     PhysicsMaterialRef material_;
-    std::vector<b2Fixture*> fixtures_;
     b2Body* implicitBody_ = nullptr;
     Ref<Body2D> attachedTo_;
+    PhysicsWorld* world_ = nullptr;
+    bool wantInWorld_ = false;  // between OnEnable and OnDisable
+    bool inWorld_ = false;
+    bool dying_ = false;
+    ShapeFrame frame_;
+    int builtLayer_ = 0;
+    float appliedFriction_ = 0, appliedBounciness_ = 0;
+    Vec2 implicitPosition_{};
+    float implicitDegrees_ = 0;
+    Ref<SurfaceEffector> effector_;  // cached for the contact callbacks
 };
 
 class BoxCollider : public Collider {
 public:
     Vec2 size() const { return size_; }
     void setSize(Vec2 s);
-    /// Rounds the corners (Box2D polygon radius).
+    /// Rounds the corners (Box2D polygon radius); the box grows by it on every side.
     float edgeRadius() const { return edgeRadius_; }
     void setEdgeRadius(float r);
 
@@ -76,6 +129,7 @@ private:
 
 class CircleCollider : public Collider {
 public:
+    /// Scaled by the object's largest absolute scale.
     float radius() const { return radius_; }
     void setRadius(float r);
 
@@ -86,7 +140,8 @@ private:
     float radius_ = 0.5f;
 };
 
-/// One closed outline; concave outlines are split into convex pieces.
+/// One closed simple outline (either winding); concave outlines and outlines of more than eight
+/// points are split into convex pieces.
 class PolygonCollider : public Collider {
 public:
     const std::vector<Vec2>& points() const { return points_; }
@@ -100,19 +155,29 @@ private:
 };
 
 /// An open polyline with a radius, built from capsules so it has mass and collides with
-/// edges, polygons and circles alike. Setting points keeps the segments that did not change.
+/// edges, polygons and circles alike: fixture i is segment i (points i and i+1). With radius 0
+/// on a static or kinematic body it is a chain of two-sided Box2D edges; a dynamic body always
+/// gets capsules (of 0.01 when the radius is 0). Setting points keeps the fixtures of segments
+/// at the start and at the end that did not change, so appending a point costs one fixture.
 class EdgeCollider : public Collider {
 public:
     const std::vector<Vec2>& points() const { return points_; }
     void setPoints(std::vector<Vec2> pts);
     int pointCount() const { return static_cast<int>(points_.size()); }
+    /// Half the thickness of the line; scaled by the object's largest absolute scale.
     float edgeRadius() const { return edgeRadius_; }
     void setEdgeRadius(float r);
 
 protected:
     void BuildShapes(b2Body* body, const ShapeFrame& frame) override;
+    void FixtureMass(const b2Fixture& f, b2MassData& out) const override;
+    void OnBodyTypeChanged() override;
 
 private:
+    bool UsesCapsules() const;
+    float EffectiveRadius(const ShapeFrame& frame) const;
+    b2Fixture* MakeSegment(b2Body* body, const ShapeFrame& frame, size_t i);
+
     std::vector<Vec2> points_{{0, 0}, {0, 0}};
     float edgeRadius_ = 0;
 };

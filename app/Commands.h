@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct CommonFlags {
+    std::filesystem::path contentDir;
+    std::optional<std::filesystem::path> dataDir;
+    bool offline = false;
+    uint64_t seed = 1;
+};
+
+/// `inkguard run SCRIPT.json`: plays the game headless from a script, prints a JSON report.
+int RunScript(const CommonFlags& flags, const std::filesystem::path& script);
+/// `inkguard check`: plays every level with its solution and with no line.
+int CheckLevels(const CommonFlags& flags, bool json);
+
+struct WindowFlags {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+};
+/// Opens the game in a window.
+int PlayCommand(const CommonFlags& flags, const WindowFlags& window);
+
+struct ShotOptions {
+    int level = 1;
+    std::string strokeFile;
+    double after = 0;
+    std::string png;
+    int width = 540;
+    int height = 960;
+};
+/// `inkguard shot`: renders a frame of a level to PNG without a display.
+int ShotCommand(const CommonFlags& flags, const ShotOptions& shot);
+/// `inkguard hints`: renders every level's hint picture (the level with its solution drawn).
+int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width, int height);

@@ -1,0 +1,128 @@
+#include "app/GameSession.h"
+
+#include <deque>
+
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiInput.h"
+#include "flow/GameTypes.h"
+
+namespace {
+
+void ApplyPhysicsSettings(engine::Scene& scene) {
+    const auto& settings = engine::Settings::Get();
+    auto& world = engine::PhysicsWorld::Of(scene);
+    auto physics = settings.find("physics");
+    if (physics == settings.end() || !physics->is_object()) return;
+    if (auto g = physics->find("gravity"); g != physics->end() && g->is_array() && g->size() == 2)
+        world.setGravity({(*g)[0].get<float>(), (*g)[1].get<float>()});
+    if (auto pairs = physics->find("ignoreLayerPairs"); pairs != physics->end() && pairs->is_array())
+        for (auto& p : *pairs)
+            if (p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer())
+                world.SetLayerCollision(p[0].get<int>(), p[1].get<int>(), false);
+}
+
+}  // namespace
+
+GameSession::GameSession(const SessionOptions& options) {
+    engine::Log::SetQuiet(options.quietLog);
+    if (!options.contentDir.empty()) engine::Resources::setContentDir(options.contentDir);
+    engine::Settings::ReloadForTesting();
+    if (options.persist) {
+        std::filesystem::path dir = engine::DataDir::Resolve(options.dataDir);
+        engine::Log::SetFile(dir / "game.log");
+        prefs_ = engine::Prefs::Open(dir / "prefs.sqlite3");
+        engine::Analytics::SetDataDir(dir);
+        engine::RemoteConfig::SetDataDir(dir);
+    } else {
+        prefs_ = engine::Prefs::InMemory();
+        engine::Analytics::SetDataDir({});
+        engine::RemoteConfig::SetDataDir({});
+    }
+    engine::Prefs::SetCurrent(prefs_.get());
+    engine::Analytics::Clear();
+    engine::Network::SetForcedOffline(options.offline);
+    engine::Random::Default().Seed(options.seed);
+
+    RegisterGameTypes();
+    scene_ = std::make_unique<engine::Scene>();
+    scene_->input().screenWidth = options.screenWidth;
+    scene_->input().screenHeight = options.screenHeight;
+    engine::UiRouter::Install(*scene_);
+    ApplyPhysicsSettings(*scene_);
+    try {
+        engine::TemplateRef t = engine::Templates::Load("scene.json");
+        root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
+        if (!root_) error_ = "scene.json could not be built (see the log)";
+    } catch (const engine::ContentError& e) {
+        error_ = e.what();
+        engine::Log::Error(error_);
+    }
+}
+
+GameSession::~GameSession() {
+    scene_.reset();
+    engine::Prefs::SetCurrent(nullptr);
+    engine::Log::SetFile({});
+}
+
+void GameSession::Frame(double dt) { scene_->Frame(dt); }
+
+void GameSession::RunSeconds(double seconds, double dt) {
+    int frames = static_cast<int>(seconds / dt + 0.5);
+    for (int i = 0; i < frames; ++i) Frame(dt);
+}
+
+engine::SceneObject* GameSession::Find(const std::string& name) const {
+    std::deque<engine::SceneObject*> queue;
+    for (auto& o : scene_->objects())
+        if (!o->transform().parent()) queue.push_back(o.get());
+    while (!queue.empty()) {
+        engine::SceneObject* o = queue.front();
+        queue.pop_front();
+        if (!o->activeSelf()) continue;
+        if (o->name() == name) return o;
+        for (auto* c : o->transform().children()) queue.push_back(c);
+    }
+    return nullptr;
+}
+
+bool GameSession::PressButton(const std::string& objectName, std::string* why) {
+    engine::SceneObject* o = Find(objectName);
+    if (!o || !o->activeInHierarchy()) {
+        if (why) *why = "no active object named \"" + objectName + "\"";
+        return false;
+    }
+    auto* button = o->GetComponent<engine::Button>();
+    if (!button) {
+        if (why) *why = "\"" + objectName + "\" is not a button";
+        return false;
+    }
+    if (!button->enabled() || !button->interactable) {
+        if (why) *why = "button \"" + objectName + "\" is not clickable";
+        return false;
+    }
+    return button->Click();
+}
+
+void GameSession::PointerWorld(bool down, engine::Vec2 world) {
+    engine::Camera* cam = engine::Camera::main();
+    engine::Vec3 screen = cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec3{world.x, world.y, 0};
+    scene_->input().SetRawPointer(down, {screen.x, screen.y});
+}
+
+void GameSession::PointerReference(bool down, engine::Vec2 reference) {
+    auto& in = scene_->input();
+    float sx = static_cast<float>(in.screenWidth) / 1080.0f;
+    float sy = static_cast<float>(in.screenHeight) / 1920.0f;
+    in.SetRawPointer(down, {reference.x * sx, (1920.0f - reference.y) * sy});
+}

@@ -1,0 +1,55 @@
+#pragma once
+// One run of the whole game: platform services set up, every type registered, the scene built
+// from content/scene.json. The window, the script runner, the level checker and the picture
+// tools all drive a session through Frame().
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Prefs.h"
+
+struct SessionOptions {
+    std::filesystem::path contentDir;                // empty: the built-in content dir
+    bool persist = false;                            // false: in-memory store, no files
+    std::optional<std::filesystem::path> dataDir;    // with persist: where (default: XDG data dir)
+    bool offline = false;
+    uint64_t seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    bool quietLog = false;
+};
+
+class GameSession {
+public:
+    explicit GameSession(const SessionOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// False when the scene could not be built; error() says why.
+    bool ok() const { return root_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    engine::Scene& scene() { return *scene_; }
+    engine::Prefs& prefs() { return *prefs_; }
+    /// One frame of `dt` seconds (the window passes real time; tools 1/60).
+    void Frame(double dt = 1.0 / 60.0);
+    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+
+    /// The active object with this name, searched breadth-first under the scene's roots.
+    engine::SceneObject* Find(const std::string& name) const;
+    /// Clicks the button on the named object; false with a reason when it is not clickable.
+    bool PressButton(const std::string& objectName, std::string* why);
+    /// Puts the primary pointer at a world point (converted through the main camera).
+    void PointerWorld(bool down, engine::Vec2 world);
+    /// Puts the primary pointer at a point of the 1080 x 1920 reference screen (origin top-left).
+    void PointerReference(bool down, engine::Vec2 reference);
+
+private:
+    std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<engine::Scene> scene_;
+    engine::SceneObject* root_ = nullptr;
+    std::string error_;
+};

@@ -1,0 +1,102 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/GameSession.h"
+#include "app/Stroke.h"
+#include "engine/render/Offscreen.h"
+#include "engine/ui/Canvas.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
+
+namespace {
+
+// Pictures need no display: the software renderer draws into memory.
+void UseHeadlessVideo() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+
+std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber, int w, int h, std::string* why) {
+    SessionOptions options;
+    options.contentDir = flags.contentDir;
+    options.seed = flags.seed;
+    options.quietLog = true;
+    options.screenWidth = w;
+    options.screenHeight = h;
+    auto session = std::make_unique<GameSession>(options);
+    if (!session->ok()) {
+        *why = session->error();
+        return nullptr;
+    }
+    session->prefs().SetInt(PrefKeys::kLevel, levelNumber - 1);
+    session->Frame();
+    int count = LevelManager::Instance()->countLevel();
+    if (levelNumber < 1 || levelNumber > count) {
+        *why = "there is no level " + std::to_string(levelNumber) + " (levels 1 to " + std::to_string(count) + ")";
+        return nullptr;
+    }
+    if (!session->PressButton("StartButton", why)) return nullptr;
+    session->RunSeconds(0.5);
+    return session;
+}
+
+}  // namespace
+
+int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
+    UseHeadlessVideo();
+    std::string why;
+    auto session = OpenLevel(flags, shot.level, shot.width, shot.height, &why);
+    if (!session) {
+        std::cerr << "inkguard shot: " << why << "\n";
+        return 2;
+    }
+    if (!shot.strokeFile.empty()) {
+        Stroke stroke;
+        if (!LoadStrokeFile(shot.strokeFile, stroke, &why)) {
+            std::cerr << "inkguard shot: " << why << "\n";
+            return 2;
+        }
+        PlayStroke(*session, stroke);
+    }
+    session->RunSeconds(shot.after);
+    if (!engine::Offscreen::RenderToPng(session->scene(), shot.width, shot.height, shot.png)) {
+        std::cerr << "inkguard shot: could not write " << shot.png << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width, int height) {
+    UseHeadlessVideo();
+    std::string why;
+    int count = 0;
+    {
+        auto probe = OpenLevel(flags, 1, width, height, &why);
+        if (!probe) {
+            std::cerr << "inkguard hints: " << why << "\n";
+            return 2;
+        }
+        count = LevelManager::Instance()->countLevel();
+    }
+    int failures = 0;
+    for (int n = 1; n <= count; ++n) {
+        auto session = OpenLevel(flags, n, width, height, &why);
+        Stroke stroke;
+        if (!session || !LoadSolution(n, stroke, &why)) {
+            std::cerr << "inkguard hints: level " << n << ": " << why << "\n";
+            ++failures;
+            continue;
+        }
+        // The picture shows the level with the solution being drawn, without the screen's UI.
+        PlayStroke(*session, stroke, /*release=*/false);
+        for (engine::Canvas* c : session->scene().FindObjectsOfType<engine::Canvas>()) c->gameObject().SetActive(false);
+        std::filesystem::path file = outDir / (n <= 30 ? "Part1" : "Part2") / (std::to_string(n <= 30 ? n : n - 30) + ".png");
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (!engine::Offscreen::RenderToPng(session->scene(), width, height, file.string())) {
+            std::cerr << "inkguard hints: could not write " << file << "\n";
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,36 @@
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/GameSession.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/render/Window.h"
+
+int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
+    engine::WindowOptions options;
+    options.width = window.width;
+    options.height = window.height;
+    options.fullscreen = window.fullscreen;
+    auto win = engine::Window::Open(options);
+    if (!win) {
+        std::cerr << "inkguard: the window could not be opened (see the log)\n";
+        return 1;
+    }
+    engine::SdlMixerBackend::Install();  // falls back to silence (logged) without a device
+    SessionOptions session;
+    session.contentDir = flags.contentDir;
+    session.persist = true;
+    session.dataDir = flags.dataDir;
+    session.offline = flags.offline;
+    session.seed = flags.seed;
+    session.screenWidth = win->pixelWidth();
+    session.screenHeight = win->pixelHeight();
+    GameSession game(session);
+    if (!game.ok()) {
+        std::cerr << "inkguard: " << game.error() << "\n";
+        return 1;
+    }
+    // Every write to the store is committed when it returns, so closing at any moment keeps
+    // the progress made so far.
+    win->Run(game.scene());
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "app/Report.h"
+
+#include "app/GameSession.h"
+#include "engine/services/Analytics.h"
+#include "engine/ui/Canvas.h"
+#include "flow/LevelManager.h"
+
+using nlohmann::json;
+
+void ReportBuilder::Observe() {
+    auto events = engine::Analytics::Events();
+    for (; eventCursor_ < events.size(); ++eventCursor_) {
+        const json& e = events[eventCursor_];
+        if (e.value("service", "") != "analytics") continue;
+        std::string name = e.value("event", "");
+        for (const char* prefix : {"win_level_", "fail_level_"}) {
+            std::string p(prefix);
+            if (name.rfind(p, 0) == 0) {
+                attempts_.push_back({{"level", std::stoi(name.substr(p.size()))},
+                                     {"result", p == "win_level_" ? "win" : "lose"},
+                                     {"time", session_.scene().time().time}});
+            }
+        }
+    }
+}
+
+json ReportBuilder::ActivePanels(GameSession& session) {
+    json names = json::array();
+    for (engine::Canvas* canvas : session.scene().FindObjectsOfType<engine::Canvas>())
+        for (engine::SceneObject* child : canvas->transform().children())
+            if (child->activeSelf()) names.push_back(child->name());
+    return names;
+}
+
+json ReportBuilder::Build(const engine::Log::Capture& capture) const {
+    json prefs = json::object();
+    for (auto& [k, v] : session_.prefs().All()) prefs[k] = v;
+    json log = json::array();
+    for (auto& line : capture.lines())
+        log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+    json events = json::array();
+    for (auto& e : engine::Analytics::Events()) events.push_back(e);
+    return {
+        {"prefs", prefs},
+        {"log", log},
+        {"activePanels", ActivePanels(session_)},
+        {"levelIndex", LevelManager::HasInstance() ? LevelManager::Instance()->indexLevel() : -1},
+        {"attempts", attempts_},
+        {"events", events},
+        {"time", session_.scene().time().time},
+    };
+}

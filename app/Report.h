@@ -1,0 +1,24 @@
+#pragma once
+// The JSON report of a headless run: stored preferences, log lines, active panels and popups,
+// the current level and every decided attempt.
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+
+class GameSession;
+
+class ReportBuilder {
+public:
+    explicit ReportBuilder(GameSession& session) : session_(session) {}
+    /// Records attempts decided since the last call (call once per frame or step).
+    void Observe();
+    nlohmann::json Build(const engine::Log::Capture& capture) const;
+    const nlohmann::json& attempts() const { return attempts_; }
+    /// Names of the active panels and popups (the active children of each UI canvas).
+    static nlohmann::json ActivePanels(GameSession& session);
+
+private:
+    GameSession& session_;
+    size_t eventCursor_ = 0;
+    nlohmann::json attempts_ = nlohmann::json::array();
+};

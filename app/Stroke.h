@@ -1,0 +1,26 @@
+#pragma once
+// Strokes for scripts and solutions: one pointer sample per frame.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+class GameSession;
+
+struct Stroke {
+    enum class Space { World, Reference };
+    Space space = Space::World;
+    std::vector<engine::Vec2> points;
+};
+
+/// Reads {"space": "world"|"screen", "points": [[x, y], ...]}; false with a reason on a fault.
+bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why);
+/// Loads content/solutions/NNN.json for a level number (1 for the first level).
+bool LoadSolution(int levelNumber, Stroke& out, std::string* why);
+/// Loads a stroke file in the same format from anywhere.
+bool LoadStrokeFile(const std::string& path, Stroke& out, std::string* why);
+/// Presses at the first point, moves one point per frame, releases one frame after the last.
+/// Returns the frames it took. Without release the pointer stays down at the last point.
+int PlayStroke(GameSession& session, const Stroke& stroke, bool release = true);

@@ -1,0 +1,162 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/SurfaceEffector.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
+
+Vec2 RelativeVelocity(const b2Contact& c) {
+    return ToVec(c.GetFixtureB()->GetBody()->GetLinearVelocity() -
+                 c.GetFixtureA()->GetBody()->GetLinearVelocity());
+}
+
+}  // namespace
+
+SurfaceEffector* ContactTracker::DriveOf(const Collider* c) {
+    if (!c) return nullptr;
+    SurfaceEffector* e = c->effector_.get();
+    return e && e->isActiveAndEnabled() ? e : nullptr;
+}
+
+Collider* ContactTracker::ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+ContactTracker::Key ContactTracker::KeyOf(const Collider* a, const Collider* b) {
+    uint64_t x = a->instanceId(), y = b->instanceId();
+    return x < y ? Key{x, y} : Key{y, x};
+}
+
+void ContactTracker::BeginContact(b2Contact* contact) {
+    Collider* a = ColliderOf(contact->GetFixtureA());
+    Collider* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    Pair& p = pairs_[KeyOf(a, b)];
+    if (p.touching++ > 0) return;
+    if (p.endedOutsideStep) {
+        // The same pair touching again after code rebuilt a shape or retyped a body.
+        p.endedOutsideStep = false;
+        return;
+    }
+    p.a = a;
+    p.b = b;
+    p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    b2WorldManifold wm;
+    wm.normal.SetZero();
+    contact->GetWorldManifold(&wm);
+    events_.push_back({p.trigger ? Kind::Trigger : Kind::Enter, p.a, p.b, ToVec(wm.normal),
+                       RelativeVelocity(*contact)});
+}
+
+void ContactTracker::EndContact(b2Contact* contact) {
+    // Outside the step the fixtures may be on their way out: only the ids are read here.
+    Collider* a = ColliderOf(contact->GetFixtureA());
+    Collider* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    Key key = KeyOf(a, b);
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) return;
+    Pair& p = it->second;
+    if (--p.touching > 0) return;
+    if (!stepping) {
+        p.endedOutsideStep = true;
+        endedOutside_.push_back(key);
+        return;
+    }
+    if (!p.trigger) {
+        Vec2 rel = RelativeVelocity(*contact);
+        bool sameOrder = p.a.get() == a;
+        events_.push_back({Kind::Exit, p.a, p.b, {}, sameOrder ? rel : -rel});
+    }
+    pairs_.erase(it);
+}
+
+void ContactTracker::PreSolve(b2Contact* contact, const b2Manifold*) {
+    if (!effectorsSeen) return;
+    SurfaceEffector* e = DriveOf(ColliderOf(contact->GetFixtureA()));
+    if (!e) e = DriveOf(ColliderOf(contact->GetFixtureB()));
+    // Box2D's solver drives the tangential velocity of B relative to A, along the normal turned
+    // clockwise, to the tangent speed. Swapping A and B flips both, so the speed needs no sign
+    // fix: on the effector's top surface the other body moves along the effector's right.
+    if (e) {
+        contact->SetTangentSpeed(e->speed);
+        contact->SetFriction(e->forceScale);
+    } else {
+        contact->SetTangentSpeed(0);
+        contact->ResetFriction();
+    }
+}
+
+void ContactTracker::AfterStep() {
+    for (const Key& key : endedOutside_) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end() || !it->second.endedOutsideStep || it->second.touching > 0) continue;
+        Pair& p = it->second;
+        if (!p.trigger && p.a && p.b) events_.push_back({Kind::Exit, p.a, p.b, {}, {}});
+        pairs_.erase(it);
+    }
+    endedOutside_.clear();
+}
+
+void ContactTracker::Dispatch() {
+    if (events_.empty()) return;
+    std::vector<Event> events = std::move(events_);
+    events_.clear();
+    for (const Event& e : events) {
+        Deliver(e, true);
+        Deliver(e, false);
+    }
+}
+
+void ContactTracker::Deliver(const Event& e, bool fromA) {
+    Collider* self = fromA ? e.a.get() : e.b.get();
+    Collider* other = fromA ? e.b.get() : e.a.get();
+    if (!self || !other || !self->Live() || !other->Live()) return;
+
+    std::vector<Ref<Behaviour>> receivers;
+    auto collect = [&](SceneObject& o) {
+        for (auto& c : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+    };
+    collect(self->gameObject());
+    Body2D* selfBody = self->attachedBody();
+    if (selfBody && &selfBody->gameObject() != &self->gameObject()) collect(selfBody->gameObject());
+
+    Collision2D info;
+    info.collider = other;
+    Body2D* otherBody = other->attachedBody();
+    info.rigidbody = otherBody;
+    info.gameObject = otherBody ? &otherBody->gameObject() : &other->gameObject();
+    info.otherCollider = self;
+    info.normal = fromA ? e.normal : -e.normal;
+    info.relativeVelocity = fromA ? e.relative : -e.relative;
+
+    for (const Ref<Behaviour>& r : receivers) {
+        // A handler may have destroyed or deactivated anything by now.
+        Behaviour* b = r.get();
+        if (!b || !e.a || !e.b || !b->gameObject().activeInHierarchy()) continue;
+        switch (e.kind) {
+            case Kind::Enter:
+                b->OnCollisionEnter(info);
+                break;
+            case Kind::Exit:
+                b->OnCollisionExit(info);
+                break;
+            case Kind::Trigger:
+                b->OnTriggerEnter(*other);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// End to end: the real executable plays level 1 from the home screen through the win and the
+// next button, headless, and its report and stored progress say so.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Prefs.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome Execute(const std::string& args) {
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + INKGUARD_BINARY + " " + args + " 2>/dev/null";
+    Outcome r;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class RunCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("inkguard-run-" + std::to_string(::getpid()) + "-" +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path Script(const nlohmann::json& steps) {
+        auto p = dir / "script.json";
+        std::ofstream(p) << nlohmann::json{{"steps", steps}}.dump();
+        return p;
+    }
+    std::filesystem::path dir;
+};
+
+bool HasLine(const nlohmann::json& report, const std::string& text) {
+    for (auto& l : report["log"])
+        if (l["text"] == text) return true;
+    return false;
+}
+
+TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
+    auto script = Script({{{"press", "StartButton"}},
+                          {{"wait", 0.5}},
+                          {{"solution", 1}},
+                          {{"wait", 5.5}},
+                          {{"press", "NextButton"}},
+                          {{"wait", 0.5}}});
+    Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["prefs"]["level"], 1);
+    EXPECT_EQ(report["prefs"]["count_lv_unlock"], 1);
+    EXPECT_EQ(report["levelIndex"], 1);
+    ASSERT_EQ(report["attempts"].size(), 1u);
+    EXPECT_EQ(report["attempts"][0]["level"], 1);
+    EXPECT_EQ(report["attempts"][0]["result"], "win");
+    for (const char* line : {"start_level_ : 1", "win_level_: 1", "Attribution: level achieved event sent, level 1",
+                             "next_level_2", "start_level_ : 2"})
+        EXPECT_TRUE(HasLine(report, line)) << line;
+    auto panels = report["activePanels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "MainPanel"), panels.end());
+    EXPECT_EQ(std::find(panels.begin(), panels.end(), "WinPanel"), panels.end());
+
+    // The progress is on disk, where the next launch finds it.
+    auto prefs = engine::Prefs::Open(dir / "data" / "prefs.sqlite3");
+    EXPECT_EQ(prefs->GetInt("level"), 1);
+    EXPECT_EQ(prefs->GetInt("count_lv_unlock"), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "events.jsonl"));
+}
+
+TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
+    auto script = Script({{{"press", "NextButton"}}, {{"jump", 1}}});
+    Outcome r = Execute("run " + script.string());
+    EXPECT_EQ(r.status, 1);
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["steps"][0]["error"], "no active object named \"NextButton\"");
+    EXPECT_FALSE(report["steps"][1]["ok"].get<bool>());
+    std::ofstream(dir / "broken.json") << "{";
+    EXPECT_EQ(Execute("run " + (dir / "broken.json").string()).status, 2);
+}
+
+TEST_F(RunCommandTest, OfflineShowsTheNoInternetPopupUntilTheNetworkReturns) {
+    auto script = Script({{{"wait", 0.2}}});
+    auto report = nlohmann::json::parse(Execute("run --offline " + script.string()).out);
+    auto panels = report["activePanels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "NoInternetPopup"), panels.end());
+    auto online = nlohmann::json::parse(Execute("run " + Script({{{"network", false}}, {{"network", true}}}).string()).out);
+    panels = online["activePanels"];
+    EXPECT_EQ(std::find(panels.begin(), panels.end(), "NoInternetPopup"), panels.end());
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "engine/physics/SurfaceEffector.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+namespace physics_test {
+namespace {
+
+struct BeltCase {
+    const char* name;
+    float speed;
+    bool enabled;
+    float expectedVelocity;
+};
+
+class SurfaceEffectorTest : public PhysicsScene, public ::testing::WithParamInterface<BeltCase> {};
+
+TEST_P(SurfaceEffectorTest, BeltDrivesWhatLiesOnItAlongItsRight) {
+    const BeltCase& c = GetParam();
+    SceneObject* belt = Object("Belt", {0, 0});
+    Box(belt, {20, 0.5f});
+    auto* effector = belt->AddComponent<SurfaceEffector>();
+    effector->speed = c.speed;
+    effector->setEnabled(c.enabled);
+    SceneObject* crate = Object("Crate", {0, 0.75f});
+    Body2D* body = Body(crate);
+    Box(crate, {0.5f, 0.5f});
+    Steps(50);
+    EXPECT_NEAR(body->velocity().x, c.expectedVelocity, 0.05f);
+    EXPECT_NEAR(crate->transform().position().x, c.expectedVelocity, 0.5f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Belts, SurfaceEffectorTest,
+                         ::testing::Values(BeltCase{"Forward", 2, true, 2},
+                                           BeltCase{"Backward", -1, true, -1},
+                                           BeltCase{"Disabled", 2, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,281 @@
+// The play loop on the real scene with small fixture levels: judgement, spawning, resets,
+// progress, keys and the in-level screen.
+#include <gtest/gtest.h>
+
+#include "actors/MainObjController.h"
+#include "app/GameSession.h"
+#include "drawing/DrawController.h"
+#include "engine/content/Template.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/services/Analytics.h"
+#include "flow/CountDown.h"
+#include "flow/GameController.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
+#include "screens/Popups.h"
+#include "screens/UIController.h"
+
+namespace {
+
+// A level: `mains` living main characters resting on a floor, `enemies` enemy characters,
+// a target, and the counts the rule asks for.
+std::string LevelText(const std::string& name, const std::string& type, int mains, int mainCount,
+                      int enemies = 0, int enemyCount = 0, int maxTime = 3) {
+    std::string kids = R"({"name": "Floor", "position": [0, -22], "components": [{"type": "BoxCollider", "size": [40, 4]}]})";
+    auto character = [](const std::string& n, const std::string& tag, float x) {
+        return ",{\"name\": \"" + n + "\", \"tag\": \"" + tag + "\", \"position\": [" + std::to_string(x) +
+               ", -18.4], \"components\": [{\"type\": \"Body2D\"}, {\"type\": \"CircleCollider\", \"radius\": 1.6}," +
+               "{\"type\": \"MainObjController\", \"rb\": \"" + n + "\"}]}";
+    };
+    for (int i = 0; i < mains; ++i) kids += character("Main" + std::to_string(i), "main", -15.0f + 6 * i);
+    for (int i = 0; i < enemies; ++i) kids += character("Enemy" + std::to_string(i), "enemy", 15.0f - 6 * i);
+    return "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"Level\", \"thisLevelType\": \"" + type +
+           "\", \"mainCount\": " + std::to_string(mainCount) + ", \"enemyCount\": " + std::to_string(enemyCount) +
+           ", \"maxTimeCount\": " + std::to_string(maxTime) + "}], \"children\": [" + kids + "]}";
+}
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    GameFlowTest() : session(Options()) {}
+    static SessionOptions Options() {
+        SessionOptions o;
+        o.quietLog = true;
+        return o;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(session.ok()) << session.error();
+        session.Frame();
+    }
+    // Replaces the level list with fixture levels.
+    void UseLevels(const std::vector<std::string>& texts) {
+        auto& list = LevelManager::Instance()->lstLevel;
+        list.clear();
+        for (size_t i = 0; i < texts.size(); ++i)
+            list.push_back(engine::Templates::Parse("fixture" + std::to_string(i) + ".json", texts[i]));
+    }
+    void Spawn(int index) {
+        session.prefs().SetInt(PrefKeys::kLevel, index);
+        LevelManager::Instance()->getIndexLevel();
+        LevelManager::Instance()->SpawnLevel();
+        session.RunSeconds(0.25);
+    }
+    int Events(const std::string& prefix) {
+        int n = 0;
+        for (auto& e : engine::Analytics::Events())
+            if (e.value("event", "").rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+    engine::Log::Capture log;
+    GameSession session;
+};
+
+TEST_F(GameFlowTest, NormalRuleNeedsExactCounts) {
+    struct Case {
+        int mains, mainCount, enemies, enemyCount;
+        bool pass;
+    };
+    const Case cases[] = {{1, 1, 0, 0, true}, {2, 1, 0, 0, false}, {1, 2, 0, 0, false}, {1, 1, 1, 0, true}, {1, 1, 1, 1, false}};
+    for (const Case& c : cases) {
+        UseLevels({LevelText("L", "Normal", c.mains, c.mainCount, c.enemies, c.enemyCount)});
+        Spawn(0);
+        GameController::Instance()->setFinish(false);
+        EXPECT_EQ(LevelManager::Instance()->CheckPassLevel(), c.pass)
+            << c.mains << " mains for " << c.mainCount << ", enemies " << c.enemies << "/" << c.enemyCount;
+        EXPECT_EQ(GameController::Instance()->finish(), c.pass);
+    }
+}
+
+TEST_F(GameFlowTest, TouchingLevelNeverPassesOnTheCountdown) {
+    UseLevels({LevelText("L", "Touching", 1, 1)});
+    Spawn(0);
+    EXPECT_FALSE(LevelManager::Instance()->CheckPassLevel());
+}
+
+TEST_F(GameFlowTest, CountdownShowsSecondsAndJudgesOnceOneFrameAfterZero) {
+    UseLevels({LevelText("L", "Normal", 1, 1, 0, 0, 3)});
+    Spawn(0);
+    auto* cd = CountDown::Instance();
+    auto* ui = UIController::Instance();
+    DrawController::Instance()->drawed = true;  // a finished line
+    cd->endGame = false;
+    cd->timer = 3;
+    std::vector<std::string> shown;
+    int judgedAtFrame = -1, zeroAtFrame = -1;
+    for (int f = 0; f < 240; ++f) {
+        session.Frame();
+        bool counter = ui->counterText->gameObject().activeSelf();
+        std::string text = counter ? ui->counterText->text : "";
+        if (shown.empty() || shown.back() != text) shown.push_back(text);
+        if (zeroAtFrame < 0 && cd->timer <= 0) zeroAtFrame = f;
+        if (judgedAtFrame < 0 && Events("win_level_") + Events("fail_level_") > 0) judgedAtFrame = f;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", ""}));
+    EXPECT_EQ(judgedAtFrame, zeroAtFrame + 1);
+    EXPECT_EQ(Events("win_level_"), 1);
+    EXPECT_TRUE(cd->endGame);
+}
+
+TEST_F(GameFlowTest, SpawnReadsTheIndexWhenItRuns) {
+    UseLevels({LevelText("First", "Normal", 1, 1), LevelText("Second", "Normal", 1, 1)});
+    session.prefs().SetInt(PrefKeys::kLevel, 0);
+    LevelManager::Instance()->getIndexLevel();
+    LevelManager::Instance()->SpawnLevel();
+    session.prefs().SetInt(PrefKeys::kLevel, 1);
+    LevelManager::Instance()->getIndexLevel();
+    session.RunSeconds(0.25);
+    ASSERT_NE(LevelManager::Instance()->curLevel(), nullptr);
+    EXPECT_EQ(LevelManager::Instance()->curLevel()->gameObject().name(), "Second");
+}
+
+TEST_F(GameFlowTest, TwoDeathsInOneAttemptResetTheLevelOnce) {
+    UseLevels({LevelText("L", "Normal", 2, 2)});
+    Spawn(0);
+    Level* level = LevelManager::Instance()->curLevel();
+    ASSERT_EQ(level->lstMainObj().size(), 2u);
+    level->lstMainObj()[0]->Die();    // resets after 1 s
+    session.RunSeconds(0.5);
+    level->lstMainObj()[1]->Die();    // its own reset would come 1 s later
+    session.RunSeconds(0.6);          // the first reset has run
+    EXPECT_FALSE(UIController::Instance()->Blocked());
+    DrawController::Instance()->drawed = true;  // the player finished a new line
+    session.RunSeconds(1.5);
+    EXPECT_TRUE(DrawController::Instance()->drawed) << "a second reset wiped the new attempt";
+}
+
+TEST_F(GameFlowTest, NextLevelStoresProgressRequestsInterstitialsAndWraps) {
+    UseLevels(std::vector<std::string>(6, LevelText("L", "Normal", 1, 1)));
+    auto* gc = GameController::Instance();
+    auto* lm = LevelManager::Instance();
+    struct Case {
+        int index;  // already advanced past the won level
+        bool interstitial;
+    };
+    for (Case c : {Case{3, false}, Case{4, true}, Case{5, true}}) {
+        gc->countDowning = false;
+        gc->cantShowAds = false;
+        lm->setIndexLevel(c.index);
+        gc->NextLevel(false);
+        EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel), c.index);
+        EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock), c.index);
+        EXPECT_EQ(gc->countDowning, c.interstitial) << "index " << c.index;
+    }
+    int next = Events("next_level_");
+    gc->countDowning = false;
+    lm->setIndexLevel(6);  // the last level was won
+    gc->NextLevel(false);
+    session.RunSeconds(0.3);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel), 0);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock), 7);
+    EXPECT_EQ(lm->indexLevel(), 0);
+    EXPECT_FALSE(gc->countDowning);
+    EXPECT_EQ(Events("next_level_"), next);
+}
+
+TEST_F(GameFlowTest, RecentRewardKeepsInterstitialsAway) {
+    UseLevels(std::vector<std::string>(6, LevelText("L", "Normal", 1, 1)));
+    auto* gc = GameController::Instance();
+    gc->timeResetCountDownAds = 15;
+    gc->countDowning = true;
+    gc->ResetOver1Min();  // a reward was earned
+    session.RunSeconds(5);
+    LevelManager::Instance()->setIndexLevel(4);
+    gc->NextLevel(false);
+    EXPECT_FALSE(gc->countDowning);  // no interstitial asked for
+    session.RunSeconds(10.5);
+    EXPECT_FALSE(gc->cantShowAds);
+    EXPECT_TRUE(log.Contains("Reset : True"));
+}
+
+TEST_F(GameFlowTest, SpendingAKeyOpensTheHint) {
+    auto* gc = GameController::Instance();
+    auto* ui = UIController::Instance();
+    gc->OpenTipByKey();
+    EXPECT_FALSE(ui->GetStatusPopUpTip());
+    EXPECT_TRUE(ui->btnHintByAds->activeSelf());
+    gc->PlusKey(1);
+    EXPECT_TRUE(ui->btnHintByKey->activeSelf());
+    EXPECT_FALSE(ui->btnHintByAds->activeSelf());
+    gc->OpenTipByKey();
+    EXPECT_EQ(gc->keyInStore(), 0);
+    EXPECT_TRUE(ui->btnHintByAds->activeSelf());
+    EXPECT_TRUE(ui->GetStatusPopUpTip());
+    EXPECT_TRUE(gc->pause());
+    EXPECT_EQ(Events("Click_hint_by_key"), 1);
+}
+
+TEST_F(GameFlowTest, UnpauseFollowsTheFinishFlag) {
+    auto* gc = GameController::Instance();
+    gc->setFinish(true);
+    gc->setPause(false);
+    UIController::Instance()->ShowShop(true);
+    EXPECT_TRUE(gc->pause());
+    gc->setFinish(false);
+    UIController::Instance()->ShowShop(false);
+    EXPECT_FALSE(gc->pause());
+}
+
+TEST_F(GameFlowTest, CounterAndRatePopupRules) {
+    auto* ui = UIController::Instance();
+    for (int t : {0, -3}) {
+        ui->SetCounterText(t);
+        EXPECT_FALSE(ui->counterText->gameObject().activeSelf());
+    }
+    ui->SetCounterText(1);
+    EXPECT_TRUE(ui->counterText->gameObject().activeSelf());
+    EXPECT_EQ(ui->counterText->text, "1");
+
+    ui->ShowRatePopup();
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kRated), 5);
+    ui->RatePopUP(4);
+    ui->RatePopUP(0);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kRated), 1);
+    EXPECT_FALSE(ui->gotoStore);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ui->starImgs[static_cast<size_t>(i)]->color.a, i == 0 ? 1.0f : 0.0f);
+    ui->RatePopUP(5);
+    ui->RatePopUP(-1);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kRated), 1);
+    ui->Norate();
+    EXPECT_FALSE(session.prefs().HasKey(PrefKeys::kRated));
+}
+
+TEST_F(GameFlowTest, ResultIconReportsOnlyWhenShown) {
+    int before = Events("fail_level_") + Events("win_level_");
+    UIController::Instance()->ShowResult(false, true);
+    EXPECT_EQ(Events("fail_level_") + Events("win_level_"), before);
+    EXPECT_FALSE(UIController::Instance()->winIcon->gameObject().activeSelf());
+    UIController::Instance()->ShowResult(true, false);
+    EXPECT_EQ(Events("fail_level_"), 1);
+    EXPECT_TRUE(UIController::Instance()->loseIcon->gameObject().activeSelf());
+}
+
+TEST(GameLaunchTest, FirstLaunchAndDayMarks) {
+    engine::Clock::SetTodayForTesting(engine::Date{11, 1, 2026});
+    SessionOptions o;
+    o.quietLog = true;
+    auto dir = std::filesystem::temp_directory_path() / ("inkguard-launch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    o.persist = true;
+    o.dataDir = dir;
+    {
+        engine::Log::Capture log;
+        GameSession first(o);
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(first.prefs().GetInt(PrefKeys::kLevel, -1), 0);
+        EXPECT_EQ(first.prefs().GetInt("1112026"), 1);
+        EXPECT_TRUE(log.Contains("Date : 1112026"));
+        EXPECT_EQ(engine::Analytics::Events().size(), 1u);  // the first-launch attribution event
+    }
+    engine::Clock::SetTodayForTesting(engine::Date{1, 11, 2026});  // the same key
+    {
+        engine::Log::Capture log;
+        GameSession second(o);
+        EXPECT_FALSE(log.Contains("Date : 1112026"));
+        EXPECT_TRUE(engine::Analytics::Events().empty());
+    }
+    engine::Clock::SetTodayForTesting(std::nullopt);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
