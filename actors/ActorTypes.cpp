@@ -17,8 +17,11 @@ void RegisterActorTypes() {
                                    {"GroundedThorns", 5},
                                    {"SpawnObject", 6},
                                    {"FinishDestroy", 7}});
-    RegisterEnum<MoveType>(
-        {{"None", 0}, {"MoveTransform", 1}, {"RotateConstant", 2}, {"AddForce", 3}, {"WallMove", 4}});
+    RegisterEnum<MoveType>({{"None", 0},
+                            {"MoveTransform", 1},
+                            {"RotateConstant", 2},
+                            {"AddForce", 3},
+                            {"WallMove", 4}});
 
     auto& r = engine::TypeRegistry::Get();
     r.Register<MainObjController>("MainObjController")

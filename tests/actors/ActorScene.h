@@ -2,19 +2,17 @@
 // A scene with the game's controllers, a real physics world and a live level, for the actor tests.
 // Actors are built in code under one holder object; the level root comes from a tiny template so
 // that the level manager spawns, gathers and resets it the way the game does.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
+#include <ostream>
 
-#include "actors/ActorTypes.h"
+#include <gtest/gtest.h>
+
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "actors/Obstacles.h"
 #include "drawing/DrawController.h"
-#include "engine/content/EngineTypes.h"
 #include "engine/content/Template.h"
-#include "engine/content/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
@@ -26,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
+#include "flow/GameTypes.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "screens/UIController.h"
@@ -44,9 +43,7 @@ public:
     ActorScene() {
         engine::Prefs::SetCurrent(prefs.get());
         engine::Network::SetReachableOverride(true);
-        engine::RegisterPhysicsTypes();
-        RegisterActorTypes();
-        if (!engine::TypeRegistry::Get().Find("Level")) engine::TypeRegistry::Get().Register<Level>("Level");
+        RegisterGameTypes();
         engine::PhysicsWorld::Of(scene).setGravity({0, -9.81f});
 
         SceneObject* ui = scene.CreateObject("UI");
@@ -60,6 +57,12 @@ public:
         controller->ratePop = ratePopup;
         controller->loseIcon = Icon("LoseIcon", ui);
         controller->winIcon = Icon("WinIcon", ui);
+
+        // The drawing controller's own empty line stays clear of the actors.
+        SceneObject* drawing = scene.CreateObject("DrawController");
+        drawing->setTag("line");
+        drawing->transform().setPosition({0, -1000});
+        drawing->AddComponent<DrawController>();
 
         holder = scene.CreateObject("Actors");
     }
@@ -80,7 +83,9 @@ public:
         o->AddComponent<engine::BoxCollider>()->setSize(size);
         return o;
     }
-    SceneObject* Ground(Vec2 pos, Vec2 size) { return Box("Ground", pos, BodyType::Static, "Untagged", size); }
+    SceneObject* Ground(Vec2 pos, Vec2 size) {
+        return Box("Ground", pos, BodyType::Static, "Untagged", size);
+    }
 
     /// A character whose template body is `bodyType`; it waits as `firstRbType`.
     MainObjController* Character(const char* tag, Vec2 pos, BodyType firstRbType = BodyType::Static,
@@ -119,7 +124,8 @@ public:
     }
 
     void Advance(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5f); i < n; ++i) scene.Frame(kStep);
+        for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5f); i < n; ++i)
+            scene.Frame(kStep);
     }
     /// Runs frames until `done` holds; false if it never did within `seconds`.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
@@ -130,7 +136,9 @@ public:
         return done();
     }
 
-    bool Shown(const engine::Ref<engine::Image>& icon) const { return icon && icon->gameObject().activeSelf(); }
+    bool Shown(const engine::Ref<engine::Image>& icon) const {
+        return icon && icon->gameObject().activeSelf();
+    }
     UIController& ui() const { return *UIController::Instance(); }
 
     std::unique_ptr<engine::Prefs> prefs = engine::Prefs::InMemory();
@@ -151,6 +159,11 @@ private:
 }  // namespace actortest
 
 namespace actortest {
+/// Table rows print as their names in test output.
+template <class Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ActorTest : public ::testing::Test, public ActorScene {};
 template <class Case>
 class ActorCaseTest : public ::testing::TestWithParam<Case>, public ActorScene {};

@@ -1,7 +1,6 @@
-#include "actors/ActorTypes.h"
-
 #include <gtest/gtest.h>
 
+#include "actors/ActorTypes.h"
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "actors/Obstacles.h"
@@ -45,7 +44,8 @@ const char* kActors = R"({
 })";
 
 TEST_F(ActorTypes, TemplateFieldsReachTheActors) {
-    engine::SceneObject* root = engine::Templates::Instantiate(scene, engine::Templates::Parse("actors.json", kActors));
+    engine::SceneObject* root =
+        engine::Templates::Instantiate(scene, engine::Templates::Parse("actors.json", kActors));
     ASSERT_NE(root, nullptr);
     auto find = [&](const char* path) { return root->transform().Find(path); };
 
@@ -66,7 +66,8 @@ TEST_F(ActorTypes, TemplateFieldsReachTheActors) {
     EXPECT_EQ(wheel->gravityScl, 0.5f);
     EXPECT_EQ(wheel->force.get(), find("Dir"));
     EXPECT_EQ(wheel->moveDirec, engine::Vec2(1, 0));
-    EXPECT_EQ(wheel->rb.get(), find("Wheel")->GetComponent<engine::Body2D>()) << "taken from its object";
+    EXPECT_EQ(wheel->rb.get(), find("Wheel")->GetComponent<engine::Body2D>())
+        << "taken from its object";
 
     auto* obstacle = find("Wheel")->GetComponent<Obstacles>();
     EXPECT_EQ(obstacle->type, Obstacles::Type::GroundedThorns);

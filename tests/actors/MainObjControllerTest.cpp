@@ -1,7 +1,6 @@
-#include "actors/MainObjController.h"
-
 #include <gtest/gtest.h>
 
+#include "actors/MainObjController.h"
 #include "tests/actors/ActorScene.h"
 
 namespace actortest {
@@ -16,7 +15,8 @@ TEST_F(ActorTest, CharacterTakesItsFirstBodyTypeATenthOfASecondAfterCreation) {
                         {BodyType::Dynamic, BodyType::Kinematic}};
     std::vector<MainObjController*> characters;
     float x = 0;
-    for (const Row& r : rows) characters.push_back(Character("enemy", {x += 5, 0}, r.firstRbType, r.templateType));
+    for (const Row& r : rows)
+        characters.push_back(Character("enemy", {x += 5, 0}, r.firstRbType, r.templateType));
 
     Advance(0.06f);
     for (size_t i = 0; i < characters.size(); ++i)
@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A kinematic line rising at 2 units per second into a weightless running enemy.
 struct LineScene {
     LineScene(ActorScene& s, bool destroyByLine, bool stopByLine) {
-        line = s.Box("Line", {0, 0}, BodyType::Kinematic, "line", {4, 0.2f})->GetComponent<engine::Body2D>();
+        line = s.Box("Line", {0, 0}, BodyType::Kinematic, "line", {4, 0.2f})
+                   ->GetComponent<engine::Body2D>();
         enemy = s.Character("enemy", {0, 1.5f});
         enemy->rb->setGravityScale(0);
         enemy->isDestroyByLine = destroyByLine;
@@ -193,9 +194,11 @@ class LineContact : public ActorCaseTest<LineCase> {};
 TEST_P(LineContact, KillsOrStopsTheCharacterAsItsFlagsSay) {
     const LineCase& c = GetParam();
     LineScene s(*this, c.destroyByLine, c.stopByLine);
-    ASSERT_TRUE(RunUntil([&] {
-        return s.enemy->isDead || s.line->velocity().y < 1 || s.enemy->rb->velocity().y > 1;
-    }, 2));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return s.enemy->isDead || s.line->velocity().y < 1 || s.enemy->rb->velocity().y > 1;
+        },
+        2));
     EXPECT_EQ(s.enemy->isDead, c.dies);
     EXPECT_EQ(s.enemy->gameObject().activeSelf(), !c.dies);
     Advance(0.3f);
@@ -220,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Actors, LineContact,
 TEST_F(ActorTest, SecondLineContactOfACharacterKilledByTheLineIsIgnored) {
     LineScene s(*this, true, false);
     ASSERT_TRUE(RunUntil([&] { return s.enemy->isDead; }, 2));
-    // Back in the world while the line still overlaps it: a new contact begins.
+    // Out of the world for one step, then back while the line overlaps it: a new contact begins.
+    Advance(kStep);
     s.enemy->gameObject().SetActive(true);
     Advance(0.3f);
     EXPECT_TRUE(s.enemy->gameObject().activeSelf());

@@ -1,9 +1,8 @@
-#include "actors/MovingObject.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "actors/MovingObject.h"
 #include "tests/actors/ActorScene.h"
 
 namespace actortest {

@@ -1,7 +1,6 @@
-#include "actors/Obstacles.h"
-
 #include <gtest/gtest.h>
 
+#include "actors/Obstacles.h"
 #include "tests/actors/ActorScene.h"
 
 namespace actortest {
@@ -28,8 +27,9 @@ struct BombScene {
 TEST_F(ActorTest, BombTouchedByAnEnemyKillsEveryCharacterInRange) {
     BombScene s(*this);
     MainObjController* enemy = Character("enemy", {0, 2.5f});
-    MainObjController* nearHero = Character("main", {14, 0.5f});
-    MainObjController* farHero = Character("main", {16, 0.5f});
+    s.bomb->explosionRange = 6;
+    MainObjController* nearHero = Character("main", {5.5f, 0.5f});
+    MainObjController* farHero = Character("main", {7, 0.5f});
     ASSERT_NE(SpawnLevel(), nullptr);
     StartAttempt();
 
@@ -56,9 +56,12 @@ TEST_P(BombContact, ExplodesOnlyForCharactersOnceTheLineIsDrawn) {
     BombScene s(*this);
     MainObjController* hero = Character("main", {5, 0.5f});
     SceneObject* toucher = nullptr;
-    if (std::string(c.tag) == "enemy") toucher = &Character("enemy", {0, 2.5f})->gameObject();
-    else if (std::string(c.tag) == "line") toucher = Box("Line", {0, 2.5f}, BodyType::Dynamic, "line");
-    else toucher = &Obstacle(Type::ObjectNormal, {0, 2.5f})->gameObject();
+    if (std::string(c.tag) == "enemy")
+        toucher = &Character("enemy", {0, 2.5f})->gameObject();
+    else if (std::string(c.tag) == "line")
+        toucher = Box("Line", {0, 2.5f}, BodyType::Dynamic, "line");
+    else
+        toucher = &Obstacle(Type::ObjectNormal, {0, 2.5f})->gameObject();
     ASSERT_NE(SpawnLevel(), nullptr);
     StartAttempt();
     DrawController::Instance()->drawed = c.drawed;
@@ -122,9 +125,10 @@ TEST_F(ActorTest, ResetAndStartSetTheBodyTypeByObstacleType) {
         Type type;
         BodyType afterReset, afterStart;
     };
-    const Row rows[] = {{Type::AutoBullet, K, K},   {Type::AutoBomb, S, D},       {Type::Bomb, S, D},
-                        {Type::ObjectNormal, S, D}, {Type::Thorns, S, D},         {Type::GroundedThorns, K, K},
-                        {Type::SpawnObject, S, D},  {Type::FinishDestroy, S, D}};
+    const Row rows[] = {{Type::AutoBullet, K, K},  {Type::AutoBomb, S, D},
+                        {Type::Bomb, S, D},        {Type::ObjectNormal, S, D},
+                        {Type::Thorns, S, D},      {Type::GroundedThorns, K, K},
+                        {Type::SpawnObject, S, D}, {Type::FinishDestroy, S, D}};
     std::vector<Obstacles*> obstacles;
     float x = 0;
     for (const Row& r : rows) obstacles.push_back(Obstacle(r.type, {x += 3, 0}, "Untagged", K));
