@@ -17,8 +17,11 @@ void RegisterActorTypes() {
                                    {"GroundedThorns", 5},
                                    {"SpawnObject", 6},
                                    {"FinishDestroy", 7}});
-    RegisterEnum<MoveType>(
-        {{"None", 0}, {"MoveTransform", 1}, {"RotateConstant", 2}, {"AddForce", 3}, {"WallMove", 4}});
+    RegisterEnum<MoveType>({{"None", 0},
+                            {"MoveTransform", 1},
+                            {"RotateConstant", 2},
+                            {"AddForce", 3},
+                            {"WallMove", 4}});
 
     auto& r = engine::TypeRegistry::Get();
     r.Register<MainObjController>("MainObjController")
@@ -29,8 +32,8 @@ void RegisterActorTypes() {
         .Field("effectOnDie", &MainObjController::effectOnDie);
     r.Register<SpecObjController>("SpecObjController").Base("MainObjController");
 
+    // A component's "type" key names the component itself, so the obstacle's type has its own key.
     r.Register<Obstacles>("Obstacles")
-        // "type" names the component in a template, so the hazard kind goes under its own key.
         .Field("obstacleType", &Obstacles::type)
         .Field("isResetAtStart", &Obstacles::isResetAtStart)
         .Field("movingComponent", &Obstacles::movingComponent)

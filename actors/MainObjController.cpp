@@ -82,7 +82,8 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
         CheckDie();
     } else if (isStopByLine && other->CompareTag("line")) {
         if (rb) rb->setVelocity({0, 0});
-        if (engine::Body2D* line = DrawController::Instance()->rigidbody2D()) line->setVelocity({0, 0});
+        if (engine::Body2D* line = DrawController::Instance()->rigidbody2D())
+            line->setVelocity({0, 0});
     }
 
     if (other->CompareTag("main")) {

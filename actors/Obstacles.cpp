@@ -102,7 +102,8 @@ void Obstacles::ThisDie() {
     for (auto& character : characters) {
         if (!character || character->isDead) continue;
         // No cover: walls and the line do not shield a character in range.
-        float distance = engine::Vec3::Distance(transform().position(), character->transform().position());
+        float distance =
+            engine::Vec3::Distance(transform().position(), character->transform().position());
         if (distance <= explosionRange) character->Die();
     }
 }
@@ -112,8 +113,8 @@ MainObjController* Obstacles::FindCharacter(engine::SceneObject& other) const {
 }
 
 bool Obstacles::ContactCounts(engine::SceneObject& other) const {
-    return DrawController::Instance()->drawed && !GameController::Instance()->finish() && !_actived &&
-           (other.CompareTag("main") || other.CompareTag("enemy"));
+    return DrawController::Instance()->drawed && !GameController::Instance()->finish() &&
+           !_actived && (other.CompareTag("main") || other.CompareTag("enemy"));
 }
 
 void Obstacles::OnCollisionEnter(const engine::Collision2D& collision) {
