@@ -30,10 +30,14 @@ struct LevelInfo {
 
 const char* TypeName(LevelType t) {
     switch (t) {
-        case LevelType::Normal: return "Normal";
-        case LevelType::Teleport: return "Teleport";
-        case LevelType::SeesawBalance: return "SeesawBalance";
-        case LevelType::Touching: return "Touching";
+        case LevelType::Normal:
+            return "Normal";
+        case LevelType::Teleport:
+            return "Teleport";
+        case LevelType::SeesawBalance:
+            return "SeesawBalance";
+        case LevelType::Touching:
+            return "Touching";
     }
     return "?";
 }
@@ -62,7 +66,8 @@ std::unique_ptr<GameSession> StartLevel(const CommonFlags& flags, int index, std
 }
 
 // Runs until an attempt is decided or `seconds` pass; a win or a loss ends the run.
-Outcome RunUntilDecided(GameSession& session, ReportBuilder& report, double seconds, int framesSoFar) {
+Outcome RunUntilDecided(GameSession& session, ReportBuilder& report, double seconds,
+                        int framesSoFar) {
     Outcome out;
     out.frames = framesSoFar;
     int limit = static_cast<int>(seconds * 60);
@@ -126,7 +131,8 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
                 idle = RunUntilDecided(*s, report, maxTime + 2.0, 0);
             }
         }
-        bool good = solved.error.empty() && idle.error.empty() && solved.result == "win" && idle.result != "win";
+        bool good = solved.error.empty() && idle.error.empty() && solved.result == "win" &&
+                    idle.result != "win";
         allGood = allGood && good;
         row["type"] = type;
         row["solution"] = solved.error.empty() ? solved.result : "error: " + solved.error;
@@ -139,13 +145,14 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
     if (asJson) {
         std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2) << "\n";
     } else {
-        std::printf("%-6s %-14s %-10s %-10s %7s %7s  %s\n", "level", "type", "solution", "no line", "frames", "time",
-                    "verdict");
+        std::printf("%-6s %-14s %-10s %-10s %7s %7s  %s\n", "level", "type", "solution", "no line",
+                    "frames", "time", "verdict");
         for (auto& r : rows)
             std::printf("%-6d %-14s %-10s %-10s %7d %6.2fs  %s\n", r["level"].get<int>(),
-                        r["type"].get<std::string>().c_str(), r["solution"].get<std::string>().c_str(),
-                        r["noLine"].get<std::string>().c_str(), r["frames"].get<int>(), r["time"].get<double>(),
-                        r["ok"].get<bool>() ? "ok" : "FAILS");
+                        r["type"].get<std::string>().c_str(),
+                        r["solution"].get<std::string>().c_str(),
+                        r["noLine"].get<std::string>().c_str(), r["frames"].get<int>(),
+                        r["time"].get<double>(), r["ok"].get<bool>() ? "ok" : "FAILS");
         std::printf("%d levels, %s\n", count, allGood ? "all proven" : "some levels fall short");
     }
     return allGood ? 0 : 1;

@@ -34,4 +34,5 @@ struct ShotOptions {
 /// `inkguard shot`: renders a frame of a level to PNG without a display.
 int ShotCommand(const CommonFlags& flags, const ShotOptions& shot);
 /// `inkguard hints`: renders every level's hint picture (the level with its solution drawn).
-int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width, int height);
+int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width,
+                 int height);

@@ -25,9 +25,11 @@ void ApplyPhysicsSettings(engine::Scene& scene) {
     if (physics == settings.end() || !physics->is_object()) return;
     if (auto g = physics->find("gravity"); g != physics->end() && g->is_array() && g->size() == 2)
         world.setGravity({(*g)[0].get<float>(), (*g)[1].get<float>()});
-    if (auto pairs = physics->find("ignoreLayerPairs"); pairs != physics->end() && pairs->is_array())
+    if (auto pairs = physics->find("ignoreLayerPairs");
+        pairs != physics->end() && pairs->is_array())
         for (auto& p : *pairs)
-            if (p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer())
+            if (p.is_array() && p.size() == 2 && p[0].is_number_integer() &&
+                p[1].is_number_integer())
                 world.SetLayerCollision(p[0].get<int>(), p[1].get<int>(), false);
 }
 
@@ -116,7 +118,8 @@ bool GameSession::PressButton(const std::string& objectName, std::string* why) {
 
 void GameSession::PointerWorld(bool down, engine::Vec2 world) {
     engine::Camera* cam = engine::Camera::main();
-    engine::Vec3 screen = cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec3{world.x, world.y, 0};
+    engine::Vec3 screen =
+        cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec3{world.x, world.y, 0};
     scene_->input().SetRawPointer(down, {screen.x, screen.y});
 }
 

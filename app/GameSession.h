@@ -11,9 +11,9 @@
 #include "engine/platform/Prefs.h"
 
 struct SessionOptions {
-    std::filesystem::path contentDir;                // empty: the built-in content dir
-    bool persist = false;                            // false: in-memory store, no files
-    std::optional<std::filesystem::path> dataDir;    // with persist: where (default: XDG data dir)
+    std::filesystem::path contentDir;              // empty: the built-in content dir
+    bool persist = false;                          // false: in-memory store, no files
+    std::optional<std::filesystem::path> dataDir;  // with persist: where (default: XDG data dir)
     bool offline = false;
     uint64_t seed = 1;
     int screenWidth = 1080;

@@ -16,7 +16,8 @@ namespace {
 // Pictures need no display: the software renderer draws into memory.
 void UseHeadlessVideo() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
 
-std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber, int w, int h, std::string* why) {
+std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber, int w, int h,
+                                       std::string* why) {
     SessionOptions options;
     options.contentDir = flags.contentDir;
     options.seed = flags.seed;
@@ -32,7 +33,8 @@ std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber
     session->Frame();
     int count = LevelManager::Instance()->countLevel();
     if (levelNumber < 1 || levelNumber > count) {
-        *why = "there is no level " + std::to_string(levelNumber) + " (levels 1 to " + std::to_string(count) + ")";
+        *why = "there is no level " + std::to_string(levelNumber) + " (levels 1 to " +
+               std::to_string(count) + ")";
         return nullptr;
     }
     if (!session->PressButton("StartButton", why)) return nullptr;
@@ -66,7 +68,8 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
     return 0;
 }
 
-int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width, int height) {
+int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width,
+                 int height) {
     UseHeadlessVideo();
     std::string why;
     int count = 0;
@@ -89,8 +92,10 @@ int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, 
         }
         // The picture shows the level with the solution being drawn, without the screen's UI.
         PlayStroke(*session, stroke, /*release=*/false);
-        for (engine::Canvas* c : session->scene().FindObjectsOfType<engine::Canvas>()) c->gameObject().SetActive(false);
-        std::filesystem::path file = outDir / (n <= 30 ? "Part1" : "Part2") / (std::to_string(n <= 30 ? n : n - 30) + ".png");
+        for (engine::Canvas* c : session->scene().FindObjectsOfType<engine::Canvas>())
+            c->gameObject().SetActive(false);
+        std::filesystem::path file = outDir / (n <= 30 ? "Part1" : "Part2") /
+                                     (std::to_string(n <= 30 ? n : n - 30) + ".png");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         if (!engine::Offscreen::RenderToPng(session->scene(), width, height, file.string())) {

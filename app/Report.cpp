@@ -37,7 +37,8 @@ json ReportBuilder::Build(const engine::Log::Capture& capture) const {
     for (auto& [k, v] : session_.prefs().All()) prefs[k] = v;
     json log = json::array();
     for (auto& line : capture.lines())
-        log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+        log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"},
+                       {"text", line.text}});
     json events = json::array();
     for (auto& e : engine::Analytics::Events()) events.push_back(e);
     return {

@@ -22,7 +22,8 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     try {
         script = json::parse(in);
     } catch (const json::exception& e) {
-        std::cerr << "inkguard run: " << scriptPath.string() << ": not valid JSON: " << e.what() << "\n";
+        std::cerr << "inkguard run: " << scriptPath.string() << ": not valid JSON: " << e.what()
+                  << "\n";
         return 2;
     }
     if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array()) {
@@ -71,8 +72,10 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
         } else if (step.contains("stroke") || step.contains("solution")) {
             Stroke stroke;
             if (step.contains("solution")) {
-                ok = step["solution"].is_number_integer() && LoadSolution(step["solution"].get<int>(), stroke, &why);
-                if (!step["solution"].is_number_integer()) why = "\"solution\" takes a level number";
+                ok = step["solution"].is_number_integer() &&
+                     LoadSolution(step["solution"].get<int>(), stroke, &why);
+                if (!step["solution"].is_number_integer())
+                    why = "\"solution\" takes a level number";
                 result["solution"] = step["solution"];
             } else {
                 ok = ParseStroke(step["stroke"], stroke, &why);

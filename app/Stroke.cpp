@@ -14,11 +14,15 @@ bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why) {
     };
     if (!j.is_object()) return fail("a stroke is an object {\"space\", \"points\"}");
     std::string space = j.value("space", std::string("world"));
-    if (space == "world") out.space = Stroke::Space::World;
-    else if (space == "screen") out.space = Stroke::Space::Reference;
-    else return fail("stroke space must be \"world\" or \"screen\", got \"" + space + "\"");
+    if (space == "world")
+        out.space = Stroke::Space::World;
+    else if (space == "screen")
+        out.space = Stroke::Space::Reference;
+    else
+        return fail("stroke space must be \"world\" or \"screen\", got \"" + space + "\"");
     auto pts = j.find("points");
-    if (pts == j.end() || !pts->is_array() || pts->empty()) return fail("a stroke needs a non-empty \"points\" array");
+    if (pts == j.end() || !pts->is_array() || pts->empty())
+        return fail("a stroke needs a non-empty \"points\" array");
     out.points.clear();
     for (auto& p : *pts) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
@@ -29,7 +33,8 @@ bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why) {
 }
 
 namespace {
-bool ParseStrokeText(const std::string& name, const std::optional<std::string>& text, Stroke& out, std::string* why);
+bool ParseStrokeText(const std::string& name, const std::optional<std::string>& text, Stroke& out,
+                     std::string* why);
 }
 
 bool LoadSolution(int levelNumber, Stroke& out, std::string* why) {
@@ -46,7 +51,8 @@ bool LoadStrokeFile(const std::string& path, Stroke& out, std::string* why) {
 }
 
 namespace {
-bool ParseStrokeText(const std::string& name, const std::optional<std::string>& text, Stroke& out, std::string* why) {
+bool ParseStrokeText(const std::string& name, const std::optional<std::string>& text, Stroke& out,
+                     std::string* why) {
     if (!text) {
         if (why) *why = std::string(name) + ": no such content file";
         return false;
@@ -67,8 +73,10 @@ bool ParseStrokeText(const std::string& name, const std::optional<std::string>& 
 
 int PlayStroke(GameSession& session, const Stroke& stroke, bool release) {
     auto put = [&](bool down, engine::Vec2 p) {
-        if (stroke.space == Stroke::Space::World) session.PointerWorld(down, p);
-        else session.PointerReference(down, p);
+        if (stroke.space == Stroke::Space::World)
+            session.PointerWorld(down, p);
+        else
+            session.PointerReference(down, p);
     };
     int frames = 0;
     for (auto& p : stroke.points) {

@@ -7,12 +7,15 @@
 
 namespace {
 bool ParseSize(const std::string& text, int& w, int& h) {
-    return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+    return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 &&
+           h <= 16384;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Inkguard: draw one line, keep them safe. Without a subcommand the game opens in a window."};
+    CLI::App app{
+        "Inkguard: draw one line, keep them safe. Without a subcommand the game opens in a "
+        "window."};
     app.require_subcommand(0, 1);
     app.fallthrough();  // common flags may follow the subcommand too
     CommonFlags flags;
@@ -27,18 +30,22 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
 
     std::string script;
-    auto* run = app.add_subcommand("run", "play the game headless from a script and print a JSON report");
+    auto* run =
+        app.add_subcommand("run", "play the game headless from a script and print a JSON report");
     run->add_option("script", script, "script file (JSON, see docs/scripting.md)")->required();
 
     bool checkJson = false;
-    auto* check = app.add_subcommand("check", "prove every level: its solution passes, no line fails");
+    auto* check =
+        app.add_subcommand("check", "prove every level: its solution passes, no line fails");
     check->add_flag("--json", checkJson, "print the table as JSON");
 
     ShotOptions shot;
     std::string shotSize = "540x960";
-    auto* shotCmd = app.add_subcommand("shot", "render a frame of a level to PNG without a display");
+    auto* shotCmd =
+        app.add_subcommand("shot", "render a frame of a level to PNG without a display");
     shotCmd->add_option("--level", shot.level, "level number (1 for the first)");
-    shotCmd->add_option("--stroke", shot.strokeFile, "a stroke file to draw first (solution format)");
+    shotCmd->add_option("--stroke", shot.strokeFile,
+                        "a stroke file to draw first (solution format)");
     shotCmd->add_option("--after", shot.after, "seconds to run before the picture");
     shotCmd->add_option("--png", shot.png, "output file")->required();
     shotCmd->add_option("--size", shotSize, "picture size WxH (default 540x960)");

@@ -84,7 +84,8 @@ void GameController::CheckWin() {
             UIController::Instance()->ShowWin();
             SoundController::Instance()->PlaySuccessTheme();
             int index = LevelManager::Instance()->indexLevel();
-            if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) && (index == 3 || index == 15 || index == 27))
+            if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
+                (index == 3 || index == 15 || index == 27))
                 UIController::Instance()->ShowRatePopup();
         } else {
             LevelManager::Instance()->ResetCurLevel(false);
@@ -153,7 +154,8 @@ void GameController::OpenTipByKey() {
     if (keyInStore() <= 0) return;
     PlusKey(-1);
     UIController::Instance()->OpenTip();
-    if (FireBaseController::instance) FireBaseController::instance->LogEventWithOneParam("Click_hint_by_key");
+    if (FireBaseController::instance)
+        FireBaseController::instance->LogEventWithOneParam("Click_hint_by_key");
 }
 
 namespace {
@@ -168,5 +170,7 @@ void RequestReward(RewardType reward, const char* event) {
 }  // namespace
 
 void GameController::OnOpenHintAds() { RequestReward(RewardType::hint, "Click_hint_by_ads"); }
-void GameController::OnClickSkipLevel() { RequestReward(RewardType::skip, "Click_watch_ads_to_skip"); }
+void GameController::OnClickSkipLevel() {
+    RequestReward(RewardType::skip, "Click_watch_ads_to_skip");
+}
 void GameController::OnWatchAdsGetKey() { RequestReward(RewardType::getKey, "Click_key"); }

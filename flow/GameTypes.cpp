@@ -12,9 +12,9 @@
 #include "screens/HomeUI.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
-#include "screens/UILevelPickup.h"
 #include "screens/SoundController.h"
 #include "screens/UIController.h"
+#include "screens/UILevelPickup.h"
 #include "services/AdManager.h"
 #include "services/FireBaseController.h"
 
@@ -23,7 +23,8 @@ namespace {
 void RegisterFlowTypes() {
     using engine::RegisterEnum;
     auto& r = engine::TypeRegistry::Get();
-    RegisterEnum<LevelType>({{"Normal", 0}, {"Teleport", 1}, {"SeesawBalance", 2}, {"Touching", 3}});
+    RegisterEnum<LevelType>(
+        {{"Normal", 0}, {"Teleport", 1}, {"SeesawBalance", 2}, {"Touching", 3}});
     r.Register<Level>("Level")
         .Field("hasTutorial", &Level::hasTutorial)
         .Field("tutorial", &Level::tutorial)
@@ -45,7 +46,9 @@ void RegisterFlowTypes() {
         .Field("lstLevel", &LevelManager::lstLevel)
         .Method("SpawnLevel", &LevelManager::SpawnLevel)
         .Method("ResetCurLevel", &LevelManager::ResetCurLevel);
-    r.Register<CountDown>("CountDown").Field("timer", &CountDown::timer).Field("endGame", &CountDown::endGame);
+    r.Register<CountDown>("CountDown")
+        .Field("timer", &CountDown::timer)
+        .Field("endGame", &CountDown::endGame);
     r.Register<GameController>("GameController")
         .Field("shopUI", &GameController::shopUI)
         .Field("timeResetCountDownAds", &GameController::timeResetCountDownAds)
@@ -99,7 +102,9 @@ void RegisterScreenTypes() {
         .Field("keyCountTxt3", &UIShop::keyCountTxt3)
         .Field("closeBtn", &UIShop::closeBtn)
         .Field("watchAdBtn", &UIShop::watchAdBtn);
-    r.Register<UIWin>("UIWin").Field("nextBtn", &UIWin::nextBtn).Field("watchAdBtn", &UIWin::watchAdBtn);
+    r.Register<UIWin>("UIWin")
+        .Field("nextBtn", &UIWin::nextBtn)
+        .Field("watchAdBtn", &UIWin::watchAdBtn);
     r.Register<UIPopupTips>("UIPopupTips")
         .Field("mainTipImage", &UIPopupTips::mainTipImage)
         .Field("xBtn", &UIPopupTips::xBtn)

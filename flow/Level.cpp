@@ -82,7 +82,8 @@ void Level::ResetLevel() {
     }
     SetOnPlay(false);
     if (thisLevelType == LevelType::SeesawBalance && objectForType) {
-        if (auto* hinge = objectForType->GetComponent<engine::HingeJoint>()) hinge->setUseMotor(false);
+        if (auto* hinge = objectForType->GetComponent<engine::HingeJoint>())
+            hinge->setUseMotor(false);
     }
 }
 

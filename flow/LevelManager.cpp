@@ -53,11 +53,12 @@ void LevelManager::SpawnStep() {
         engine::Log::Error("no level template at index " + std::to_string(index));
         return;
     }
-    engine::SceneObject* root =
-        engine::Templates::Instantiate(scene(), lstLevel[static_cast<size_t>(index)], &gameObject());
+    engine::SceneObject* root = engine::Templates::Instantiate(
+        scene(), lstLevel[static_cast<size_t>(index)], &gameObject());
     _curLevel = root ? root->GetComponent<Level>() : nullptr;
     if (!_curLevel) {
-        engine::Log::Error("level template " + std::to_string(index + 1) + " has no Level on its root");
+        engine::Log::Error("level template " + std::to_string(index + 1) +
+                           " has no Level on its root");
         return;
     }
     _curLevel->Init();
@@ -123,9 +124,10 @@ bool LevelManager::CheckPassLevel() {
                 if (m->isDead && m->CompareTag("enemy")) ++deadEnemy;
             }
             for (auto& o : obstacles) {
-                if (o && !o->gameObject().activeSelf() && o->CompareTag("FinishDestroy")) ++destroyed;
-                engine::Log::Info("count: " + std::to_string(destroyed) + "countAll: " +
-                                  std::to_string(level->finishCount));
+                if (o && !o->gameObject().activeSelf() && o->CompareTag("FinishDestroy"))
+                    ++destroyed;
+                engine::Log::Info("count: " + std::to_string(destroyed) +
+                                  "countAll: " + std::to_string(level->finishCount));
             }
             engine::Log::Info(std::to_string(livingMain) + " - " + std::to_string(deadEnemy));
             passed = livingMain == level->mainCount && deadEnemy == level->enemyCount &&
@@ -147,7 +149,8 @@ void LevelManager::ResetCurLevel(bool hasAds) {
     ui->ShowResult(false, true);
     ui->BlockInput(false);
     GameController::Instance()->OnResetLevel();
-    if (hasAds && FireBaseController::instance) FireBaseController::instance->LogEventWithOneParam("Click_reset");
+    if (hasAds && FireBaseController::instance)
+        FireBaseController::instance->LogEventWithOneParam("Click_reset");
     if (Level* level = curLevel()) level->OnResetLevel(hasAds);
     ui->ShowObjTransfer();
     DrawController::Instance()->InitDrag();

@@ -29,8 +29,9 @@ std::string TextDefine::Get(const std::string& key, const std::string& member) {
         }
     }
     // Compact JSON with the quotes removed: escapes stay as their backslash forms.
-    std::string out = value.is_string() ? Compact(value.get<std::string>())
-                                        : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out = value.is_string()
+                          ? Compact(value.get<std::string>())
+                          : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::erase(out, '"');
     return out;
 }
@@ -40,13 +41,27 @@ std::string TextDefine::Compact(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";

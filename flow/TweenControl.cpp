@@ -17,9 +17,9 @@ TweenControl* TweenControl::Init() {
 
 void TweenControl::DelayCall(engine::SceneObject* trans, float delay, std::function<void()> action,
                              std::function<void()> onComplete, bool ignoreTimeScale) {
-    engine::TimerId id = scene().timers().Schedule(delay, std::move(action),
-                                                   trans ? trans->instanceId() : 0,
-                                                   ignoreTimeScale, std::move(onComplete));
+    engine::TimerId id =
+        scene().timers().Schedule(delay, std::move(action), trans ? trans->instanceId() : 0,
+                                  ignoreTimeScale, std::move(onComplete));
     AddTween(trans, id);
 }
 

@@ -14,7 +14,8 @@ void Bind(const engine::Ref<engine::Button>& b, HomeUI* self, void (HomeUI::*fn)
         if (HomeUI* h = ref.get()) (h->*fn)();
     });
 }
-void Show(const engine::Ref<engine::SceneObject>& on, const engine::Ref<engine::SceneObject>& off, bool v) {
+void Show(const engine::Ref<engine::SceneObject>& on, const engine::Ref<engine::SceneObject>& off,
+          bool v) {
     if (on) on->SetActive(v);
     if (off) off->SetActive(!v);
 }
@@ -22,8 +23,12 @@ void Show(const engine::Ref<engine::SceneObject>& on, const engine::Ref<engine::
 
 bool HomeUI::isMusic() const { return engine::Prefs::Current().GetInt(PrefKeys::kMusic, 1) == 1; }
 void HomeUI::setIsMusic(bool v) { engine::Prefs::Current().SetInt(PrefKeys::kMusic, v ? 1 : 0); }
-bool HomeUI::isSound() const { return engine::Prefs::Current().GetInt(PrefKeys::kIsVibrate, 1) == 1; }
-void HomeUI::setIsSound(bool v) { engine::Prefs::Current().SetInt(PrefKeys::kIsVibrate, v ? 1 : 0); }
+bool HomeUI::isSound() const {
+    return engine::Prefs::Current().GetInt(PrefKeys::kIsVibrate, 1) == 1;
+}
+void HomeUI::setIsSound(bool v) {
+    engine::Prefs::Current().SetInt(PrefKeys::kIsVibrate, v ? 1 : 0);
+}
 
 void HomeUI::Start() {
     Bind(startBtn, this, &HomeUI::StartGame);
@@ -83,6 +88,7 @@ void HomeUI::OnClickSound() {
 
 void HomeUI::WinAll() {
     if (LevelManager::HasInstance())
-        engine::Prefs::Current().SetInt(PrefKeys::kCountLvUnlock, LevelManager::Instance()->countLevel());
+        engine::Prefs::Current().SetInt(PrefKeys::kCountLvUnlock,
+                                        LevelManager::Instance()->countLevel());
     if (winAll) winAll->gameObject().SetActive(false);
 }

@@ -5,9 +5,10 @@
 void SettingUI::Start() {
     engine::Ref<SettingUI> self(this);
     auto bind = [&](const engine::Ref<engine::Button>& b, void (SettingUI::*fn)()) {
-        if (b) b->AddListener([self, fn] {
-            if (SettingUI* s = self.get()) (s->*fn)();
-        });
+        if (b)
+            b->AddListener([self, fn] {
+                if (SettingUI* s = self.get()) (s->*fn)();
+            });
     };
     bind(closeBtn, &SettingUI::ClosePopUp);
     bind(musicOn, &SettingUI::ChangeMusic);

@@ -78,10 +78,14 @@ void SoundController::SetVfxVolume(bool value) {
 
 void SoundController::CheckSoundVFXvalue() {
     int m = engine::Prefs::Current().GetInt(PrefKeys::kMusic, 1);
-    if (m == 0) setIsMusic(false);
-    else if (m == 1) setIsMusic(true);
+    if (m == 0)
+        setIsMusic(false);
+    else if (m == 1)
+        setIsMusic(true);
     int s = engine::Prefs::Current().GetInt(PrefKeys::kSound, 1);
-    if (s == 0) setIsSound(false);
-    else if (s == 1) setIsSound(true);
+    if (s == 0)
+        setIsSound(false);
+    else if (s == 1)
+        setIsSound(true);
     SetVfxVolume(issound);
 }

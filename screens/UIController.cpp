@@ -44,7 +44,9 @@ void UIController::OpenHint() {
     SetActive(btnHintByKey, k > 0);
 }
 
-void UIController::OnClickInfo() { engine::UrlOpener::Open(engine::Settings::String("infoPageUrl")); }
+void UIController::OnClickInfo() {
+    engine::UrlOpener::Open(engine::Settings::String("infoPageUrl"));
+}
 
 void UIController::OnClickSkip() { engine::Log::Info("Skip"); }
 
@@ -56,7 +58,8 @@ void UIController::ShowWin() {
 
 void UIController::ActiveHome(bool value) { SetActive(homePanel, value); }
 
-void UIController::SetString(const std::string& des, const std::string& win, const engine::Sprite& spriteUI) {
+void UIController::SetString(const std::string& des, const std::string& win,
+                             const engine::Sprite& spriteUI) {
     if (lvDesText) lvDesText->setText(des);
     if (winText) winText->setText(win);
     if (popupTips) popupTips->SetMainTipImage(spriteUI);
@@ -67,7 +70,9 @@ void UIController::OpenTip() {
     if (popupTips) popupTips->gameObject().SetActive(true);
 }
 
-bool UIController::GetStatusPopUpTip() const { return popupTips && popupTips->gameObject().activeSelf(); }
+bool UIController::GetStatusPopUpTip() const {
+    return popupTips && popupTips->gameObject().activeSelf();
+}
 
 void UIController::SetCounterText(int timeSet) {
     if (timeSet <= 0) {
@@ -88,7 +93,8 @@ void UIController::RatePopUP(int number) {
     if (number < 0 || number > 4) return;
     for (int i = 0; i < 5 && i < static_cast<int>(starImgs.size()); ++i) {
         if (auto& img = starImgs[static_cast<size_t>(i)])
-            img->color = i <= number ? engine::Color::Bytes(255, 255, 255, 255) : engine::Color::Bytes(255, 255, 255, 0);
+            img->color = i <= number ? engine::Color::Bytes(255, 255, 255, 255)
+                                     : engine::Color::Bytes(255, 255, 255, 0);
     }
     gotoStore = number >= 3;
     engine::Prefs::Current().SetInt(PrefKeys::kRated, number + 1);
@@ -114,7 +120,9 @@ bool UIController::CheckInternetConnection() const { return engine::Network::IsR
 
 void UIController::ShowPopupNoInternet(bool resumeGame) { SetActive(noInternetPopup, resumeGame); }
 
-bool UIController::NoInternetShowed() const { return noInternetPopup && noInternetPopup->activeSelf(); }
+bool UIController::NoInternetShowed() const {
+    return noInternetPopup && noInternetPopup->activeSelf();
+}
 
 void UIController::ShowObjTransfer() {
     SetActive(objTransfer, false);

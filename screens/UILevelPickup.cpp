@@ -46,20 +46,24 @@ void LevelUIItem::PlayThisLevel() {
 
 void UILevelPickup::Start() {
     engine::Ref<UILevelPickup> self(this);
-    if (shopBtn) shopBtn->AddListener([self] {
-        if (self) self->OpenShop();
-    });
-    if (backBtn) backBtn->AddListener([self] {
-        if (self) self->BackToHome();
-    });
+    if (shopBtn)
+        shopBtn->AddListener([self] {
+            if (self) self->OpenShop();
+        });
+    if (backBtn)
+        backBtn->AddListener([self] {
+            if (self) self->BackToHome();
+        });
 }
 
 void UILevelPickup::UpdateUI() {
     int n = LevelManager::Instance()->countLevel();
     int u = engine::Prefs::Current().GetInt(PrefKeys::kCountLvUnlock, 0);
-    if (levelProcess) levelProcess->setText(std::to_string(std::min(n, u + 1)) + "/" + std::to_string(n));
+    if (levelProcess)
+        levelProcess->setText(std::to_string(std::min(n, u + 1)) + "/" + std::to_string(n));
     while (static_cast<int>(lvUIList.size()) < n && blockItem && contentTrans) {
-        engine::SceneObject* copy = engine::Templates::Instantiate(scene(), blockItem->gameObject(), contentTrans.get());
+        engine::SceneObject* copy =
+            engine::Templates::Instantiate(scene(), blockItem->gameObject(), contentTrans.get());
         LevelUIItem* item = copy ? copy->GetComponent<LevelUIItem>() : nullptr;
         if (!item) break;
         lvUIList.emplace_back(item);

@@ -32,7 +32,8 @@ void FireBaseController::LogEndLevel(bool win) {
         std::string n = std::to_string(index);
         engine::Analytics::LogEvent("win_level_" + n);
         engine::Log::Info("win_level_: " + n);
-        engine::Analytics::TrackAttribution(engine::Settings::String("attributionLevelToken"), {{"level", n}});
+        engine::Analytics::TrackAttribution(engine::Settings::String("attributionLevelToken"),
+                                            {{"level", n}});
         engine::Log::Info("Attribution: level achieved event sent, level " + n);
     } else {
         std::string n = std::to_string(index + 1);

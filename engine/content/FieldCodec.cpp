@@ -19,7 +19,9 @@ bool ParseHex(const std::string& s, Color& out) {
     if (s[0] != '#') return false;
     for (size_t i = 1; i < s.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-    auto byte = [&](size_t at) { return static_cast<int>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)); };
+    auto byte = [&](size_t at) {
+        return static_cast<int>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16));
+    };
     out = Color::Bytes(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 255);
     return true;
 }
@@ -51,7 +53,8 @@ void FieldCodec<Rect>::Read(const json& j, Rect& out, FieldContext& ctx) {
 void FieldCodec<Color>::Read(const json& j, Color& out, FieldContext& ctx) {
     if (j.is_string() && ParseHex(j.get<std::string>(), out)) return;
     if (AllNumbers(j, 3, 4)) {
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+               j.size() > 3 ? j[3].get<float>() : 1.0f};
         return;
     }
     ctx.Fail("a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1", j);
@@ -104,7 +107,8 @@ void FieldCodec<AudioClip>::Read(const json& j, AudioClip& out, FieldContext& ct
     out = AudioClips::Load(j.get<std::string>());
 }
 
-void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out, FieldContext& ctx) {
+void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out,
+                                          FieldContext& ctx) {
     if (j.is_null()) {
         out.reset();
         return;

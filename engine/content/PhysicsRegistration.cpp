@@ -12,7 +12,8 @@ void ColliderFields(TypeRegistry::Builder<T> b) {
     b.template Setter<bool>("isTrigger", [](T& c, const bool& v) { c.setIsTrigger(v); })
         .template Setter<Vec2>("offset", [](T& c, const Vec2& v) { c.setOffset(v); })
         .template Setter<float>("density", [](T& c, const float& v) { c.setDensity(v); })
-        .template Setter<PhysicsMaterialRef>("material", [](T& c, const PhysicsMaterialRef& m) { c.setSharedMaterial(m); });
+        .template Setter<PhysicsMaterialRef>(
+            "material", [](T& c, const PhysicsMaterialRef& m) { c.setSharedMaterial(m); });
 }
 }  // namespace
 
@@ -29,8 +30,10 @@ void RegisterPhysicsTypes() {
         .Setter<bool>("continuous", [](Body2D& b, const bool& v) { b.setContinuous(v); })
         .Setter<int>("constraints", [](Body2D& b, const int& v) { b.setConstraints(v); })
         .Setter<Vec2>("velocity", [](Body2D& b, const Vec2& v) { b.setVelocity(v); })
-        .Setter<float>("angularVelocity", [](Body2D& b, const float& v) { b.setAngularVelocity(v); })
-        .Setter<PhysicsMaterialRef>("material", [](Body2D& b, const PhysicsMaterialRef& m) { b.setSharedMaterial(m); });
+        .Setter<float>("angularVelocity",
+                       [](Body2D& b, const float& v) { b.setAngularVelocity(v); })
+        .Setter<PhysicsMaterialRef>(
+            "material", [](Body2D& b, const PhysicsMaterialRef& m) { b.setSharedMaterial(m); });
 
     auto box = r.Register<BoxCollider>("BoxCollider");
     ColliderFields(box);
@@ -41,10 +44,12 @@ void RegisterPhysicsTypes() {
     circle.Setter<float>("radius", [](CircleCollider& c, const float& v) { c.setRadius(v); });
     auto poly = r.Register<PolygonCollider>("PolygonCollider");
     ColliderFields(poly);
-    poly.Setter<std::vector<Vec2>>("points", [](PolygonCollider& c, const std::vector<Vec2>& v) { c.setPoints(v); });
+    poly.Setter<std::vector<Vec2>>(
+        "points", [](PolygonCollider& c, const std::vector<Vec2>& v) { c.setPoints(v); });
     auto edge = r.Register<EdgeCollider>("EdgeCollider");
     ColliderFields(edge);
-    edge.Setter<std::vector<Vec2>>("points", [](EdgeCollider& c, const std::vector<Vec2>& v) { c.setPoints(v); })
+    edge.Setter<std::vector<Vec2>>(
+            "points", [](EdgeCollider& c, const std::vector<Vec2>& v) { c.setPoints(v); })
         .Setter<float>("edgeRadius", [](EdgeCollider& c, const float& v) { c.setEdgeRadius(v); });
 
     r.Register<HingeJoint>("HingeJoint")
@@ -53,16 +58,18 @@ void RegisterPhysicsTypes() {
         .Field("connectedAnchor", &HingeJoint::connectedAnchor)
         .Field("autoConfigureConnectedAnchor", &HingeJoint::autoConfigureConnectedAnchor)
         .Setter<bool>("useMotor", [](HingeJoint& h, const bool& v) { h.setUseMotor(v); })
-        .Setter<float>("motorSpeed", [](HingeJoint& h, const float& v) {
-            auto m = h.motor();
-            m.motorSpeed = v;
-            h.setMotor(m);
-        })
-        .Setter<float>("maxMotorTorque", [](HingeJoint& h, const float& v) {
-            auto m = h.motor();
-            m.maxMotorTorque = v;
-            h.setMotor(m);
-        })
+        .Setter<float>("motorSpeed",
+                       [](HingeJoint& h, const float& v) {
+                           auto m = h.motor();
+                           m.motorSpeed = v;
+                           h.setMotor(m);
+                       })
+        .Setter<float>("maxMotorTorque",
+                       [](HingeJoint& h, const float& v) {
+                           auto m = h.motor();
+                           m.maxMotorTorque = v;
+                           h.setMotor(m);
+                       })
         .Field("useLimits", &HingeJoint::useLimits)
         .Field("lowerAngle", &HingeJoint::lowerAngle)
         .Field("upperAngle", &HingeJoint::upperAngle);

@@ -27,8 +27,8 @@ const std::filesystem::path& Resources::generatedDir() { return GeneratedDirRef(
 void Resources::setContentDir(std::filesystem::path dir) { ContentDirRef() = std::move(dir); }
 void Resources::setGeneratedDir(std::filesystem::path dir) { GeneratedDirRef() = std::move(dir); }
 
-std::optional<std::filesystem::path> Resources::Resolve(const std::string& name,
-                                                        std::initializer_list<const char*> extensions) {
+std::optional<std::filesystem::path> Resources::Resolve(
+    const std::string& name, std::initializer_list<const char*> extensions) {
     std::filesystem::path rel(name);
     if (!IsSafeRelative(rel)) return std::nullopt;
     for (const auto* base : {&contentDir(), &generatedDir()}) {

@@ -17,8 +17,8 @@ public:
     /// The file for a resource name: content dir first, then generated dir; trying the name as
     /// given and then with each extension in `extensions` appended. Names that climb out of the
     /// dirs ("..", absolute paths) are refused.
-    static std::optional<std::filesystem::path> Resolve(const std::string& name,
-                                                        std::initializer_list<const char*> extensions = {});
+    static std::optional<std::filesystem::path> Resolve(
+        const std::string& name, std::initializer_list<const char*> extensions = {});
     /// The text of a resource ("ui_text_data" finds ui_text_data.json); empty optional if missing.
     static std::optional<std::string> ReadText(const std::string& name);
 };

@@ -34,11 +34,11 @@ std::set<std::string>& Loading() {
     return loading;
 }
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",      "active",
-                                           "position", "rotation", "scale",      "components",
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
+                                           "position", "rotation", "scale", "components",
                                            "children", "template"};
-const std::set<std::string> kOverrideKeys = {"name", "tag", "layer", "active", "position",
-                                             "rotation", "scale", "template"};
+const std::set<std::string> kOverrideKeys = {"name",     "tag",      "layer", "active",
+                                             "position", "rotation", "scale", "template"};
 
 bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0 || key.rfind("_", 0) == 0; }
 
@@ -70,7 +70,8 @@ public:
                 std::string where = p.pointer + "/" + key;
                 if (key == "enabled") {
                     if (!value.is_boolean()) Fail(ctx.file(), where, "true or false", value);
-                    if (auto* b = dynamic_cast<Behaviour*>(p.component)) b->setEnabled(value.get<bool>());
+                    if (auto* b = dynamic_cast<Behaviour*>(p.component))
+                        b->setEnabled(value.get<bool>());
                     continue;
                 }
                 auto it = p.info->fields.find(key);
@@ -78,8 +79,8 @@ public:
                     std::string known;
                     for (auto& [k, v] : p.info->fields) known += (known.empty() ? "" : ", ") + k;
                     throw ContentError(ctx.file() + ": at " + where + ": unknown field \"" + key +
-                                       "\" of " + p.info->name + " (fields: " +
-                                       (known.empty() ? "none" : known) + ")");
+                                       "\" of " + p.info->name +
+                                       " (fields: " + (known.empty() ? "none" : known) + ")");
                 }
                 ScopedPointer sp(ctx, p.pointer, key);
                 it->second.read(*p.component, value, ctx);
@@ -92,8 +93,8 @@ public:
                                   const std::string& expected, const json& got) {
         std::string text = got.dump();
         if (text.size() > 60) text = text.substr(0, 57) + "...";
-        throw ContentError(file + ": at " + (where.empty() ? "/" : where) + ": expected " + expected +
-                           ", got " + text);
+        throw ContentError(file + ": at " + (where.empty() ? "/" : where) + ": expected " +
+                           expected + ", got " + text);
     }
 
 private:
@@ -165,12 +166,15 @@ private:
         if (node.contains("scale")) {
             const json& s = node["scale"];
             Vec2 v{1, 1};
-            if (s.is_number()) v = {s.get<float>(), s.get<float>()};
-            else ReadAt<Vec2>(s, v, file, at("scale"));
+            if (s.is_number())
+                v = {s.get<float>(), s.get<float>()};
+            else
+                ReadAt<Vec2>(s, v, file, at("scale"));
             obj->transform().setLocalScale(v);
         }
         if (node.contains("active")) {
-            if (!node["active"].is_boolean()) Fail(file, at("active"), "true or false", node["active"]);
+            if (!node["active"].is_boolean())
+                Fail(file, at("active"), "true or false", node["active"]);
             obj->SetActive(node["active"].get<bool>());
         }
     }
@@ -195,10 +199,12 @@ private:
         if (node.contains("template")) {
             // A nested template: built with its own paths, then this node's overrides applied.
             const json& ref = node["template"];
-            if (!ref.is_string()) Fail(t->file, where + "/template", "a template resource name", ref);
+            if (!ref.is_string())
+                Fail(t->file, where + "/template", "a template resource name", ref);
             for (auto& [key, value] : node.items())
                 if (!IsComment(key) && !kOverrideKeys.count(key))
-                    throw ContentError(t->file + ": at " + where + "/" + key + ": unknown key \"" + key +
+                    throw ContentError(t->file + ": at " + where + "/" + key + ": unknown key \"" +
+                                       key +
                                        "\" beside \"template\" (allowed: name, tag, layer, active, "
                                        "position, rotation, scale)");
             TemplateRef nested;
@@ -212,7 +218,8 @@ private:
             // The outer template sees the nested objects under this node's path.
             std::string name = obj->name();
             std::string base = Join(PathParent(path), name);
-            for (auto& [p, r] : nctx->byPath) ctx->byPath.emplace(p.empty() ? base : Join(base, p), r);
+            for (auto& [p, r] : nctx->byPath)
+                ctx->byPath.emplace(p.empty() ? base : Join(base, p), r);
             return obj;
         }
 
@@ -226,7 +233,8 @@ private:
 
         if (node.contains("components")) {
             const json& comps = node["components"];
-            if (!comps.is_array()) Fail(t->file, where + "/components", "an array of components", comps);
+            if (!comps.is_array())
+                Fail(t->file, where + "/components", "an array of components", comps);
             for (size_t i = 0; i < comps.size(); ++i) {
                 const json& c = comps[i];
                 std::string cw = where + "/components/" + std::to_string(i);
@@ -235,7 +243,8 @@ private:
                 const auto* info = TypeRegistry::Get().Find(c["type"].get<std::string>());
                 if (!info) {
                     std::string names;
-                    for (auto& n : TypeRegistry::Get().Names()) names += (names.empty() ? "" : ", ") + n;
+                    for (auto& n : TypeRegistry::Get().Names())
+                        names += (names.empty() ? "" : ", ") + n;
                     throw ContentError(t->file + ": at " + cw + "/type: unknown component type \"" +
                                        c["type"].get<std::string>() + "\" (types: " + names + ")");
                 }
@@ -251,7 +260,8 @@ private:
                 std::string childName = k.is_object() && k.contains("name") && k["name"].is_string()
                                             ? k["name"].get<std::string>()
                                             : "Object";
-                BuildNode(t, k, ptr / "children" / i, obj, ctx, fctx, Join(myPath, childName), nullptr, "");
+                BuildNode(t, k, ptr / "children" / i, obj, ctx, fctx, Join(myPath, childName),
+                          nullptr, "");
             }
         }
         return obj;
@@ -350,11 +360,13 @@ SceneObject* BuildGuarded(Scene& scene, Fn build) {
 
 SceneObject* Templates::Instantiate(Scene& scene, const TemplateRef& t, SceneObject* parent) {
     return BuildGuarded(scene, [&](Builder& b) {
-        return b.Build(t, json::json_pointer(), parent, std::make_shared<InstanceContext>(), "", nullptr, "");
+        return b.Build(t, json::json_pointer(), parent, std::make_shared<InstanceContext>(), "",
+                       nullptr, "");
     });
 }
 
-SceneObject* Templates::Instantiate(Scene& scene, const SceneObject& original, SceneObject* parent) {
+SceneObject* Templates::Instantiate(Scene& scene, const SceneObject& original,
+                                    SceneObject* parent) {
     const TemplateNode* src = original.source().get();
     if (!src) {
         Log::Error("cannot copy \"" + original.name() + "\": it was not built from a template");

@@ -56,7 +56,8 @@ public:
 
     /// Builds a validated template under `parent` (or at the root) and runs Awake/OnEnable for
     /// what is active, after every field of every object is set. Returns the root object.
-    static SceneObject* Instantiate(Scene& scene, const TemplateRef& t, SceneObject* parent = nullptr);
+    static SceneObject* Instantiate(Scene& scene, const TemplateRef& t,
+                                    SceneObject* parent = nullptr);
     /// Copies an object that was built from a template (its template node is built again).
     /// References to objects outside the copied subtree keep pointing at the originals.
     /// Returns null (and logs) when the object has no template source.

@@ -38,7 +38,8 @@ public:
         /// A public member set straight from JSON.
         template <class F>
         Builder& Field(const std::string& name, F T::*member) {
-            info_.fields[name].read = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            info_.fields[name].read = [member](Component& c, const nlohmann::json& j,
+                                               FieldContext& ctx) {
                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
             };
             return *this;
@@ -46,7 +47,8 @@ public:
         /// A value handed to a setter.
         template <class V>
         Builder& Setter(const std::string& name, std::function<void(T&, const V&)> set) {
-            info_.fields[name].read = [set](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            info_.fields[name].read = [set](Component& c, const nlohmann::json& j,
+                                            FieldContext& ctx) {
                 V v{};
                 FieldCodec<V>::Read(j, v, ctx);
                 set(static_cast<T&>(c), v);
@@ -56,7 +58,8 @@ public:
         /// A method that button bindings may call, without an argument or with one.
         template <class Owner>
         Builder& Method(const std::string& name, void (Owner::*m)()) {
-            info_.methods[name].bind = [m, name](Component& c, const nlohmann::json* arg, FieldContext& ctx) {
+            info_.methods[name].bind = [m, name](Component& c, const nlohmann::json* arg,
+                                                 FieldContext& ctx) {
                 if (arg) ctx.Fail("no argument for method " + name, *arg);
                 Ref<T> target(static_cast<T*>(&c));
                 return std::function<void()>([target, m] {
@@ -68,7 +71,8 @@ public:
         template <class Owner, class A>
         Builder& Method(const std::string& name, void (Owner::*m)(A)) {
             using Arg = std::decay_t<A>;
-            info_.methods[name].bind = [m, name](Component& c, const nlohmann::json* arg, FieldContext& ctx) {
+            info_.methods[name].bind = [m, name](Component& c, const nlohmann::json* arg,
+                                                 FieldContext& ctx) {
                 Arg value{};
                 if (!arg) ctx.Fail("an \"arg\" for method " + name, nlohmann::json());
                 FieldCodec<Arg>::Read(*arg, value, ctx);

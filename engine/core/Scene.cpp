@@ -79,7 +79,8 @@ void Scene::ActivateBehaviour(Behaviour& b) {
         b.Awake();
         if (!alive) return;
     }
-    if (b.enabled_ && !b.onEnableCalled_ && b.gameObject().activeInHierarchy() && !b.destroyMarked_) {
+    if (b.enabled_ && !b.onEnableCalled_ && b.gameObject().activeInHierarchy() &&
+        !b.destroyMarked_) {
         b.onEnableCalled_ = true;
         b.OnEnable();
         if (alive && !b.started_) pendingStart_.emplace_back(&b);
@@ -117,8 +118,10 @@ void Scene::OnActivationChanged(SceneObject& root, bool nowActive) {
             if (!b || !alive) continue;
             if (nowActive) {
                 if (!o->activeInHierarchy()) break;  // a hook switched it off again
-                if (suspendDepth_ > 0) owedActivation_.emplace_back(b);
-                else ActivateBehaviour(*b);
+                if (suspendDepth_ > 0)
+                    owedActivation_.emplace_back(b);
+                else
+                    ActivateBehaviour(*b);
             } else if (b->onEnableCalled_) {
                 b->onEnableCalled_ = false;
                 b->OnDisable();
@@ -147,7 +150,8 @@ void Scene::RunFixedStep() {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(time_.fixedDeltaTime);
+    for (size_t i = 0; i < systemOrder_.size(); ++i)
+        systemOrder_[i]->FixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
 }
 
@@ -246,7 +250,8 @@ void Scene::ProcessDestroys() {
         for (auto& r : objs)
             if (SceneObject* o = r.get()) DestroyNow(o);
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                      behaviours_.end());
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -292,16 +297,17 @@ void Scene::DestroyNow(SceneObject* obj) {
     for (SceneObject* o : subtree)
         for (auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(behaviours_.begin(), behaviours_.end(), b,
+                             static_cast<Behaviour*>(nullptr));
     obj->transform().SetParent(nullptr, false);
     // Children before parents, components in reverse order of addition.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
         while (!o->components_.empty()) o->components_.pop_back();
-        auto pos = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
+        auto pos =
+            std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
         if (pos != objects_.end()) objects_.erase(pos);
     }
 }
 
 }  // namespace engine
-

@@ -26,8 +26,8 @@ struct Time {
     float unscaledDeltaTime = 0;  // real duration of this frame, seconds
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
-    double time = 0;          // scaled seconds since the scene began
-    double unscaledTime = 0;  // real seconds since the scene began
+    double time = 0;                       // scaled seconds since the scene began
+    double unscaledTime = 0;               // real seconds since the scene began
     float maximumDeltaTime = 1.0f / 3.0f;  // longest scaled frame the loop accepts
     uint64_t frameCount = 0;
     bool inFixedStep = false;

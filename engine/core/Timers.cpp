@@ -7,14 +7,14 @@ namespace engine {
 namespace {
 // Frame times are sums of floats: accept a timer a hair early rather than a frame late.
 constexpr double kEpsilon = 1e-6;
-}
+}  // namespace
 
-TimerId TimerQueue::Schedule(double delay, std::function<void()> fn, uint64_t target,
-                             bool unscaled, std::function<void()> onComplete) {
+TimerId TimerQueue::Schedule(double delay, std::function<void()> fn, uint64_t target, bool unscaled,
+                             std::function<void()> onComplete) {
     TimerId id = next_++;
     double now = unscaled ? unscaledNow_ : scaledNow_;
-    timers_.push_back({id, now + std::max(0.0, delay), unscaled, target, std::move(fn),
-                       std::move(onComplete)});
+    timers_.push_back(
+        {id, now + std::max(0.0, delay), unscaled, target, std::move(fn), std::move(onComplete)});
     return id;
 }
 
@@ -24,7 +24,8 @@ void TimerQueue::Fire(Timer t) {
 }
 
 void TimerQueue::Kill(TimerId id, bool complete) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
     if (it == timers_.end()) return;
     Timer t = std::move(*it);
     timers_.erase(it);

@@ -10,7 +10,8 @@ using TimerId = uint64_t;
 
 class TimerQueue {
 public:
-    /// Runs `fn` once after `delay` seconds. `target` groups timers for KillTarget (0: none); callers use an instanceId.
+    /// Runs `fn` once after `delay` seconds. `target` groups timers for KillTarget (0: none);
+    /// callers use an instanceId.
     TimerId Schedule(double delay, std::function<void()> fn, uint64_t target = 0,
                      bool unscaled = false, std::function<void()> onComplete = {});
     /// Drops a pending timer; with `complete` its callbacks run now first. Ended timers: no-op.

@@ -42,7 +42,8 @@ void Transform::setPosition(Vec3 world) {
 
 float Transform::rotationDegrees() const {
     float deg = localDegrees_;
-    for (SceneObject* p = parent_; p; p = p->transform().parent_) deg += p->transform().localDegrees_;
+    for (SceneObject* p = parent_; p; p = p->transform().parent_)
+        deg += p->transform().localDegrees_;
     return deg;
 }
 
@@ -99,7 +100,10 @@ SceneObject* Transform::Find(const std::string& path) const {
         if (part.empty() || part == ".") continue;
         SceneObject* next = nullptr;
         for (SceneObject* c : cur->transform().children_)
-            if (c->name() == part) { next = c; break; }
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
     }

@@ -13,7 +13,8 @@ std::string TypeName() {
     start += 4;
     auto end = f.find_first_of(";]", start);
     std::string_view name = f.substr(start, end - start);
-    if (auto colon = name.rfind("::"); colon != std::string_view::npos) name = name.substr(colon + 2);
+    if (auto colon = name.rfind("::"); colon != std::string_view::npos)
+        name = name.substr(colon + 2);
     return std::string(name);
 }
 

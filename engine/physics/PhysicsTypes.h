@@ -34,12 +34,12 @@ enum RigidbodyConstraints : int {
 
 /// What a contact event tells a behaviour: everything about the *other* side, plus its own.
 struct Collision2D {
-    Ref<Collider> collider;         // the other collider
-    Ref<Body2D> rigidbody;          // the other collider's body (empty for an implicit static one)
-    Ref<SceneObject> gameObject;    // the other body's object, else the other collider's object
-    Ref<Collider> otherCollider;    // this side's collider
-    Vec2 normal;                    // from this side towards the other, world space
-    Vec2 relativeVelocity;          // other minus this, world units per second
+    Ref<Collider> collider;       // the other collider
+    Ref<Body2D> rigidbody;        // the other collider's body (empty for an implicit static one)
+    Ref<SceneObject> gameObject;  // the other body's object, else the other collider's object
+    Ref<Collider> otherCollider;  // this side's collider
+    Vec2 normal;                  // from this side towards the other, world space
+    Vec2 relativeVelocity;        // other minus this, world units per second
 };
 
 }  // namespace engine

@@ -18,7 +18,8 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard<std::mutex> lock(g_mutex);
     const char* tag = level == LogLevel::Error ? "error" : "info";
-    if (!g_quiet) std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+    if (!g_quiet)
+        std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     if (g_file.is_open()) {
         g_file << '[' << tag << "] " << text << '\n';
         g_file.flush();

@@ -10,7 +10,8 @@ class Scene;
 class Camera : public Behaviour {
 public:
     float orthographicSize = 5;
-    /// Normalised viewport in screen fractions (origin bottom-left). Parts outside 0..1 are clipped.
+    /// Normalised viewport in screen fractions (origin bottom-left). Parts outside 0..1 are
+    /// clipped.
     Rect rect{0, 0, 1, 1};
     Color backgroundColor = Color::Bytes(245, 240, 230);
 

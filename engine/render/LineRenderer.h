@@ -11,9 +11,16 @@ class LineRenderer : public Behaviour {
 public:
     int positionCount() const { return static_cast<int>(positions_.size()); }
     /// Grows with copies of the last point (or origin), shrinks from the end.
-    void setPositionCount(int n) { positions_.resize(n < 0 ? 0 : static_cast<size_t>(n), positions_.empty() ? Vec3{} : positions_.back()); }
-    void SetPosition(int i, Vec3 p) { if (i >= 0 && i < positionCount()) positions_[static_cast<size_t>(i)] = p; }
-    Vec3 GetPosition(int i) const { return (i >= 0 && i < positionCount()) ? positions_[static_cast<size_t>(i)] : Vec3{}; }
+    void setPositionCount(int n) {
+        positions_.resize(n < 0 ? 0 : static_cast<size_t>(n),
+                          positions_.empty() ? Vec3{} : positions_.back());
+    }
+    void SetPosition(int i, Vec3 p) {
+        if (i >= 0 && i < positionCount()) positions_[static_cast<size_t>(i)] = p;
+    }
+    Vec3 GetPosition(int i) const {
+        return (i >= 0 && i < positionCount()) ? positions_[static_cast<size_t>(i)] : Vec3{};
+    }
     const std::vector<Vec3>& positions() const { return positions_; }
 
     /// World positions, or positions local to the object (the line then moves with it).

@@ -14,9 +14,9 @@ class ParticleEffect : public Behaviour {
 public:
     float duration = 1;  // seconds
     int count = 16;
-    float speed = 8;     // world units per second at launch
-    float size = 0.8f;   // world units
-    float gravity = 0;   // world units per second squared, downwards
+    float speed = 8;    // world units per second at launch
+    float size = 0.8f;  // world units
+    float gravity = 0;  // world units per second squared, downwards
     Color startColor = Color::White();
     Color endColor{1, 1, 1, 0};
     Sprite sprite;
@@ -29,7 +29,7 @@ public:
     float elapsed() const { return elapsed_; }
 
     struct Particle {
-        Vec2 position;  // world units
+        Vec2 position;   // world units
         float size = 0;  // world units across
         Color color;
     };

@@ -39,7 +39,8 @@ bool SvgSize(const std::string& path, int& w, int& h) {
     std::smatch m;
     static const std::regex width(R"(\swidth\s*=\s*"([0-9.]+)(px)?")");
     static const std::regex height(R"(\sheight\s*=\s*"([0-9.]+)(px)?")");
-    static const std::regex viewBox(R"(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")");
+    static const std::regex viewBox(
+        R"(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")");
     float fw = 0, fh = 0;
     if (std::regex_search(tag, m, width)) fw = std::stof(m[1]);
     if (std::regex_search(tag, m, height)) fh = std::stof(m[1]);
@@ -64,7 +65,8 @@ Sprite Sprites::Load(const std::string& resource) {
         asset->path = path->string();
         asset->resource = resource;
         int w = 0, h = 0;
-        bool ok = path->extension() == ".png" ? PngSize(asset->path, w, h) : SvgSize(asset->path, w, h);
+        bool ok =
+            path->extension() == ".png" ? PngSize(asset->path, w, h) : SvgSize(asset->path, w, h);
         if (ok) {
             asset->pixelWidth = w;
             asset->pixelHeight = h;

@@ -74,7 +74,8 @@ int64_t RemoteConfig::GetLong(const std::string& key) {
     }
     auto it = values.find(key);
     if (it == values.end()) throw std::runtime_error("no remote value \"" + key + "\"");
-    if (!it->is_number_integer()) throw std::runtime_error("remote value \"" + key + "\" is not an integer");
+    if (!it->is_number_integer())
+        throw std::runtime_error("remote value \"" + key + "\" is not an integer");
     return it->get<int64_t>();
 }
 

@@ -1,12 +1,11 @@
 // End to end: the real executable plays level 1 from the home screen through the win and the
 // next button, headless, and its report and stored progress say so.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Prefs.h"
@@ -19,7 +18,8 @@ struct Outcome {
 };
 
 Outcome Execute(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + INKGUARD_BINARY + " " + args + " 2>/dev/null";
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                      INKGUARD_BINARY + " " + args + " 2>/dev/null";
     Outcome r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -34,8 +34,9 @@ Outcome Execute(const std::string& args) {
 class RunCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("inkguard-run-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() /
+              ("inkguard-run-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -70,8 +71,9 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     ASSERT_EQ(report["attempts"].size(), 1u);
     EXPECT_EQ(report["attempts"][0]["level"], 1);
     EXPECT_EQ(report["attempts"][0]["result"], "win");
-    for (const char* line : {"start_level_ : 1", "win_level_: 1", "Attribution: level achieved event sent, level 1",
-                             "next_level_2", "start_level_ : 2"})
+    for (const char* line :
+         {"start_level_ : 1", "win_level_: 1", "Attribution: level achieved event sent, level 1",
+          "next_level_2", "start_level_ : 2"})
         EXPECT_TRUE(HasLine(report, line)) << line;
     auto panels = report["activePanels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "MainPanel"), panels.end());
@@ -100,7 +102,8 @@ TEST_F(RunCommandTest, OfflineShowsTheNoInternetPopupUntilTheNetworkReturns) {
     auto report = nlohmann::json::parse(Execute("run --offline " + script.string()).out);
     auto panels = report["activePanels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "NoInternetPopup"), panels.end());
-    auto online = nlohmann::json::parse(Execute("run " + Script({{{"network", false}}, {{"network", true}}}).string()).out);
+    auto online = nlohmann::json::parse(
+        Execute("run " + Script({{{"network", false}}, {{"network", true}}}).string()).out);
     panels = online["activePanels"];
     EXPECT_EQ(std::find(panels.begin(), panels.end(), "NoInternetPopup"), panels.end());
 }

@@ -1,8 +1,8 @@
 // The shipped levels: each is fair (a careless line fails it), and a level is drawn where it
 // should be, pixels and all.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "actors/MainObjController.h"
 #include "app/GameSession.h"

@@ -23,16 +23,23 @@ namespace {
 // a target, and the counts the rule asks for.
 std::string LevelText(const std::string& name, const std::string& type, int mains, int mainCount,
                       int enemies = 0, int enemyCount = 0, int maxTime = 3) {
-    std::string kids = R"({"name": "Floor", "position": [0, -22], "components": [{"type": "BoxCollider", "size": [40, 4]}]})";
+    std::string kids =
+        R"({"name": "Floor", "position": [0, -22], "components": [{"type": "BoxCollider", "size": [40, 4]}]})";
     auto character = [](const std::string& n, const std::string& tag, float x) {
-        return ",{\"name\": \"" + n + "\", \"tag\": \"" + tag + "\", \"position\": [" + std::to_string(x) +
-               ", -18.4], \"components\": [{\"type\": \"Body2D\"}, {\"type\": \"CircleCollider\", \"radius\": 1.6}," +
+        return ",{\"name\": \"" + n + "\", \"tag\": \"" + tag + "\", \"position\": [" +
+               std::to_string(x) +
+               ", -18.4], \"components\": [{\"type\": \"Body2D\"}, {\"type\": \"CircleCollider\", "
+               "\"radius\": 1.6}," +
                "{\"type\": \"MainObjController\", \"rb\": \"" + n + "\"}]}";
     };
-    for (int i = 0; i < mains; ++i) kids += character("Main" + std::to_string(i), "main", -15.0f + 6 * i);
-    for (int i = 0; i < enemies; ++i) kids += character("Enemy" + std::to_string(i), "enemy", 15.0f - 6 * i);
-    return "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"Level\", \"thisLevelType\": \"" + type +
-           "\", \"mainCount\": " + std::to_string(mainCount) + ", \"enemyCount\": " + std::to_string(enemyCount) +
+    for (int i = 0; i < mains; ++i)
+        kids += character("Main" + std::to_string(i), "main", -15.0f + 6 * i);
+    for (int i = 0; i < enemies; ++i)
+        kids += character("Enemy" + std::to_string(i), "enemy", 15.0f - 6 * i);
+    return "{\"name\": \"" + name +
+           "\", \"components\": [{\"type\": \"Level\", \"thisLevelType\": \"" + type +
+           "\", \"mainCount\": " + std::to_string(mainCount) +
+           ", \"enemyCount\": " + std::to_string(enemyCount) +
            ", \"maxTimeCount\": " + std::to_string(maxTime) + "}], \"children\": [" + kids + "]}";
 }
 
@@ -53,7 +60,8 @@ protected:
         auto& list = LevelManager::Instance()->lstLevel;
         list.clear();
         for (size_t i = 0; i < texts.size(); ++i)
-            list.push_back(engine::Templates::Parse("fixture" + std::to_string(i) + ".json", texts[i]));
+            list.push_back(
+                engine::Templates::Parse("fixture" + std::to_string(i) + ".json", texts[i]));
     }
     void Spawn(int index) {
         session.prefs().SetInt(PrefKeys::kLevel, index);
@@ -76,13 +84,18 @@ TEST_F(GameFlowTest, NormalRuleNeedsExactCounts) {
         int mains, mainCount, enemies, enemyCount;
         bool pass;
     };
-    const Case cases[] = {{1, 1, 0, 0, true}, {2, 1, 0, 0, false}, {1, 2, 0, 0, false}, {1, 1, 1, 0, true}, {1, 1, 1, 1, false}};
+    const Case cases[] = {{1, 1, 0, 0, true},
+                          {2, 1, 0, 0, false},
+                          {1, 2, 0, 0, false},
+                          {1, 1, 1, 0, true},
+                          {1, 1, 1, 1, false}};
     for (const Case& c : cases) {
         UseLevels({LevelText("L", "Normal", c.mains, c.mainCount, c.enemies, c.enemyCount)});
         Spawn(0);
         GameController::Instance()->setFinish(false);
         EXPECT_EQ(LevelManager::Instance()->CheckPassLevel(), c.pass)
-            << c.mains << " mains for " << c.mainCount << ", enemies " << c.enemies << "/" << c.enemyCount;
+            << c.mains << " mains for " << c.mainCount << ", enemies " << c.enemies << "/"
+            << c.enemyCount;
         EXPECT_EQ(GameController::Instance()->finish(), c.pass);
     }
 }
@@ -109,7 +122,8 @@ TEST_F(GameFlowTest, CountdownShowsSecondsAndJudgesOnceOneFrameAfterZero) {
         std::string text = counter ? ui->counterText->text : "";
         if (shown.empty() || shown.back() != text) shown.push_back(text);
         if (zeroAtFrame < 0 && cd->timer <= 0) zeroAtFrame = f;
-        if (judgedAtFrame < 0 && Events("win_level_") + Events("fail_level_") > 0) judgedAtFrame = f;
+        if (judgedAtFrame < 0 && Events("win_level_") + Events("fail_level_") > 0)
+            judgedAtFrame = f;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", ""}));
     EXPECT_EQ(judgedAtFrame, zeroAtFrame + 1);
@@ -134,10 +148,10 @@ TEST_F(GameFlowTest, TwoDeathsInOneAttemptResetTheLevelOnce) {
     Spawn(0);
     Level* level = LevelManager::Instance()->curLevel();
     ASSERT_EQ(level->lstMainObj().size(), 2u);
-    level->lstMainObj()[0]->Die();    // resets after 1 s
+    level->lstMainObj()[0]->Die();  // resets after 1 s
     session.RunSeconds(0.5);
-    level->lstMainObj()[1]->Die();    // its own reset would come 1 s later
-    session.RunSeconds(0.6);          // the first reset has run
+    level->lstMainObj()[1]->Die();  // its own reset would come 1 s later
+    session.RunSeconds(0.6);        // the first reset has run
     EXPECT_FALSE(UIController::Instance()->Blocked());
     DrawController::Instance()->drawed = true;  // the player finished a new line
     session.RunSeconds(1.5);
@@ -232,7 +246,8 @@ TEST_F(GameFlowTest, CounterAndRatePopupRules) {
     ui->RatePopUP(0);
     EXPECT_EQ(session.prefs().GetInt(PrefKeys::kRated), 1);
     EXPECT_FALSE(ui->gotoStore);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(ui->starImgs[static_cast<size_t>(i)]->color.a, i == 0 ? 1.0f : 0.0f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ui->starImgs[static_cast<size_t>(i)]->color.a, i == 0 ? 1.0f : 0.0f);
     ui->RatePopUP(5);
     ui->RatePopUP(-1);
     EXPECT_EQ(session.prefs().GetInt(PrefKeys::kRated), 1);
@@ -254,7 +269,8 @@ TEST(GameLaunchTest, FirstLaunchAndDayMarks) {
     engine::Clock::SetTodayForTesting(engine::Date{11, 1, 2026});
     SessionOptions o;
     o.quietLog = true;
-    auto dir = std::filesystem::temp_directory_path() / ("inkguard-launch-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("inkguard-launch-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     o.persist = true;
     o.dataDir = dir;

@@ -47,9 +47,10 @@ TEST_F(SingletonTest, TwoCreatedTogetherLogTheErrorAndKeepTheFirst) {
     scene.CreateObject("b")->AddComponent<Keeper>();
     scene.ResumeLifecycle();
     EXPECT_EQ(Keeper::Instance(), a);
-    EXPECT_EQ(log.Count("[Singleton] Something went really wrong  - there should never be more than 1 "
-                        "singleton! Reopenning the scene might fix it."),
-              1u);
+    EXPECT_EQ(
+        log.Count("[Singleton] Something went really wrong  - there should never be more than 1 "
+                  "singleton! Reopenning the scene might fix it."),
+        1u);
     scene.Frame(0.01);
     EXPECT_EQ(scene.objects().size(), 1u);  // the second destroyed itself
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/content/Resources.h"
 #include "flow/TextDefine.h"
@@ -10,7 +10,8 @@ namespace {
 class TextDefineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("inkguard-text-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("inkguard-text-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         saved_ = engine::Resources::contentDir();
         engine::Resources::setContentDir(dir_);

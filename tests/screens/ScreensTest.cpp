@@ -24,7 +24,9 @@ protected:
         session.Frame();
     }
     HomeUI* Home() { return session.scene().FindObjectOfType<HomeUI>(); }
-    engine::AudioSource* Effects() { return SoundController::Instance()->GetComponent<engine::AudioSource>(); }
+    engine::AudioSource* Effects() {
+        return SoundController::Instance()->GetComponent<engine::AudioSource>();
+    }
     engine::SceneObject* Obj(const std::string& name) {
         for (auto& o : session.scene().objects())
             if (o->name() == name) return o.get();
@@ -93,7 +95,8 @@ TEST_F(ScreensTest, StoredSoundSwitchOfTheHomeScreenWinsAtLaunch) {
 TEST_F(ScreensTest, UnlockAllOpensEveryLevelAndHidesItself) {
     Start();
     Press("WinAllButton");
-    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock), LevelManager::Instance()->countLevel());
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock),
+              LevelManager::Instance()->countLevel());
     EXPECT_EQ(session.Find("WinAllButton"), nullptr);
 }
 
@@ -143,7 +146,8 @@ TEST_F(PickerTest, LabelsLocksAndStatesFollowStoredProgress) {
         int current;  // index showing the flag, -1 none
         int firstLocked;
     };
-    for (const Case& c : {Case{-1, "1/5", 0, 1}, Case{2, "3/5", 2, 3}, Case{5, "5/5", -1, 5}, Case{6, "5/5", -1, 5}}) {
+    for (const Case& c : {Case{-1, "1/5", 0, 1}, Case{2, "3/5", 2, 3}, Case{5, "5/5", -1, 5},
+                          Case{6, "5/5", -1, 5}}) {
         if (c.unlock >= 0) session.prefs().SetInt(PrefKeys::kCountLvUnlock, c.unlock);
         Start();
         auto* picker = Open();
@@ -154,7 +158,8 @@ TEST_F(PickerTest, LabelsLocksAndStatesFollowStoredProgress) {
             ItemState s = State(picker->lvUIList[static_cast<size_t>(i)].get());
             EXPECT_EQ(s.number, std::to_string(i + 1));
             EXPECT_EQ(s.locked, i >= c.firstLocked) << c.label << " item " << i;
-            EXPECT_EQ(picker->lvUIList[static_cast<size_t>(i)]->btnPlay->interactable, i < c.firstLocked);
+            EXPECT_EQ(picker->lvUIList[static_cast<size_t>(i)]->btnPlay->interactable,
+                      i < c.firstLocked);
             EXPECT_EQ(s.current, i == c.current) << c.label << " item " << i;
             EXPECT_EQ(s.tick, i != c.current);
         }
@@ -168,7 +173,8 @@ TEST_F(PickerTest, OpeningTwiceMakesNoSecondSetOfCopies) {
     Press("BackButton");
     picker = Open();
     EXPECT_EQ(picker->lvUIList.size(), 5u);
-    EXPECT_EQ(picker->contentTrans->transform().childCount(), 6);  // the hidden template and five copies
+    EXPECT_EQ(picker->contentTrans->transform().childCount(),
+              6);  // the hidden template and five copies
 }
 
 TEST_F(PickerTest, ChoosingAnOpenLevelPlaysIt) {

@@ -109,15 +109,25 @@ TEST_F(ProbeFixture, MalformedTemplatesGiveOneClearMessage) {
     };
     const Case cases[] = {
         {R"({"name": "A", )", "bad.json: not valid JSON"},
-        {R"({"components": [{"type": "Nope"}]})", "bad.json: at /components/0/type: unknown component type \"Nope\""},
-        {R"({"components": [{"type": "Probe", "cuont": 1}]})", "bad.json: at /components/0/cuont: unknown field \"cuont\" of Probe"},
-        {R"({"components": [{"type": "Probe", "count": "many"}]})", "bad.json: at /components/0/count: expected an integer, got \"many\""},
-        {R"({"components": [{"type": "Probe", "mood": "Sleepy"}]})", "bad.json: at /components/0/mood: expected one of Calm, Angry"},
-        {R"({"components": [{"type": "Probe", "peer": "Ghost"}]})", "bad.json: at /components/0/peer: expected the path of an object in this template, got \"Ghost\""},
-        {R"({"children": [{"name": "B", "components": [{"type": "Probe", "all": ["B", 4]}]}]})", "bad.json: at /children/0/components/0/all/1: expected an object path (string) or null, got 4"},
-        {R"({"children": [{"name": "B", "layer": 40}]})", "bad.json: at /children/0/layer: expected an integer from 0 to 31, got 40"},
+        {R"({"components": [{"type": "Nope"}]})",
+         "bad.json: at /components/0/type: unknown component type \"Nope\""},
+        {R"({"components": [{"type": "Probe", "cuont": 1}]})",
+         "bad.json: at /components/0/cuont: unknown field \"cuont\" of Probe"},
+        {R"({"components": [{"type": "Probe", "count": "many"}]})",
+         "bad.json: at /components/0/count: expected an integer, got \"many\""},
+        {R"({"components": [{"type": "Probe", "mood": "Sleepy"}]})",
+         "bad.json: at /components/0/mood: expected one of Calm, Angry"},
+        {R"({"components": [{"type": "Probe", "peer": "Ghost"}]})",
+         "bad.json: at /components/0/peer: expected the path of an object in this template, got "
+         "\"Ghost\""},
+        {R"({"children": [{"name": "B", "components": [{"type": "Probe", "all": ["B", 4]}]}]})",
+         "bad.json: at /children/0/components/0/all/1: expected an object path (string) or null, "
+         "got 4"},
+        {R"({"children": [{"name": "B", "layer": 40}]})",
+         "bad.json: at /children/0/layer: expected an integer from 0 to 31, got 40"},
         {R"({"colour": 1})", "bad.json: at /colour: unknown key \"colour\""},
-        {R"({"template": "missing/file.json"})", "bad.json: at /template: missing/file.json: no such content file"},
+        {R"({"template": "missing/file.json"})",
+         "bad.json: at /template: missing/file.json: no such content file"},
     };
     for (const Case& c : cases) {
         try {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
 
@@ -125,7 +125,9 @@ TEST_F(SceneTest, FindObjectsOfTypeReturnsActiveInCreationOrder) {
 TEST_F(SceneTest, InvokeByNameRunsOnDeactivatedObjectButNotDestroyed) {
     struct Looper : Behaviour {
         int calls = 0;
-        void Awake() override { RegisterInvokable("Loop", [this] { ++calls; }); }
+        void Awake() override {
+            RegisterInvokable("Loop", [this] { ++calls; });
+        }
     };
     SceneObject* o = scene.CreateObject("o");
     auto* l = o->AddComponent<Looper>();
@@ -154,8 +156,8 @@ TEST_F(SceneTest, TimersRunInScaledTimeAndCanBeKilled) {
 TEST_F(SceneTest, TimerKillWithCompleteRunsCallbackNow) {
     std::vector<int> order;
     uint64_t target = 42;
-    scene.timers().Schedule(5, [&] { order.push_back(1); }, target, false,
-                            [&] { order.push_back(2); });
+    scene.timers().Schedule(
+        5, [&] { order.push_back(1); }, target, false, [&] { order.push_back(2); });
     scene.timers().KillTarget(target, true);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     scene.Frame(10);
