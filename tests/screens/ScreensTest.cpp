@@ -146,15 +146,18 @@ TEST_F(PickerTest, LabelsLocksAndStatesFollowStoredProgress) {
         int current;  // index showing the flag, -1 none
         int firstLocked;
     };
-    for (const Case& c : {Case{-1, "1/5", 0, 1}, Case{2, "3/5", 2, 3}, Case{5, "5/5", -1, 5},
-                          Case{6, "5/5", -1, 5}}) {
+    Start();
+    const int n = LevelManager::Instance()->countLevel();
+    const std::string all = "/" + std::to_string(n);
+    const std::string full = std::to_string(n) + all;
+    for (const Case& c : {Case{-1, "1" + all, 0, 1}, Case{2, "3" + all, 2, 3}, Case{n, full, -1, n},
+                          Case{n + 1, full, -1, n}}) {
         if (c.unlock >= 0) session.prefs().SetInt(PrefKeys::kCountLvUnlock, c.unlock);
-        Start();
         auto* picker = Open();
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->levelProcess->text, c.label);
-        ASSERT_EQ(picker->lvUIList.size(), 5u);
-        for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(static_cast<int>(picker->lvUIList.size()), n);
+        for (int i = 0; i < n; ++i) {
             ItemState s = State(picker->lvUIList[static_cast<size_t>(i)].get());
             EXPECT_EQ(s.number, std::to_string(i + 1));
             EXPECT_EQ(s.locked, i >= c.firstLocked) << c.label << " item " << i;
@@ -172,9 +175,10 @@ TEST_F(PickerTest, OpeningTwiceMakesNoSecondSetOfCopies) {
     auto* picker = Open();
     Press("BackButton");
     picker = Open();
-    EXPECT_EQ(picker->lvUIList.size(), 5u);
-    EXPECT_EQ(picker->contentTrans->transform().childCount(),
-              6);  // the hidden template and five copies
+    const int n = LevelManager::Instance()->countLevel();
+    EXPECT_EQ(static_cast<int>(picker->lvUIList.size()), n);
+    // The hidden template and one copy per level.
+    EXPECT_EQ(picker->contentTrans->transform().childCount(), n + 1);
 }
 
 TEST_F(PickerTest, ChoosingAnOpenLevelPlaysIt) {
