@@ -4,6 +4,8 @@
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
 #include "flow/LevelManager.h"
+#include "screens/Popups.h"
+#include "screens/SettingUI.h"
 
 using nlohmann::json;
 
@@ -24,11 +26,30 @@ void ReportBuilder::Observe() {
     }
 }
 
+namespace {
+// A popup nested inside a panel (the settings popup on the home screen) counts as well.
+bool IsPopup(const engine::SceneObject& o) {
+    return o.GetComponent<ActiveSwitch>() || o.GetComponent<SettingUI>() || o.GetComponent<UIShop>() ||
+           o.GetComponent<UIPopupTips>() || o.GetComponent<UIWin>();
+}
+void CollectNested(engine::SceneObject& o, json& names) {
+    for (engine::SceneObject* child : o.transform().children()) {
+        if (!child->activeSelf()) continue;
+        if (IsPopup(*child)) names.push_back(child->name());
+        CollectNested(*child, names);
+    }
+}
+}  // namespace
+
 json ReportBuilder::ActivePanels(GameSession& session) {
     json names = json::array();
-    for (engine::Canvas* canvas : session.scene().FindObjectsOfType<engine::Canvas>())
-        for (engine::SceneObject* child : canvas->transform().children())
-            if (child->activeSelf()) names.push_back(child->name());
+    for (engine::Canvas* canvas : session.scene().FindObjectsOfType<engine::Canvas>()) {
+        for (engine::SceneObject* child : canvas->transform().children()) {
+            if (!child->activeSelf()) continue;
+            names.push_back(child->name());
+            CollectNested(*child, names);
+        }
+    }
     return names;
 }
 

@@ -14,7 +14,8 @@ public:
     void Observe();
     nlohmann::json Build(const engine::Log::Capture& capture) const;
     const nlohmann::json& attempts() const { return attempts_; }
-    /// Names of the active panels and popups (the active children of each UI canvas).
+    /// Names of the active panels (the active children of each UI canvas) and of the active popups
+    /// nested in them.
     static nlohmann::json ActivePanels(GameSession& session);
 
 private:

@@ -109,3 +109,14 @@ TEST_F(RunCommandTest, OfflineShowsTheNoInternetPopupUntilTheNetworkReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunCommandTest, PopupsInsidePanelsAreReported) {
+    auto report = nlohmann::json::parse(Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
+    auto panels = report["activePanels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "HomePanel"), panels.end());
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "SettingPopup"), panels.end());
+}
+
+}  // namespace
