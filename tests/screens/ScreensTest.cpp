@@ -6,6 +6,7 @@
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "screens/HomeUI.h"
+#include "screens/SettingUI.h"
 #include "screens/SoundController.h"
 #include "screens/UILevelPickup.h"
 
@@ -194,6 +195,20 @@ TEST_F(PickerTest, ChoosingAnOpenLevelPlaysIt) {
     EXPECT_EQ(session.Find("HomePanel"), nullptr);
     EXPECT_EQ(session.Find("PickLevelPanel"), nullptr);
     EXPECT_NE(session.Find("MainPanel"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ButtonControllerTest, SecondHolderOfTheSoundControllerIsRemoved) {
+    engine::Scene scene;
+    auto* sound = scene.CreateObject("Sound")->AddComponent<SoundController>();
+    engine::SceneObject* holder = scene.CreateObject("Buttons");
+    holder->AddComponent<ButtonController>();
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(scene.FindByName("Buttons"), nullptr);
+    EXPECT_EQ(SoundController::Instance(), sound);
 }
 
 }  // namespace
