@@ -38,7 +38,7 @@ void ApplyPhysicsSettings(engine::Scene& scene) {
 GameSession::GameSession(const SessionOptions& options) {
     engine::Log::SetQuiet(options.quietLog);
     if (!options.contentDir.empty()) engine::Resources::setContentDir(options.contentDir);
-    engine::Settings::ReloadForTesting();
+    engine::Settings::Reload();
     if (options.persist) {
         std::filesystem::path dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");

@@ -40,7 +40,7 @@ std::string Settings::String(const std::string& key, const std::string& fallback
     return it != s.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
-void Settings::ReloadForTesting() {
+void Settings::Reload() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_settings.reset();
 }

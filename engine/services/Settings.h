@@ -16,7 +16,8 @@ public:
     /// The settings object (empty when the file is missing or bad; the fault is logged once).
     static const nlohmann::json& Get();
     static std::string String(const std::string& key, const std::string& fallback = "");
-    static void ReloadForTesting();
+    /// Reads the file again (a session may point at another content dir).
+    static void Reload();
 };
 
 class RemoteConfig {
