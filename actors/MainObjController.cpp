@@ -104,15 +104,8 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
         if (Level* level = levels->curLevel()) level->SetActiveEffect(true);
         UIController::Instance()->BlockInput(true);
         UIController::Instance()->ShowResult(true, true);
-        TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f, [] {
-            UIController::Instance()->ShowWin();
-            SoundController::Instance()->PlaySuccessTheme();
-            // indexLevel is already advanced: these are the wins of levels 3, 15 and 27.
-            int index = LevelManager::Instance()->indexLevel();
-            if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
-                (index == 3 || index == 15 || index == 27))
-                UIController::Instance()->ShowRatePopup();
-        });
+        TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f,
+                                               [] { GameController::ShowWinScreen(); });
     }
 
     if (other->CompareTag("FinishDestroy")) other->SetActive(false);

@@ -81,16 +81,21 @@ void GameController::CheckWin() {
     ui->ShowResult(true, win);
     TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f, [win] {
         if (win) {
-            UIController::Instance()->ShowWin();
-            SoundController::Instance()->PlaySuccessTheme();
-            int index = LevelManager::Instance()->indexLevel();
-            if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
-                (index == 3 || index == 15 || index == 27))
-                UIController::Instance()->ShowRatePopup();
+            ShowWinScreen();
         } else {
             LevelManager::Instance()->ResetCurLevel(false);
         }
     });
+}
+
+void GameController::ShowWinScreen() {
+    UIController::Instance()->ShowWin();
+    SoundController::Instance()->PlaySuccessTheme();
+    // indexLevel is already advanced: these are the wins of levels 3, 15 and 27.
+    int index = LevelManager::Instance()->indexLevel();
+    if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
+        (index == 3 || index == 15 || index == 27))
+        UIController::Instance()->ShowRatePopup();
 }
 
 void GameController::NextLevel(bool isSkip) {

@@ -34,6 +34,9 @@ public:
     void Unpause();
     void CheckWin();
     void NextLevel(bool isSkip);
+    /// The win continuation, one second after a win: the win panel, the success theme and,
+    /// after the levels 3, 15 and 27 while nothing is rated, the rate popup.
+    static void ShowWinScreen();
     void OnResetLevel();
     void ResetOver1Min();
     void PlusKey(int value);
