@@ -1,14 +1,11 @@
 #include "actors/MainObjController.h"
 
 #include "drawing/DrawController.h"
-#include "engine/platform/Prefs.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "flow/PrefKeys.h"
 #include "flow/TweenControl.h"
-#include "screens/SoundController.h"
 #include "screens/UIController.h"
 
 void MainObjController::Start() {
