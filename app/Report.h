@@ -10,7 +10,7 @@ class GameSession;
 class ReportBuilder {
 public:
     explicit ReportBuilder(GameSession& session) : session_(session) {}
-    /// Records attempts decided since the last call (call once per frame or step).
+    /// Takes in the attempts decided since the last call (call once per frame or step).
     void Observe();
     nlohmann::json Build(const engine::Log::Capture& capture) const;
     const nlohmann::json& attempts() const { return attempts_; }
@@ -20,6 +20,6 @@ public:
 
 private:
     GameSession& session_;
-    size_t eventCursor_ = 0;
+    size_t seen_ = 0;  // attempt records already taken in
     nlohmann::json attempts_ = nlohmann::json::array();
 };

@@ -41,6 +41,7 @@ void LevelManager::SpawnLevel() {
 
 void LevelManager::OnDestroyChild() {
     FunctionCommon::DeleteAllChild(*this);
+    GameController::Instance()->BeginAttempt();
     CountDown::Instance()->endGame = true;
     CountDown::Instance()->timer = 0;
     UIController::Instance()->SetCounterText(0);

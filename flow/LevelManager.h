@@ -26,6 +26,7 @@ public:
     int MaxTimeCountDown() const;
     bool CheckPassLevel();
     void ResetCurLevel(bool hasAds);
+    /// Destroys the live level's objects; the attempt under way ends without a result.
     void OnDestroyChild();
 
 private:
