@@ -47,6 +47,20 @@ void LevelManager::OnDestroyChild() {
     UIController::Instance()->SetCounterText(0);
 }
 
+void LevelManager::CloseLevel() {
+    OnDestroyChild();
+    _curLevel = nullptr;
+    UIController* ui = UIController::Instance();
+    ui->ShowResult(false, false);
+    ui->ShowResult(false, true);
+    ui->BlockInput(false);
+    GameController* gc = GameController::Instance();
+    gc->setFinish(false);
+    gc->setPlayed(false);
+    DrawController::Instance()->InitDrag();
+    getIndexLevel();
+}
+
 void LevelManager::SpawnStep() {
     // indexLevel is read now, not when SpawnLevel was called.
     int index = indexLevel();

@@ -4,6 +4,7 @@
 
 #include "actors/MainObjController.h"
 #include "app/GameSession.h"
+#include "app/Stroke.h"
 #include "drawing/DrawController.h"
 #include "engine/content/Template.h"
 #include "engine/platform/Clock.h"
@@ -14,6 +15,7 @@
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/TextDefine.h"
 #include "screens/Popups.h"
 #include "screens/UIController.h"
 
@@ -308,6 +310,43 @@ TEST_F(GameFlowTest, ResultIconReportsOnlyWhenShown) {
     UIController::Instance()->ShowResult(true, false);
     EXPECT_EQ(Events("fail_level_"), 1);
     EXPECT_TRUE(UIController::Instance()->loseIcon->gameObject().activeSelf());
+}
+
+TEST_F(GameFlowTest, LevelLeftForHomeNeverFinishesAndPlayStartsItFresh) {
+    std::string why;
+    ASSERT_TRUE(session.PressButton("StartButton", &why)) << why;
+    session.RunSeconds(0.5);
+    Stroke solution;
+    ASSERT_TRUE(LoadSolution(1, solution, &why)) << why;
+    PlayStroke(session, solution);
+    session.RunSeconds(1);  // the countdown runs
+    int maxTime = LevelManager::Instance()->MaxTimeCountDown();
+    ASSERT_TRUE(session.PressButton("HomeButton", &why)) << why;
+    ASSERT_NE(session.Find("HomePanel"), nullptr);
+    session.RunSeconds(maxTime + 3.0);
+    auto& attempts = GameController::Instance()->attempts().records();
+    EXPECT_TRUE(attempts.empty()) << "decided behind the home screen";
+    EXPECT_EQ(LevelManager::Instance()->indexLevel(), 0);
+
+    ASSERT_TRUE(session.PressButton("StartButton", &why)) << why;
+    session.RunSeconds(0.5);
+    auto* ui = UIController::Instance();
+    EXPECT_EQ(session.Find("WinPanel"), nullptr);
+    EXPECT_NE(session.Find("MainPanel"), nullptr);
+    EXPECT_FALSE(ui->Blocked());
+    EXPECT_TRUE(DrawController::Instance()->points().empty()) << "the old line is still there";
+    EXPECT_EQ(DrawController::Instance()->lineRenderer()->positionCount(), 0);
+    EXPECT_FALSE(DrawController::Instance()->drawed);
+    EXPECT_EQ(ui->lvDesText->text, TextDefine::GetTextQuestion("1"));
+    EXPECT_EQ(LevelManager::Instance()->indexLevel(), 0);
+
+    // The fresh level plays as any other.
+    PlayStroke(session, solution);
+    session.RunSeconds(maxTime + 2.0);
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0].level, 1);
+    EXPECT_EQ(attempts[0].result, AttemptResult::Won);
+    EXPECT_NE(session.Find("WinPanel"), nullptr);
 }
 
 TEST(GameLaunchTest, FirstLaunchAndDayMarks) {
