@@ -22,12 +22,6 @@ struct Outcome {
     std::string error;
 };
 
-struct LevelInfo {
-    int count = 0;
-    std::string type;
-    int maxTime = 0;
-};
-
 const char* TypeName(LevelType t) {
     switch (t) {
         case LevelType::Normal:

@@ -13,7 +13,6 @@ public:
     /// Takes in the attempts decided since the last call (call once per frame or step).
     void Observe();
     nlohmann::json Build(const engine::Log::Capture& capture) const;
-    const nlohmann::json& attempts() const { return attempts_; }
     /// Names of the active panels (the active children of each UI canvas) and of the active popups
     /// nested in them.
     static nlohmann::json ActivePanels(GameSession& session);
