@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,28 @@
 #include "screens/UILevelPickup.h"
 
 using nlohmann::json;
+
+namespace {
+
+// A headless session on the command line's content and seed; as a player, also with its data
+// directory and network. Null, with the reason on stderr, when the scene cannot be built.
+std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer) {
+    SessionOptions options;
+    options.contentDir = flags.contentDir;
+    options.seed = flags.seed;
+    options.quietLog = true;
+    if (asPlayer) {
+        options.persist = flags.dataDir.has_value();
+        options.dataDir = flags.dataDir;
+        options.offline = flags.offline;
+    }
+    auto session = std::make_unique<GameSession>(options);
+    if (session->ok()) return session;
+    std::cerr << "inkguard run: " << session->error() << "\n";
+    return nullptr;
+}
+
+}  // namespace
 
 int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath) {
     std::ifstream in(scriptPath);
@@ -37,18 +60,9 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     }
 
     engine::Log::Capture capture;
-    SessionOptions options;
-    options.contentDir = flags.contentDir;
-    options.persist = flags.dataDir.has_value();
-    options.dataDir = flags.dataDir;
-    options.offline = flags.offline;
-    options.seed = flags.seed;
-    options.quietLog = true;
-    GameSession session(options);
-    if (!session.ok()) {
-        std::cerr << "inkguard run: " << session.error() << "\n";
-        return kUsageError;
-    }
+    auto opened = OpenSession(flags, /*asPlayer=*/true);
+    if (!opened) return kUsageError;
+    GameSession& session = *opened;
     ReportBuilder report(session);
     session.Frame();  // the first frame runs every Start
     report.Observe();
@@ -117,15 +131,9 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
 }
 
 int ListButtons(const CommonFlags& flags) {
-    SessionOptions options;
-    options.contentDir = flags.contentDir;
-    options.seed = flags.seed;
-    options.quietLog = true;
-    GameSession session(options);
-    if (!session.ok()) {
-        std::cerr << "inkguard run: " << session.error() << "\n";
-        return kUsageError;
-    }
+    auto opened = OpenSession(flags, /*asPlayer=*/false);
+    if (!opened) return kUsageError;
+    GameSession& session = *opened;
     session.Frame();
 
     // The picker makes its level buttons when it first opens: make them now. The item they are
