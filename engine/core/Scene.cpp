@@ -61,9 +61,10 @@ void Scene::ResumeLifecycle() {
 }
 
 void Scene::OnComponentAttached(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = c.behaviour_;
     if (!b) return;
-    behaviours_.push_back(b);
+    if (b->hooks_ & Behaviour::kFixedUpdate) fixedUpdaters_.push_back(b);
+    if (b->hooks_ & Behaviour::kUpdate) updaters_.push_back(b);
     if (!c.gameObject().activeInHierarchy()) return;
     if (suspendDepth_ > 0) {
         owedActivation_.emplace_back(b);
@@ -112,7 +113,7 @@ void Scene::OnActivationChanged(SceneObject& root, bool nowActive) {
         Ref<SceneObject> alive(o);
         std::vector<Ref<Behaviour>> list;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+            if (Behaviour* b = c->behaviour_) list.emplace_back(b);
         for (auto& r : list) {
             Behaviour* b = r.get();
             if (!b || !alive) continue;
@@ -145,9 +146,10 @@ void Scene::RunPendingStarts() {
 
 void Scene::RunFixedStep() {
     time_.inFixedStep = true;
-    size_t n = behaviours_.size();
+    // Behaviours added meanwhile wait for the next step; the list may grow while this runs.
+    size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = fixedUpdaters_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i)
@@ -182,9 +184,9 @@ void Scene::Frame(double dt) {
     time_.unscaledTime += dt;
 
     RunPendingStarts();
-    size_t n = behaviours_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = updaters_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
     }
 
@@ -228,7 +230,7 @@ void Scene::Destroy(SceneObject* obj) {
 
 void Scene::Destroy(Component* c) {
     if (!c) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (Behaviour* b = c->behaviour_) {
         if (b->destroyMarked_) return;
         b->destroyMarked_ = true;
     }
@@ -250,19 +252,31 @@ void Scene::ProcessDestroys() {
         for (auto& r : objs)
             if (SceneObject* o = r.get()) DestroyNow(o);
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                      behaviours_.end());
+    if (hookListsHaveGaps_) {
+        hookListsHaveGaps_ = false;
+        for (auto* list : {&fixedUpdaters_, &updaters_})
+            list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    }
+}
+
+void Scene::ForgetHooks(Behaviour* b) {
+    if (b->hooks_ & Behaviour::kFixedUpdate)
+        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), b,
+                     static_cast<Behaviour*>(nullptr));
+    if (b->hooks_ & Behaviour::kUpdate)
+        std::replace(updaters_.begin(), updaters_.end(), b, static_cast<Behaviour*>(nullptr));
+    hookListsHaveGaps_ = true;
 }
 
 void Scene::DestroyComponentNow(Component* c) {
     SceneObject& owner = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (Behaviour* b = c->behaviour_) {
         if (b->onEnableCalled_) {
             b->onEnableCalled_ = false;
             b->OnDisable();
         }
         if (b->awoken_) b->OnDestroy();
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        ForgetHooks(b);
     }
     auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -279,7 +293,7 @@ void Scene::DestroyNow(SceneObject* obj) {
     // Hooks first, while every object of the subtree still exists.
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            Behaviour* b = o->components_[i]->behaviour_;
             if (!b) continue;
             b->destroyMarked_ = true;
             if (b->onEnableCalled_) {
@@ -290,15 +304,13 @@ void Scene::DestroyNow(SceneObject* obj) {
     }
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            Behaviour* b = o->components_[i]->behaviour_;
             if (b && b->awoken_) b->OnDestroy();
         }
     }
     for (SceneObject* o : subtree)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                std::replace(behaviours_.begin(), behaviours_.end(), b,
-                             static_cast<Behaviour*>(nullptr));
+            if (Behaviour* b = c->behaviour_) ForgetHooks(b);
     obj->transform().SetParent(nullptr, false);
     // Children before parents, components in reverse order of addition.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {

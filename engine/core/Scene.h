@@ -137,9 +137,13 @@ private:
     void DestroyNow(SceneObject* obj);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(SceneObject* obj, std::vector<SceneObject*>& out);
+    void ForgetHooks(Behaviour* b);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+    // Behaviours that override FixedUpdate / Update, in creation order; null where destroyed.
+    std::vector<Behaviour*> fixedUpdaters_;
+    std::vector<Behaviour*> updaters_;
+    bool hookListsHaveGaps_ = false;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

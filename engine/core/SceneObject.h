@@ -2,6 +2,7 @@
 // A node of the scene: name, tag, layer, active flag, transform and components.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,7 +27,8 @@ public:
     void setLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Its own flag and every parent's are on (kept up to date, so asking costs nothing).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     Transform& transform() { return transform_; }
@@ -37,6 +39,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->hooks_ = Behaviour::HooksOf<T>();
         Attach(std::move(c));
         return raw;
     }
@@ -80,14 +83,20 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     void Attach(std::unique_ptr<Component> c);
-    static bool IsDestroyMarked(const Component& c);
+    static bool IsDestroyMarked(const Component& c) {
+        return c.behaviour_ && c.behaviour_->destroyMarked_;
+    }
+    /// Brings activeInHierarchy_ of this object and its subtree in line with the flags.
+    void RefreshHierarchy();
 
     Scene& scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyMarked_ = false;
     bool dontDestroyOnLoad_ = false;
     Transform transform_{*this};
@@ -98,6 +107,10 @@ private:
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+inline bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy();
 }
 
 }  // namespace engine

@@ -140,6 +140,7 @@ private:
     float syncedDegrees_ = 0;
     // Step-local state.
     bool moving_ = false;
+    bool awakeBeforeStep_ = false;  // a body asleep before and after a step did not move
     Vec2 savedVelocity_{};
     Vec2 stepStartPosition_{};
     float stepStartAngle_ = 0;

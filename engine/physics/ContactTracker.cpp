@@ -126,7 +126,7 @@ void ContactTracker::Deliver(const Event& e, bool fromA) {
     std::vector<Ref<Behaviour>> receivers;
     auto collect = [&](SceneObject& o) {
         for (auto& c : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+            if (Behaviour* b = c->asBehaviour()) receivers.emplace_back(b);
     };
     collect(self->gameObject());
     Body2D* selfBody = self->attachedBody();
