@@ -40,7 +40,7 @@ struct InstanceContext {
 /// Where an object was built from, so it can be copied later.
 struct TemplateNode {
     TemplateRef tmpl;
-    nlohmann::json::json_pointer pointer;  // the object's node inside tmpl->root
+    const nlohmann::json* node = nullptr;  // the object's node inside tmpl->root (kept by tmpl)
     std::string path;                      // its template path
     std::shared_ptr<InstanceContext> context;
 };
