@@ -44,69 +44,68 @@ SessionOptions CheckOptions(const CommonFlags& flags) {
     return options;
 }
 
-// Runs until the attempt is decided or `seconds` pass.
-Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
+// Runs until an attempt is decided (one more than `decidedBefore`) or `seconds` pass.
+Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar,
+                        size_t decidedBefore) {
     Outcome out;
     out.frames = framesSoFar;
     const auto& attempts = GameController::Instance()->attempts().records();
     int limit = static_cast<int>(seconds * 60);
-    for (int f = 0; f < limit && attempts.empty(); ++f) {
+    for (int f = 0; f < limit && attempts.size() <= decidedBefore; ++f) {
         session.Frame();
         ++out.frames;
     }
-    if (!attempts.empty()) {
-        out.result = AttemptLog::Name(attempts.front().result);
-        out.decidedBy = AttemptLog::Name(attempts.front().cause);
+    if (attempts.size() > decidedBefore) {
+        out.result = AttemptLog::Name(attempts[decidedBefore].result);
+        out.decidedBy = AttemptLog::Name(attempts[decidedBefore].cause);
     }
     out.time = out.frames / 60.0;
     return out;
 }
 
+size_t Decided() { return GameController::Instance()->attempts().records().size(); }
+
 }  // namespace
 
 int CheckLevels(const CommonFlags& flags, bool asJson) {
     std::string why;
-    int count = 0;
-    {
-        auto probe = GameSession::OpenLevel(CheckOptions(flags), 1, &why);
-        if (!probe) {
-            std::cerr << "inkguard check: " << why << "\n";
-            return 2;
-        }
-        count = LevelManager::Instance()->countLevel();
+    // One session per level: its solution is played, then the level is opened again in the same
+    // session, as a player leaving for the home screen would, and left without a line.
+    auto session = GameSession::OpenLevel(CheckOptions(flags), 1, &why);
+    if (!session) {
+        std::cerr << "inkguard check: " << why << "\n";
+        return 2;
     }
+    const int count = LevelManager::Instance()->countLevel();
     json rows = json::array();
     bool allGood = count > 0;
     for (int i = 0; i < count; ++i) {
         json row = {{"level", i + 1}};
         Outcome solved, idle;
         std::string type;
-        {
-            auto s = GameSession::OpenLevel(CheckOptions(flags), i + 1, &why);
-            if (!s) {
+        if (!session) session = GameSession::OpenLevel(CheckOptions(flags), i + 1, &why);
+        if (!session) {
+            solved.error = idle.error = why;
+        } else {
+            Level* level = LevelManager::Instance()->curLevel();
+            type = TypeName(level->thisLevelType);
+            int maxTime = level->maxTimeCount;
+            Stroke stroke;
+            if (!LoadSolution(i + 1, stroke, &why)) {
                 solved.error = why;
             } else {
-                Level* level = LevelManager::Instance()->curLevel();
-                type = TypeName(level->thisLevelType);
-                int maxTime = level->maxTimeCount;
-                Stroke stroke;
-                if (!LoadSolution(i + 1, stroke, &why)) {
-                    solved.error = why;
-                } else {
-                    int frames = PlayStroke(*s, stroke);
-                    solved = RunUntilDecided(*s, maxTime + 6.0, frames);
-                }
+                size_t before = Decided();
+                int frames = PlayStroke(*session, stroke);
+                solved = RunUntilDecided(*session, maxTime + 6.0, frames, before);
             }
-        }
-        {
-            auto s = GameSession::OpenLevel(CheckOptions(flags), i + 1, &why);
-            if (!s) {
+            if (!session->ReopenLevel(i + 1, &why)) {
                 idle.error = why;
             } else {
-                int maxTime = LevelManager::Instance()->curLevel()->maxTimeCount;
-                idle = RunUntilDecided(*s, maxTime + 2.0, 0);
+                maxTime = LevelManager::Instance()->curLevel()->maxTimeCount;
+                idle = RunUntilDecided(*session, maxTime + 2.0, 0, Decided());
             }
         }
+        session.reset();
         bool good = solved.error.empty() && idle.error.empty() && solved.result == "win" &&
                     idle.result != "win";
         allGood = allGood && good;

@@ -31,6 +31,10 @@ public:
     /// be built or there is no such level.
     static std::unique_ptr<GameSession> OpenLevel(const SessionOptions& options, int number,
                                                   std::string* why);
+    /// Leaves the open level for the home screen, as its Home button does, and opens level
+    /// `number` again as OpenLevel does: the same session, with the level built afresh. False,
+    /// with the reason in `why`, when that fails.
+    bool ReopenLevel(int number, std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
@@ -54,6 +58,11 @@ public:
     void PointerReference(bool down, engine::Vec2 reference);
 
 private:
+    /// Stores level `number` as the current (and unlocked) one.
+    void StoreLevel(int number);
+    /// Stores level `number`, runs a frame, presses Play and waits for the spawn.
+    bool EnterLevel(int number, std::string* why);
+
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::Scene> scene_;
     engine::SceneObject* root_ = nullptr;
