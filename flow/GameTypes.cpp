@@ -187,6 +187,7 @@ void RegisterGameTypes() {
     done = true;
     engine::RegisterPhysicsTypes();
     engine::RegisterFrontendTypes();
+    engine::RegisterSkeletalTypes();
     RegisterDrawingTypes();
     RegisterActorTypes();
     RegisterFlowTypes();
