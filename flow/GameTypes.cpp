@@ -13,6 +13,8 @@
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
+#include "screens/SpineAnimationWorldOT.h"
+#include "screens/UICharacterAnimation.h"
 #include "screens/UIController.h"
 #include "screens/UILevelPickup.h"
 #include "services/AdManager.h"
@@ -105,6 +107,18 @@ void RegisterScreenTypes() {
     r.Register<UIWin>("UIWin")
         .Field("nextBtn", &UIWin::nextBtn)
         .Field("watchAdBtn", &UIWin::watchAdBtn);
+    r.Register<SpineAnimationWorldOT>("SpineAnimationWorldOT")
+        .Field("ske", &SpineAnimationWorldOT::ske)
+        .Field("_rect", &SpineAnimationWorldOT::_rect);
+    r.Register<UICharacterAnimation>("UICharacterAnimation")
+        .Field("skeletonAnim", &UICharacterAnimation::skeletonAnim)
+        .Field("skinName", &UICharacterAnimation::skinName)
+        .Field("idleAnim", &UICharacterAnimation::idleAnim)
+        .Field("cheerAnim", &UICharacterAnimation::cheerAnim)
+        .Field("cheerOnEnable", &UICharacterAnimation::cheerOnEnable)
+        .Field("cheersInRow", &UICharacterAnimation::cheersInRow)
+        .Field("idleRoundsBetween", &UICharacterAnimation::idleRoundsBetween)
+        .Method("Cheer", &UICharacterAnimation::Cheer);
     r.Register<UIPopupTips>("UIPopupTips")
         .Field("mainTipImage", &UIPopupTips::mainTipImage)
         .Field("xBtn", &UIPopupTips::xBtn)
