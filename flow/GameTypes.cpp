@@ -17,6 +17,7 @@
 #include "screens/UICharacterAnimation.h"
 #include "screens/UIController.h"
 #include "screens/UILevelPickup.h"
+#include "screens/Vibrate.h"
 #include "services/AdManager.h"
 #include "services/FireBaseController.h"
 
@@ -131,7 +132,11 @@ void RegisterScreenTypes() {
         .Field("MainTheme", &SoundController::MainTheme)
         .Field("music", &SoundController::music)
         .Field("sfx", &SoundController::sfx)
-        .Method("ChangeThemeHome", &SoundController::ChangeThemeHome);
+        .Method("ChangeThemeHome", &SoundController::ChangeThemeHome)
+        .Method("OnClickButton", &SoundController::OnClickButton);
+    r.Register<Vibrate>("Vibrate")
+        .Method("OnVibration", &Vibrate::OnVibration)
+        .Method("OnandOff", &Vibrate::OnandOff);
     r.Register<HomeUI>("HomeUI")
         .Field("startBtn", &HomeUI::startBtn)
         .Field("shopBtn", &HomeUI::shopBtn)
