@@ -10,6 +10,7 @@
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "screens/HomeUI.h"
+#include "screens/LoadingBar.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
@@ -134,6 +135,9 @@ void RegisterScreenTypes() {
         .Field("sfx", &SoundController::sfx)
         .Method("ChangeThemeHome", &SoundController::ChangeThemeHome)
         .Method("OnClickButton", &SoundController::OnClickButton);
+    r.Register<LoadingBar>("LoadingBar")
+        .Field("fillRect", &LoadingBar::fillRect)
+        .Field("percentTxt", &LoadingBar::percentTxt);
     r.Register<Vibrate>("Vibrate")
         .Method("OnVibration", &Vibrate::OnVibration)
         .Method("OnandOff", &Vibrate::OnandOff);

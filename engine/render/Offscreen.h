@@ -28,6 +28,8 @@ public:
     Color PixelAt(int x, int y) const;
     int width() const;
     int height() const;
+    /// The renderer drawing into the picture (its caches and budget); Render uses it.
+    Renderer& renderer() { return *renderer_; }
 
     /// Renders one picture of the scene to a PNG file; false (logged) on any failure.
     static bool RenderToPng(Scene& scene, int width, int height, const std::string& path);

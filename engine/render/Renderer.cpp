@@ -81,6 +81,8 @@ bool Renderer::Check(int rc, const std::string& what) {
 
 void Renderer::Draw(Scene& scene) {
     ++frame_;
+    rastersLeft_ = rasterBudget_;
+    deferred_.clear();
     int ow = 0, oh = 0;
     if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize")) return;
     const Input& in = scene.input();
@@ -432,6 +434,11 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         it->second.lastUsed = frame_;
         return it->second.texture.get();
     }
+    if (rastersLeft_ == 0) {
+        deferred_.insert(key);
+        return nullptr;
+    }
+    if (rastersLeft_ > 0) --rastersLeft_;
     Cached& entry = textures_[key];
     entry.lastUsed = frame_;
     SurfacePtr surface;

@@ -56,6 +56,13 @@ public:
     /// Sprite and text textures held right now.
     size_t cachedTextureCount() const { return textures_.size() + texts_.size(); }
 
+    /// At most this many sprites are rasterised anew in one Draw (negative: no limit, the
+    /// default); what a Draw leaves out is drawn by a later one. Start-up spreads its work
+    /// over several frames with this.
+    void setRasterBudget(int perDraw) { rasterBudget_ = perDraw; }
+    /// The sprites the last Draw left out for want of budget.
+    int deferredRasters() const { return static_cast<int>(deferred_.size()); }
+
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFontPath =
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -120,6 +127,9 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<CompositeGraphic::Quad> quads_;
+    int rasterBudget_ = -1;
+    int rastersLeft_ = -1;
+    std::set<std::string> deferred_;  // texture keys
 };
 
 }  // namespace engine

@@ -204,6 +204,8 @@ void Window::Present(Scene& scene) {
     SDL_RenderPresent(sdl_.get());
 }
 
+void Window::ShowDrawn() { SDL_RenderPresent(sdl_.get()); }
+
 void Window::Step(Scene& scene) {
     PumpEvents(scene);
     const uint64_t now = SDL_GetPerformanceCounter();

@@ -41,6 +41,8 @@ public:
     void PumpEvents(Scene& scene);
     /// Draws the scene and shows it; without vsync waits for the frame's turn first.
     void Present(Scene& scene);
+    /// Shows what the renderer has drawn since the last present, without drawing or pacing.
+    void ShowDrawn();
     /// One frame: events, scene.Frame with the real time since the last frame (at most
     /// 0.25 s, so a stall does not replay as one huge step), then Present.
     void Step(Scene& scene);
