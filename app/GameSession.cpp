@@ -14,7 +14,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
-#include "flow/GameTypes.h"
+#include "flow/FlowRegistration.h"
 
 namespace {
 

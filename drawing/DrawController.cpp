@@ -4,6 +4,8 @@
 
 #include "drawing/PointCheck.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/EdgeCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
 #include "flow/CountDown.h"

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioRegistration.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/FrontendTypes.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderRegistration.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiRegistration.h"
 #include "tests/engine/render/TempContent.h"
 
 using namespace engine;
@@ -29,7 +31,9 @@ struct ClickCounter : Behaviour {
 
 struct FrontendTypesTest : ::testing::Test {
     static void SetUpTestSuite() {
-        RegisterFrontendTypes();
+        RegisterRenderTypes();
+        RegisterUiTypes();
+        RegisterAudioTypes();
         TypeRegistry::Get()
             .Register<ClickCounter>("ClickCounter")
             .Method("Hit", &ClickCounter::Hit)

@@ -1,9 +1,11 @@
-#include "drawing/DrawingTypes.h"
+#include "drawing/DrawingRegistration.h"
 
 #include "drawing/CameraController.h"
 #include "drawing/DrawController.h"
 #include "drawing/PointCheck.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 
 void RegisterDrawingTypes() {
     auto& r = engine::TypeRegistry::Get();
