@@ -4,6 +4,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
 #include "flow/LevelManager.h"
+#include "screens/ActiveSwitch.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
 

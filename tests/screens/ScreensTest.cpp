@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
+#include "screens/ButtonController.h"
 #include "screens/HomeUI.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
