@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
@@ -70,7 +71,7 @@ Outcome RunUntilDecided(GameSession& session, ReportBuilder& report, double seco
                         int framesSoFar) {
     Outcome out;
     out.frames = framesSoFar;
-    int limit = static_cast<int>(seconds * 60);
+    int limit = static_cast<int>(seconds * engine::kFrameRate);
     for (int f = 0; f < limit; ++f) {
         session.Frame();
         ++out.frames;
@@ -80,7 +81,7 @@ Outcome RunUntilDecided(GameSession& session, ReportBuilder& report, double seco
             break;
         }
     }
-    out.time = out.frames / 60.0;
+    out.time = out.frames * engine::kFrameTime;
     return out;
 }
 

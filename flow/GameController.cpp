@@ -1,5 +1,6 @@
 #include "flow/GameController.h"
 
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
@@ -36,7 +37,7 @@ void GameController::Awake() {
     }
     UIController::Instance()->OpenHint();
     if (shopUI) shopUI->SetText();
-    scene().input().targetFrameRate = 60;
+    scene().input().targetFrameRate = engine::kFrameRate;
     scene().input().multiTouchEnabled = false;
 }
 

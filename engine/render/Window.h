@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/Math.h"
 #include "engine/render/SdlHandles.h"
 
@@ -19,7 +20,7 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;  // fills the desktop at its own resolution
     bool vsync = true;
-    int frameRate = 60;  // frames per second when there is no vsync (or targetFrameRate is unset)
+    int frameRate = kFrameRate;  // frames per second without vsync (or targetFrameRate unset)
 };
 
 /// A resizable, high-DPI aware window with a renderer. The mouse's left button and the first

@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
@@ -49,7 +50,7 @@ TEST(LevelsTest, CarelessLineInAnEmptyCornerFailsEveryLevel) {
         for (int k = 0; k <= 8; ++k) careless.points.push_back({-18.0f + 0.5f * k, -32.0f});
         PlayStroke(*s, careless);
         bool won = false;
-        for (int f = 0; f < (maxTime + 4) * 60 && !won; ++f) {
+        for (int f = 0; f < (maxTime + 4) * engine::kFrameRate && !won; ++f) {
             s->Frame();
             report.Observe();
             for (auto& a : report.attempts()) won = won || a["result"] == "win";
