@@ -11,6 +11,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"

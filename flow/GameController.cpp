@@ -5,6 +5,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/services/Settings.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
