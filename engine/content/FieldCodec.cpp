@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/LayerNames.h"
+
 namespace engine {
 
 using nlohmann::json;
@@ -43,6 +45,18 @@ std::string RequiredString(const json& j, const char* key, const std::string& wh
         ctx.Fail(what + " with a \"" + key + "\" string", j);
     return j[key].get<std::string>();
 }
+
+std::optional<int> ParseLayer(const json& j) {
+    if (j.is_number_integer()) {
+        int layer = j.get<int>();
+        if (layer >= 0 && layer < LayerNames::kCount) return layer;
+        return std::nullopt;
+    }
+    if (j.is_string()) return LayerNames::Find(j.get<std::string>());
+    return std::nullopt;
+}
+
+std::string LayerExpectation() { return "a layer (0 to 31, or one of " + LayerNames::List() + ")"; }
 
 SceneObject* ReadObjectPath(const json& j, FieldContext& ctx) {
     if (j.is_null()) return nullptr;

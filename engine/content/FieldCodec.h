@@ -3,6 +3,7 @@
 // FieldContext::Fail with the file, the JSON path and what was expected.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -30,7 +31,9 @@ public:
     const std::string& file() const { return file_; }
 
     /// The object at a template path of this instantiation; null when absent.
-    SceneObject* FindObject(const std::string& path) const { return instance_->Find(path); }
+    SceneObject* FindObject(const std::string& path) const {
+        return instance_ ? instance_->Find(path) : nullptr;
+    }
     const std::shared_ptr<InstanceContext>& instance() const { return instance_; }
 
 private:
@@ -46,6 +49,12 @@ void OnlyKeys(const nlohmann::json& j, const std::set<std::string>& allowed,
 /// The string member `key` of the object `j`; fails when it is missing or not a string.
 std::string RequiredString(const nlohmann::json& j, const char* key, const std::string& what,
                            FieldContext& ctx);
+
+/// A layer given as a number from 0 to 31 or by a name defined with LayerNames; empty when `j` is
+/// neither.
+std::optional<int> ParseLayer(const nlohmann::json& j);
+/// What ParseLayer accepts, for messages: "a layer (0 to 31, or one of Default, ...)".
+std::string LayerExpectation();
 
 /// Names of an enumeration's values, for templates (values may also be given as integers).
 template <class E>
