@@ -29,7 +29,7 @@ struct ClickCounter : Behaviour {
     void Add(int n) { total += n; }
 };
 
-struct FrontendTypesTest : ::testing::Test {
+struct RegistrationTest : ::testing::Test {
     static void SetUpTestSuite() {
         RegisterRenderTypes();
         RegisterUiTypes();
@@ -39,7 +39,7 @@ struct FrontendTypesTest : ::testing::Test {
             .Method("Hit", &ClickCounter::Hit)
             .Method("Add", &ClickCounter::Add);
     }
-    FrontendTypesTest() { content.WriteSvg("sprites/hero.svg", 64, 32, "#00ff00"); }
+    RegistrationTest() { content.WriteSvg("sprites/hero.svg", 64, 32, "#00ff00"); }
     engine::testing::TempContent content;
     Scene scene;
 };
@@ -80,7 +80,7 @@ const char* kScene = R"({
   ]
 })";
 
-TEST_F(FrontendTypesTest, SceneTemplateSetsEveryComponent) {
+TEST_F(RegistrationTest, SceneTemplateSetsEveryComponent) {
     SceneObject* root = Templates::Instantiate(scene, Templates::Parse("scene.json", kScene));
     ASSERT_NE(root, nullptr);
     auto find = [&](const char* path) { return root->transform().Find(path); };
@@ -138,7 +138,7 @@ TEST_F(FrontendTypesTest, SceneTemplateSetsEveryComponent) {
     EXPECT_EQ(anim->currentState(), "hit");
 }
 
-TEST_F(FrontendTypesTest, BadFieldsGiveOneClearMessage) {
+TEST_F(RegistrationTest, BadFieldsGiveOneClearMessage) {
     auto withButton = [](const std::string& onClick) {
         return R"({"children": [{"name": "Counter", "components": [{"type": "ClickCounter"}]},
                    {"name": "B", "components": [{"type": "Button", "onClick": [)" +
