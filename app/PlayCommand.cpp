@@ -29,7 +29,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     GameSession game(session);
     if (!game.ok()) {
         std::cerr << "inkguard: " << game.error() << "\n";
-        return 1;
+        return kUsageError;
     }
     StartupLoader::Hooks hooks;
     hooks.now = [] {
@@ -41,7 +41,8 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
         win->ShowDrawn();
         return !win->quitRequested();
     };
-    StartupLoader::Run(game.scene(), win->renderer(), hooks);
+    hooks.draw = [&](int newSprites) { return win->DrawPartly(game.scene(), newSprites); };
+    StartupLoader::Run(game.scene(), hooks);
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.
     win->Run(game.scene());

@@ -9,12 +9,10 @@
 #include "engine/platform/Log.h"
 #include "screens/LoadingBar.h"
 
-bool StartupLoader::Run(engine::Scene& scene, engine::Renderer& renderer, const Hooks& hooks) {
+bool StartupLoader::Run(engine::Scene& scene, const Hooks& hooks) {
     std::vector<engine::AudioClip> clips = engine::AudioClips::Loaded();
     // A draw without budget counts the sprites still to be rasterised.
-    renderer.setRasterBudget(0);
-    renderer.Draw(scene);
-    const int sprites = renderer.deferredRasters();
+    const int sprites = std::max(0, hooks.draw(0));
     const int total = sprites + static_cast<int>(clips.size());
 
     engine::SceneObject* panel = scene.FindByName(kPanelName);
@@ -23,16 +21,16 @@ bool StartupLoader::Run(engine::Scene& scene, engine::Renderer& renderer, const 
     const double start = hooks.now();
     size_t loaded = 0;
     bool shown = false;
-    renderer.setRasterBudget(kRastersPerStep);
+    int left = sprites;
     while (total > 0) {
         if (shown) {
-            int done = std::max(0, sprites - renderer.deferredRasters()) + static_cast<int>(loaded);
+            int done = std::max(0, sprites - left) + static_cast<int>(loaded);
             bar->SetProgress(static_cast<float>(done) / static_cast<float>(total));
         }
-        renderer.Draw(scene);
+        left = std::max(0, hooks.draw(kRastersPerStep));
         if (shown && !hooks.show()) break;
         if (loaded < clips.size()) engine::AudioBackend::Current().Preload(clips[loaded++]);
-        if (renderer.deferredRasters() == 0 && loaded == clips.size()) break;
+        if (left == 0 && loaded == clips.size()) break;
         if (!shown && bar && hooks.now() - start > kShowAfter) {
             bar->onFinish = [panelRef] {
                 if (panelRef) panelRef->SetActive(false);
@@ -41,7 +39,6 @@ bool StartupLoader::Run(engine::Scene& scene, engine::Renderer& renderer, const 
             shown = true;
         }
     }
-    renderer.setRasterBudget(-1);
     if (shown) bar->SetProgress(1);
     engine::Log::Info("start-up: " + std::to_string(sprites) + " sprites and " +
                       std::to_string(clips.size()) + " sounds ready in " +

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "engine/core/Scene.h"
-#include "engine/render/Renderer.h"
 
 class StartupLoader {
 public:
@@ -18,9 +17,12 @@ public:
 
     struct Hooks {
         std::function<double()> now;  // seconds, any origin
-        std::function<bool()> show;   // presents what the renderer drew; false: stop (quit)
+        /// Draws the scene rasterising at most that many new sprites (negative: all); returns
+        /// how many it left out.
+        std::function<int(int newSprites)> draw;
+        std::function<bool()> show;  // presents what was drawn; false: stop (quit)
     };
 
     /// Does the work; returns whether the bar was shown.
-    static bool Run(engine::Scene& scene, engine::Renderer& renderer, const Hooks& hooks);
+    static bool Run(engine::Scene& scene, const Hooks& hooks);
 };

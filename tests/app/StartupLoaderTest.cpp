@@ -23,8 +23,6 @@ struct StartupLoaderTest : ::testing::Test {
         auto backend = std::make_unique<PreloadCounter>();
         audio = backend.get();
         engine::AudioBackend::SetCurrent(std::move(backend));
-        session.scene().input().screenWidth = 270;
-        session.scene().input().screenHeight = 480;
     }
     ~StartupLoaderTest() override { engine::AudioBackend::SetCurrent(nullptr); }
     static SessionOptions Options() {
@@ -39,12 +37,13 @@ struct StartupLoaderTest : ::testing::Test {
         double clock = 0;
         StartupLoader::Hooks hooks;
         hooks.now = [&clock, secondsPerStep] { return clock += secondsPerStep; };
+        hooks.draw = [this](int n) { return picture->RenderPartly(session.scene(), n); };
         hooks.show = [this] {
             EXPECT_TRUE(Bar()->isActiveAndEnabled());
             progress.push_back(Fill());
             return true;
         };
-        return StartupLoader::Run(session.scene(), picture->renderer(), hooks);
+        return StartupLoader::Run(session.scene(), hooks);
     }
     float Fill() {
         return session.scene()
@@ -65,9 +64,7 @@ TEST_F(StartupLoaderTest, ASlowStartShowsTheBarUntilEverythingIsReady) {
     EXPECT_EQ(audio->preloaded, static_cast<int>(engine::AudioClips::Loaded().size()));
     EXPECT_GT(audio->preloaded, 0);
     // Nothing is left to rasterise for the first frame.
-    picture->renderer().setRasterBudget(0);
-    ASSERT_TRUE(picture->Render(session.scene()));
-    EXPECT_EQ(picture->renderer().deferredRasters(), 0);
+    EXPECT_EQ(picture->RenderPartly(session.scene(), 0), 0);
 }
 
 TEST_F(StartupLoaderTest, AFastStartNeverShowsIt) {

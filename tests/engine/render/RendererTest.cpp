@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CompositeGraphic.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/ParticleEffect.h"

@@ -1,8 +1,8 @@
+#include "engine/skeletal/SkeletalRegistration.h"
+
 #include <map>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/content/Resources.h"
-#include "engine/content/SkeletonAssets.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/skeletal/SkeletonAnimation.h"
 
@@ -28,19 +28,17 @@ SkeletonDataAsset LoadSkeletonData(const std::string& resource, std::string* err
     return cache[resource] = data;
 }
 
-template <>
-struct FieldCodec<SkeletonDataAsset> {
-    static void Read(const nlohmann::json& j, SkeletonDataAsset& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!j.is_string()) ctx.Fail("a skeleton resource name or null", j);
-        std::string why;
-        out = LoadSkeletonData(j.get<std::string>(), &why);
-        if (!out) ctx.Fail("skeleton data that loads (" + why + ")", j);
+void FieldCodec<SkeletonDataAsset>::Read(const nlohmann::json& j, SkeletonDataAsset& out,
+                                         FieldContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
     }
-};
+    if (!j.is_string()) ctx.Fail("a skeleton resource name or null", j);
+    std::string why;
+    out = LoadSkeletonData(j.get<std::string>(), &why);
+    if (!out) ctx.Fail("skeleton data that loads (" + why + ")", j);
+}
 
 void RegisterSkeletalTypes() {
     TypeRegistry::Get()
