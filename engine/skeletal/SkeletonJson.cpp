@@ -32,7 +32,8 @@ void Brief(const json& j, int depth, std::string& out) {
         for (auto it = j.begin(); it != j.end() && out.size() <= 60; ++it) {
             if (!first) out += ", ";
             first = false;
-            if (j.is_object()) out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ": ";
+            if (j.is_object())
+                out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ": ";
             Brief(*it, depth + 1, out);
         }
         out += j.is_array() ? "]" : "}";
@@ -82,6 +83,16 @@ public:
             if (!x.is_number()) Fail("a number", x);
             v = x.get<float>();
             if (!std::isfinite(v)) Fail("a finite number", x);
+        });
+        return v;
+    }
+
+    int Integer(const json& j, const char* key, int fallback) {
+        if (!j.contains(key)) return fallback;
+        int v = fallback;
+        At(key, [&] {
+            if (!j[key].is_number_integer()) Fail("an integer", j[key]);
+            v = j[key].get<int>();
         });
         return v;
     }
@@ -272,11 +283,7 @@ void ReadEvents(Reader& r, const json& root, SkeletonData& data) {
                 r.Only(e, {"int", "float", "string"}, "an event");
                 EventData ev;
                 ev.name = name;
-                if (e.contains("int"))
-                    r.At("int", [&] {
-                        if (!e["int"].is_number_integer()) r.Fail("an integer", e["int"]);
-                        ev.intValue = e["int"].get<int>();
-                    });
+                ev.intValue = r.Integer(e, "int", 0);
                 ev.floatValue = r.Number(e, "float", 0);
                 ev.stringValue = r.String(e, "string", false, "an event");
                 data.events.push_back(std::move(ev));
@@ -376,12 +383,7 @@ void ReadAnimationEvents(Reader& r, const json& events, const SkeletonData& data
             SkeletonEvent ev;
             ev.name = name;
             ev.time = last = r.Time(e, last);
-            ev.intValue = def->intValue;
-            if (e.contains("int"))
-                r.At("int", [&] {
-                    if (!e["int"].is_number_integer()) r.Fail("an integer", e["int"]);
-                    ev.intValue = e["int"].get<int>();
-                });
+            ev.intValue = r.Integer(e, "int", def->intValue);
             ev.floatValue = r.Number(e, "float", def->floatValue);
             ev.stringValue =
                 e.contains("string") ? r.String(e, "string", true, "an event") : def->stringValue;
