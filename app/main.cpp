@@ -4,11 +4,34 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "engine/content/Resources.h"
+#include "engine/platform/Executable.h"
 
 namespace {
 bool ParseSize(const std::string& text, int& w, int& h) {
     return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 &&
            h <= 16384;
+}
+
+// The content and generated dirs: those installed beside the executable (or named by the build
+// tree it was built in), the content dir replaced by --content. False with a message when there
+// is no content at all.
+bool FindContent(const char* argv0, const std::filesystem::path& contentFlag) {
+    std::filesystem::path exeDir = engine::Executable::Path(argv0).parent_path();
+    auto found = engine::Resources::Locate(exeDir, INKGUARD_INSTALLED_DATA);
+    if (found) {
+        engine::Resources::setContentDir(found->content);
+        engine::Resources::setGeneratedDir(found->generated);
+    } else if (!contentFlag.empty()) {
+        engine::Resources::setGeneratedDir(contentFlag);
+    } else {
+        std::cerr << "inkguard: no game content found in "
+                  << (exeDir / INKGUARD_INSTALLED_DATA).lexically_normal().string()
+                  << "; pass --content DIR\n";
+        return false;
+    }
+    if (!contentFlag.empty()) engine::Resources::setContentDir(contentFlag);
+    return true;
 }
 }  // namespace
 
@@ -20,7 +43,9 @@ int main(int argc, char** argv) {
     app.fallthrough();  // common flags may follow the subcommand too
     CommonFlags flags;
     std::string dataDir;
-    app.add_option("--content", flags.contentDir, "content directory (default: the built-in one)");
+    app.set_version_flag("--version", "inkguard " INKGUARD_VERSION);
+    app.add_option("--content", flags.contentDir,
+                   "content directory (default: the one installed with the game)");
     app.add_option("--data-dir", dataDir, "where progress, events and the log are kept");
     app.add_flag("--offline", flags.offline, "behave as if the network were unreachable");
     app.add_option("--seed", flags.seed, "seed of the random generator");
@@ -58,6 +83,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
     if (!dataDir.empty()) flags.dataDir = dataDir;
+    if (!FindContent(argv[0], flags.contentDir)) return 2;
 
     if (*run) return RunScript(flags, script);
     if (*check) return CheckLevels(flags, checkJson);
