@@ -8,8 +8,11 @@ set(INKGUARD_HOMEPAGE "https://inkguard.example/" CACHE STRING
 # The application's id (reverse domain name of the home page): the name of the desktop entry,
 # the icon and the AppStream component.
 set(INKGUARD_APP_ID "example.inkguard.Inkguard")
-set(INKGUARD_MAINTAINER "Inkguard Dev <dev@inkguard.local>")
-set(INKGUARD_DATA_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/inkguard")
+set(INKGUARD_MAINTAINER "Inkguard developers <dev@inkguard.example>" CACHE STRING
+    "Who maintains the Debian package and signs its changelog")
+# Where the game's own data goes; the Debian package puts it with the other games (share/games).
+set(INKGUARD_DATA_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/inkguard" CACHE STRING
+    "Where the content and the generated files are installed, below the prefix")
 set(INKGUARD_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
 
 # The release date: from SOURCE_DATE_EPOCH, else the last commit, else today.
@@ -126,4 +129,5 @@ include("${CMAKE_CURRENT_LIST_DIR}/Package.cmake")
 add_test(NAME inkguard_relocated_install
   COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR}
           -DWORK_DIR=${CMAKE_BINARY_DIR}/relocated-install -DVERSION=${PROJECT_VERSION}
-          -DAPP_ID=${INKGUARD_APP_ID} -P "${CMAKE_SOURCE_DIR}/tests/install/RelocatedInstall.cmake")
+          -DAPP_ID=${INKGUARD_APP_ID} -DBINDIR=${CMAKE_INSTALL_BINDIR}
+          -DDATADIR=${INKGUARD_DATA_INSTALL_DIR} -P "${CMAKE_SOURCE_DIR}/tests/install/RelocatedInstall.cmake")

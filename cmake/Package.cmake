@@ -1,4 +1,6 @@
-# The Debian package (cpack -G DEB, run by scripts/package): the installed tree under /usr. Its
+# The Debian package (cpack -G DEB, run by scripts/package): the installed tree under /usr, with
+# the executable in /usr/games and its data in /usr/share/games/inkguard as Debian places games
+# (scripts/package sets CMAKE_INSTALL_BINDIR and INKGUARD_DATA_INSTALL_DIR so). Its
 # Depends are worked out by dpkg-shlibdeps from the libraries the executable links, plus the font
 # the game opens at run time.
 set(CPACK_PACKAGE_NAME "inkguard")
@@ -7,10 +9,11 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${INKGUARD_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "physics puzzle game: draw one line and keep them safe")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Inkguard is a 2D physics puzzle game. Draw one line with the mouse or a finger; when
-you lift it, the line becomes a solid body that falls, every character and hazard
-starts to move, and a countdown runs. Keep the little ones safe until it ends, squash
-the monsters, smash the crates, or roll to the flag.")
+    "Inkguard is a 2D physics puzzle game. Draw one line with the mouse or a
+finger; when you lift it, the line becomes a solid body that falls, every
+character and hazard starts to move, and a countdown runs. Keep the little
+ones safe until it ends, squash the monsters, smash the crates, or roll to
+the flag.")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)

@@ -1,7 +1,8 @@
 # Installs the build into a temporary prefix, moves the prefix elsewhere and plays the installed
 # game from there: the executable must find everything relative to itself.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DAPP_ID=... -P RelocatedInstall.cmake
-foreach(var BUILD_DIR WORK_DIR VERSION APP_ID)
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DAPP_ID=... -DBINDIR=bin
+#         -DDATADIR=share/inkguard -P RelocatedInstall.cmake
+foreach(var BUILD_DIR WORK_DIR VERSION APP_ID BINDIR DATADIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "RelocatedInstall.cmake needs -D${var}=...")
   endif()
@@ -26,15 +27,15 @@ file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere")
 run("cmake --install" COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/first")
 file(RENAME "${WORK_DIR}/first" "${WORK_DIR}/elsewhere/prefix")
 set(prefix "${WORK_DIR}/elsewhere/prefix")
-set(game "${prefix}/bin/inkguard")
+set(game "${prefix}/${BINDIR}/inkguard")
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
 
 # Everything a desktop looks for, in its standard place.
 set(expected
-  bin/inkguard
-  share/inkguard/scene.json share/inkguard/levels/001.json share/inkguard/solutions/001.json
-  share/inkguard/sprites/hero.svg share/inkguard/sounds/Home_sound.wav share/inkguard/Part1/1.png
+  ${BINDIR}/inkguard
+  ${DATADIR}/scene.json ${DATADIR}/levels/001.json ${DATADIR}/solutions/001.json
+  ${DATADIR}/sprites/hero.svg ${DATADIR}/sounds/Home_sound.wav ${DATADIR}/Part1/1.png
   share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg share/man/man6/inkguard.6.gz
   share/doc/inkguard/copyright share/doc/inkguard/changelog.gz)
@@ -46,7 +47,7 @@ foreach(f IN LISTS expected)
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
-foreach(f share/inkguard/hints.stamp share/inkguard/sprites/README.md bin/inkguard-dirs.txt)
+foreach(f ${DATADIR}/hints.stamp ${DATADIR}/sprites/README.md ${BINDIR}/inkguard-dirs.txt)
   if(EXISTS "${prefix}/${f}")
     message(FATAL_ERROR "installed but not part of the game: ${f}")
   endif()
@@ -59,14 +60,14 @@ endif()
 
 run("installed inkguard check" COMMAND "${game}" check)
 run("installed inkguard shot" COMMAND "${game}" shot --level 1
-    --stroke "${prefix}/share/inkguard/solutions/001.json" --after 1 --png "${WORK_DIR}/shot.png")
+    --stroke "${prefix}/${DATADIR}/solutions/001.json" --after 1 --png "${WORK_DIR}/shot.png")
 file(READ "${WORK_DIR}/shot.png" magic LIMIT 4 HEX)
 if(NOT magic STREQUAL "89504e47")
   message(FATAL_ERROR "inkguard shot wrote no PNG")
 endif()
 
 # Without its data beside it the game says where it looked; --content then points to the data.
-file(RENAME "${prefix}/share/inkguard" "${WORK_DIR}/data")
+file(RENAME "${prefix}/${DATADIR}" "${WORK_DIR}/data")
 run("inkguard without its data" EXPECT 2 COMMAND "${game}" check)
 if(NOT err MATCHES "no game content found in .*; pass --content DIR")
   message(FATAL_ERROR "inkguard without its data said: ${err}")
