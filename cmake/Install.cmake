@@ -131,3 +131,7 @@ add_test(NAME inkguard_relocated_install
           -DWORK_DIR=${CMAKE_BINARY_DIR}/relocated-install -DVERSION=${PROJECT_VERSION}
           -DAPP_ID=${INKGUARD_APP_ID} -DBINDIR=${CMAKE_INSTALL_BINDIR}
           -DDATADIR=${INKGUARD_DATA_INSTALL_DIR} -P "${CMAKE_SOURCE_DIR}/tests/install/RelocatedInstall.cmake")
+add_test(NAME inkguard_man_page
+  COMMAND "${CMAKE_COMMAND}" -DGAME=$<TARGET_FILE:inkguard>
+          -DMANPAGE=${CMAKE_SOURCE_DIR}/packaging/inkguard.6.in
+          -P "${CMAKE_SOURCE_DIR}/tests/install/ManPage.cmake")

@@ -6,9 +6,11 @@ namespace engine {
 
 class Executable {
 public:
-    /// The running executable's absolute path with links resolved (/proc/self/exe); else
-    /// `argv0` made absolute when it names a file; else empty.
-    static std::filesystem::path Path(const char* argv0);
+    /// The running executable's absolute path with links resolved: the target of `selfLink`;
+    /// else (no /proc) `argv0` made absolute when it holds a slash, or found in $PATH when it
+    /// does not; else empty.
+    static std::filesystem::path Path(const char* argv0,
+                                      const std::filesystem::path& selfLink = "/proc/self/exe");
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 # game from there: the executable must find everything relative to itself.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DAPP_ID=... -DBINDIR=bin
 #         -DDATADIR=share/inkguard -P RelocatedInstall.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(var BUILD_DIR WORK_DIR VERSION APP_ID BINDIR DATADIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "RelocatedInstall.cmake needs -D${var}=...")
