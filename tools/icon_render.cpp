@@ -5,28 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-Surface LoadSized(const std::string& path, int px) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return nullptr;
-    Surface s(IMG_LoadSizedSVG_RW(rw, px, px));
-    SDL_RWclose(rw);
-    return s;
-}
-
-}  // namespace
+#include "tools/SvgRaster.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -42,7 +23,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not an icon size: %s\n", argv[0], argv[k]);
             return 2;
         }
-        Surface img = LoadSized(svg, px);
+        svgraster::Surface img = svgraster::LoadSized(svg, px);
         if (!img) {
             std::fprintf(stderr, "%s: %s\n", svg.c_str(), IMG_GetError());
             return 1;
