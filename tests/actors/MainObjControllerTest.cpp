@@ -61,6 +61,11 @@ TEST_P(MainCharacterDeath, LosesAndResetsTheLevelOnceTheEffectHasPlayed) {
     EXPECT_TRUE(blocker->activeSelf());
     EXPECT_TRUE(Shown(ui().loseIcon));
     EXPECT_FALSE(Shown(ui().winIcon));
+    const auto& attempts = GameController::Instance()->attempts().records();
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0].level, 1);
+    EXPECT_EQ(attempts[0].result, AttemptResult::Lost);
+    EXPECT_EQ(attempts[0].cause, AttemptCause::MainDied);
     if (effect) {
         EXPECT_TRUE(effect->gameObject().activeSelf());
         EXPECT_EQ(effect->transform().position(), diedAt);
@@ -100,6 +105,7 @@ TEST_F(ActorTest, DeadEnemyOnlyDisappears) {
     EXPECT_FALSE(enemy->gameObject().activeSelf());
     EXPECT_FALSE(blocker->activeSelf());
     EXPECT_FALSE(Shown(ui().loseIcon));
+    EXPECT_TRUE(GameController::Instance()->attempts().records().empty());
     Advance(1.5f);
     EXPECT_FALSE(enemy->gameObject().activeSelf());
     EXPECT_TRUE(hero->isMove) << "no reset follows an enemy's death";
@@ -137,6 +143,7 @@ TEST_P(FinishContact, WinsAtOnceAndShowsTheWinPanelASecondLater) {
         EXPECT_FALSE(game->finish());
         EXPECT_EQ(levels->indexLevel(), c.indexBefore);
         EXPECT_FALSE(Shown(ui().winIcon));
+        EXPECT_TRUE(game->attempts().records().empty());
         return;
     }
     ASSERT_TRUE(RunUntil([&] { return game->finish(); }, 1.5f));
@@ -146,6 +153,12 @@ TEST_P(FinishContact, WinsAtOnceAndShowsTheWinPanelASecondLater) {
         EXPECT_EQ(b->constraints(), engine::kFreezeAll) << b->gameObject().name();
     EXPECT_TRUE(blocker->activeSelf());
     EXPECT_TRUE(Shown(ui().winIcon));
+    ASSERT_EQ(game->attempts().records().size(), 1u);
+    const AttemptRecord& won = game->attempts().records()[0];
+    EXPECT_EQ(won.level, c.indexBefore + 1);
+    EXPECT_EQ(won.result, AttemptResult::Won);
+    EXPECT_EQ(won.cause, AttemptCause::Goal);
+    EXPECT_NEAR(won.time, scene.time().time, kStep);  // decided within the last frame
 
     Advance(0.9f);
     EXPECT_FALSE(winPanel->activeSelf());

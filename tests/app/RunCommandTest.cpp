@@ -71,6 +71,7 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     ASSERT_EQ(report["attempts"].size(), 1u);
     EXPECT_EQ(report["attempts"][0]["level"], 1);
     EXPECT_EQ(report["attempts"][0]["result"], "win");
+    EXPECT_EQ(report["attempts"][0]["decidedBy"], "countdown");
     for (const char* line :
          {"start_level_ : 1", "win_level_: 1", "Attribution: level achieved event sent, level 1",
           "next_level_2", "start_level_ : 2"})
@@ -113,7 +114,8 @@ TEST_F(RunCommandTest, OfflineShowsTheNoInternetPopupUntilTheNetworkReturns) {
 namespace {
 
 TEST_F(RunCommandTest, PopupsInsidePanelsAreReported) {
-    auto report = nlohmann::json::parse(Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
+    auto report = nlohmann::json::parse(
+        Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
     auto panels = report["activePanels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "HomePanel"), panels.end());
     EXPECT_NE(std::find(panels.begin(), panels.end(), "SettingPopup"), panels.end());
