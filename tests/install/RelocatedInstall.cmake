@@ -76,15 +76,12 @@ endif()
 run("inkguard shot --content" COMMAND "${game}" --content "${WORK_DIR}/data" shot --level 2
     --png "${WORK_DIR}/shot2.png")
 
-find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
-if(DESKTOP_FILE_VALIDATE)
-  run("desktop-file-validate" COMMAND "${DESKTOP_FILE_VALIDATE}"
-      "${prefix}/share/applications/${APP_ID}.desktop")
-endif()
-find_program(APPSTREAMCLI appstreamcli)
-if(APPSTREAMCLI)
-  run("appstreamcli validate" COMMAND "${APPSTREAMCLI}" validate --no-net
-      "${prefix}/share/metainfo/${APP_ID}.metainfo.xml")
-endif()
+# The menu entry and the software-centre metadata validate (scripts/setup installs the tools).
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+run("desktop-file-validate" COMMAND "${DESKTOP_FILE_VALIDATE}"
+    "${prefix}/share/applications/${APP_ID}.desktop")
+find_program(APPSTREAMCLI appstreamcli REQUIRED)
+run("appstreamcli validate" COMMAND "${APPSTREAMCLI}" validate --no-net
+    "${prefix}/share/metainfo/${APP_ID}.metainfo.xml")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
