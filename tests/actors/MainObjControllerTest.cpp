@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "actors/MainObjController.h"
@@ -33,6 +35,10 @@ struct DeathCase {
     bool withEffect;
     float delay;  // seconds until the level is reset
 };
+
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{withEffect: " << c.withEffect << ", delay: " << c.delay << "}";
+}
 
 class MainCharacterDeath : public ActorCaseTest<DeathCase> {};
 
@@ -120,6 +126,12 @@ struct FinishCase {
     bool ratePopup;
 };
 
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{indexBefore: " << c.indexBefore << ", rated: " << c.rated
+        << ", countdownEnded: " << c.countdownEnded << ", wins: " << c.wins
+        << ", ratePopup: " << c.ratePopup << "}";
+}
+
 class FinishContact : public ActorCaseTest<FinishCase> {};
 
 TEST_P(FinishContact, WinsAtOnceAndShowsTheWinPanelASecondLater) {
@@ -201,6 +213,12 @@ struct LineCase {
     bool destroyByLine, stopByLine;
     bool dies, stops;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{destroyByLine: " << c.destroyByLine
+        << ", stopByLine: " << c.stopByLine << ", dies: " << c.dies << ", stops: " << c.stops
+        << "}";
+}
 
 class LineContact : public ActorCaseTest<LineCase> {};
 
