@@ -34,8 +34,10 @@ string(TIMESTAMP INKGUARD_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC
 # The executable looks for its content in INKGUARD_INSTALLED_DATA, relative to its own folder, so
 # an installed tree works wherever its prefix is moved; no absolute path is compiled in.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}" OR IS_ABSOLUTE "${INKGUARD_DATA_INSTALL_DIR}")
-  file(RELATIVE_PATH INKGUARD_INSTALLED_DATA "${CMAKE_INSTALL_FULL_BINDIR}"
-       "${CMAKE_INSTALL_FULL_DATADIR}/inkguard")
+  # Fixed places: relative to each other only for this prefix.
+  cmake_path(ABSOLUTE_PATH INKGUARD_DATA_INSTALL_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+             OUTPUT_VARIABLE _data_full)
+  file(RELATIVE_PATH INKGUARD_INSTALLED_DATA "${CMAKE_INSTALL_FULL_BINDIR}" "${_data_full}")
 else()
   file(RELATIVE_PATH INKGUARD_INSTALLED_DATA "/${CMAKE_INSTALL_BINDIR}"
        "/${INKGUARD_DATA_INSTALL_DIR}")
