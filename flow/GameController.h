@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Timers.h"
 #include "engine/platform/Clock.h"
 #include "flow/Singleton.h"
 
@@ -54,4 +55,5 @@ private:
     bool _pause = false;
     bool _played = false;
     int _keyWatchAds = 1;
+    engine::TimerId coolDownEnd_ = 0;  // the pending end of the interstitial cool-down
 };

@@ -76,6 +76,7 @@ void RegisterScreenTypes() {
         .Field("fx_win", &UIController::fx_win)
         .Field("ratePop", &UIController::ratePop)
         .Field("noInternetPopup", &UIController::noInternetPopup)
+        .Field("noVideoPopup", &UIController::noVideoPopup)
         .Field("objTransfer", &UIController::objTransfer)
         .Field("blockInput", &UIController::blockInput)
         .Field("comingSoon", &UIController::comingSoon)
@@ -95,7 +96,8 @@ void RegisterScreenTypes() {
         .Method("OnClickRestart", &UIController::OnClickRestart)
         .Method("OnClickSkip", &UIController::OnClickSkip)
         .Method("ActiveHome", &UIController::ActiveHome)
-        .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet);
+        .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet)
+        .Method("ShowPopupNoVideo", &UIController::ShowPopupNoVideo);
     r.Register<UIShop>("UIShop")
         .Field("keyCountTxt1", &UIShop::keyCountTxt1)
         .Field("keyCountTxt2", &UIShop::keyCountTxt2)
