@@ -5,6 +5,7 @@
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/LocalRemoteConfig.h"
 #include "engine/ui/Canvas.h"
+#include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
@@ -12,19 +13,14 @@
 using nlohmann::json;
 
 void ReportBuilder::Observe() {
-    auto events = session_.events().events();
-    for (; eventCursor_ < events.size(); ++eventCursor_) {
-        const json& e = events[eventCursor_];
-        if (e.value("service", "") != "analytics") continue;
-        std::string name = e.value("event", "");
-        for (const char* prefix : {"win_level_", "fail_level_"}) {
-            std::string p(prefix);
-            if (name.rfind(p, 0) == 0) {
-                attempts_.push_back({{"level", std::stoi(name.substr(p.size()))},
-                                     {"result", p == "win_level_" ? "win" : "lose"},
-                                     {"time", session_.scene().time().time}});
-            }
-        }
+    if (!GameController::HasInstance()) return;
+    const auto& records = GameController::Instance()->attempts().records();
+    for (; seen_ < records.size(); ++seen_) {
+        const AttemptRecord& a = records[seen_];
+        attempts_.push_back({{"level", a.level},
+                             {"result", AttemptLog::Name(a.result)},
+                             {"decidedBy", AttemptLog::Name(a.cause)},
+                             {"time", a.time}});
     }
 }
 

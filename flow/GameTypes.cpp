@@ -96,6 +96,7 @@ void RegisterScreenTypes() {
         .Method("OnClickRestart", &UIController::OnClickRestart)
         .Method("OnClickSkip", &UIController::OnClickSkip)
         .Method("ActiveHome", &UIController::ActiveHome)
+        .Method("OnClickHome", &UIController::OnClickHome)
         .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet)
         .Method("ShowPopupNoVideo", &UIController::ShowPopupNoVideo);
     r.Register<UIShop>("UIShop")
