@@ -20,14 +20,15 @@ namespace {
 
 using engine::AdFormat;
 
+SessionOptions Quiet() {
+    SessionOptions o;
+    o.quietLog = true;
+    return o;
+}
+
 class AdManagerTest : public ::testing::Test {
 protected:
-    AdManagerTest() : session(Options()) {}
-    static SessionOptions Options() {
-        SessionOptions o;
-        o.quietLog = true;
-        return o;
-    }
+    AdManagerTest() : session(Quiet()) {}
     void SetUp() override {
         ASSERT_TRUE(session.ok()) << session.error();
         network().SetFill(1);
@@ -295,9 +296,7 @@ TEST(AdManagerBannerTest, LoadedBannerLiftsTheSceneAboveItsStrip) {
     for (bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "banner fails" : "banner loads");
         engine::Log::Capture log;
-        SessionOptions o;
-        o.quietLog = true;
-        GameSession session(o);
+        GameSession session(Quiet());
         ASSERT_TRUE(session.ok());
         session.adNetwork().SetFill(1);
         if (fails) session.adNetwork().FailNextLoads(AdFormat::Banner, 1, "No fill.");
