@@ -89,7 +89,7 @@ GameSession::GameSession(const SessionOptions& options) {
     scene_->input().screenHeight = options.screenHeight;
     adNetwork_ = std::make_unique<engine::LocalAdNetwork>(
         *scene_, engine::AdNetworkConfig::FromSettings(engine::Settings::Get()), options.seed);
-    engine::AdNetwork::SetCurrent(adNetwork_.get());
+    engine::AdNetwork::SetCurrent(options.ads ? adNetwork_.get() : nullptr);
     engine::UiRouter::Install(*scene_);
     ApplyPhysicsSettings(*scene_);
     try {

@@ -31,6 +31,9 @@ struct SessionOptions {
     /// sessions get their answers at once and wait for the services' workers after each frame,
     /// so that runs repeat exactly, log lines included.
     bool interactive = false;
+    /// False for pictures of a level: the game runs without an ad network, so no banner covers
+    /// the picture or moves its view.
+    bool ads = true;
 };
 
 class GameSession {
