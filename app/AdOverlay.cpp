@@ -87,6 +87,7 @@ void AdOverlay::Bind() {
     timer_ = Child(root, "AdFullScreen/AdTimer");
     progress_ = Child(root, "AdFullScreen/AdProgress");
     close_ = Part<engine::Button>(root, "AdFullScreen/AdCloseButton");
+    closeObject_ = Child(root, "AdFullScreen/AdCloseButton");
     progressFill_ = Part<engine::RectTransform>(root, "AdFullScreen/AdProgress/AdProgressFill");
     timerLabel_ = Part<engine::Label>(root, "AdFullScreen/AdTimer/AdTimerLabel");
     caption_ = Part<engine::Label>(root, "AdFullScreen/AdCaption");
@@ -144,7 +145,7 @@ void AdOverlay::ShowFullScreen(const engine::LocalAdNetwork::FullScreenView& vie
     // A rewarded video may be closed at any moment (it then earns nothing); an interstitial
     // only once its countdown is over.
     bool closable = rewarded || view.ended;
-    SetActive(engine::Ref<engine::SceneObject>(close_ ? &close_->gameObject() : nullptr), closable);
+    SetActive(closeObject_, closable);
     SetActive(timer_, !view.ended);
     if (timer_) {
         if (auto* rt = timer_->GetComponent<engine::RectTransform>())

@@ -43,7 +43,7 @@ private:
     engine::LocalAdNetwork* network_ = nullptr;
     std::vector<Creative> creatives_;
     engine::Ref<engine::Canvas> canvas_;
-    engine::Ref<engine::SceneObject> fullScreen_, banner_, timer_;
+    engine::Ref<engine::SceneObject> fullScreen_, banner_, timer_, closeObject_;
     engine::Ref<engine::Button> close_;
     engine::Ref<engine::RectTransform> progressFill_;
     engine::Ref<engine::SceneObject> progress_;

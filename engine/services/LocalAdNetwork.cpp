@@ -131,7 +131,7 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
         After(config.latencySeconds, [ad, f, serial](Core& c) {
             if (ad->state.destroyed || serial != ad->state.serial) return;
             std::optional<AdError> error = c.LoadError(f);
-            c.Post([ad, f, error](Core& c) {
+            c.Post([ad, error](Core& c) {
                 if (ad->state.destroyed) return;
                 if (error) {
                     ad->OnAdFailedToLoad.Raise(*error);
@@ -140,7 +140,6 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
                 ad->state.loaded = true;
                 if constexpr (requires { ad->Shown(c); }) ad->Shown(c);
                 ad->OnAdLoaded.Raise();
-                (void)f;
             });
         });
     }
