@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
@@ -62,9 +63,10 @@ public:
     engine::LocalAppServices& appServices() { return *appServices_; }
     /// Worker threads of the services' tasks (the remote configuration's fetch).
     engine::TaskPool& tasks() { return *tasks_; }
-    /// One frame of `dt` seconds (tools and tests; 1/60), then the services' workers finish.
-    void Frame(double dt = 1.0 / 60.0);
-    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+    /// One frame of `dt` seconds (tools and tests: one frame time), then, headless, the
+    /// services' workers finish.
+    void Frame(double dt = engine::kFrameTime);
+    void RunSeconds(double seconds, double dt = engine::kFrameTime);
 
     /// The active object with this name, searched breadth-first under the scene's roots.
     engine::SceneObject* Find(const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
@@ -40,7 +41,7 @@ void GameController::Awake() {
     }
     UIController::Instance()->OpenHint();
     if (shopUI) shopUI->SetText();
-    scene().input().targetFrameRate = 60;
+    scene().input().targetFrameRate = engine::kFrameRate;
     scene().input().multiTouchEnabled = false;
 }
 

@@ -45,13 +45,7 @@ void AdManager::Connect(engine::AdEvent<>& event, void (AdManager::*handler)()) 
 }
 
 void AdManager::Awake() {
-    if (instance && instance.get() != this) {
-        scene().DestroyImmediate(&gameObject());
-        return;
-    }
-    scene().DontDestroyOnLoad(&gameObject());
-    instance = this;
-    InitAdmob();
+    if (KeepInstance(instance, *this)) InitAdmob();
 }
 
 void AdManager::InitAdmob() {

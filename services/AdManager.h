@@ -10,6 +10,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/services/AdNetwork.h"
+#include "flow/Singleton.h"
 
 enum class RewardType : int { skip = 0, hint = 1, getKey = 2 };
 

@@ -9,7 +9,7 @@
 #include "engine/services/Task.h"
 #include "flow/Singleton.h"
 
-class FireBaseController : public Singleton<FireBaseController> {
+class FireBaseController : public engine::Behaviour {
 public:
     static inline engine::Ref<FireBaseController> instance;
 

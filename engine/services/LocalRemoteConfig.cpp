@@ -8,6 +8,7 @@
 #include "engine/content/Resources.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
+#include "engine/services/internal/JsonObjectText.h"
 
 namespace engine {
 
@@ -24,14 +25,7 @@ nlohmann::json ReadObject(const std::optional<std::filesystem::path>& path) {
     if (!in) return nlohmann::json::object();
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        auto j = nlohmann::json::parse(text.str());
-        if (j.is_object()) return j;
-        Log::Error(path->string() + ": expected a JSON object at the root");
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(path->string() + ": " + e.what());
-    }
-    return nlohmann::json::object();
+    return ParseJsonObject(path->string(), text.str());
 }
 
 std::optional<std::filesystem::path> InDataDir(const std::filesystem::path& dir, const char* name) {
