@@ -79,7 +79,14 @@ const char* const kNames[] = {"hero",
                               "hero_sprout",
                               "hero_hand",
                               "hero_foot",
-                              "hero_hat"};
+                              "hero_hat",
+                              "ad_card",
+                              "ad_kite",
+                              "ad_kite_icon",
+                              "ad_balloon",
+                              "ad_balloon_icon",
+                              "ad_badge",
+                              "ad_timer"};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
