@@ -22,6 +22,7 @@
 
 #include "app/GameSession.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "flow/GameController.h"
@@ -209,7 +210,8 @@ void PlayLevel(benchmark::State& state, int level) {
         auto& counter = session->scene().System<StepCounter>();
         RawTwin raw(engine::PhysicsWorld::Of(session->scene()));
         const auto& attempts = GameController::Instance()->attempts().records();
-        const int limit = (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * 60;
+        const int limit =
+            (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
 
         double engineTime = 0, rawTime = 0;
         int f = 0;

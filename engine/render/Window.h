@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
+#include "engine/core/FrameRate.h"
 #include "engine/core/Math.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SdlHandles.h"
 
 namespace engine {
 
+class Renderer;
 class Scene;
+class SdlSubsystem;
 
 struct WindowOptions {
     std::string title = "Inkguard";
@@ -20,7 +20,7 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;  // fills the desktop at its own resolution
     bool vsync = true;
-    int frameRate = 60;  // frames per second when there is no vsync (or targetFrameRate is unset)
+    int frameRate = kFrameRate;  // frames per second without vsync (or targetFrameRate unset)
 };
 
 /// A resizable, high-DPI aware window with a renderer. The mouse's left button and the first
@@ -41,6 +41,12 @@ public:
     void PumpEvents(Scene& scene);
     /// Draws the scene and shows it; without vsync waits for the frame's turn first.
     void Present(Scene& scene);
+    /// Draws the scene without showing it, rasterising at most `newSprites` of the sprites not
+    /// drawn before (negative: all); returns how many it left for a later draw. Start-up
+    /// spreads its work over several frames with it.
+    int DrawPartly(Scene& scene, int newSprites);
+    /// Shows what was drawn since the last present, without drawing or pacing.
+    void ShowDrawn();
     /// One frame: events, scene.Frame with the real time since the last frame (at most
     /// 0.25 s, so a stall does not replay as one huge step), then Present.
     void Step(Scene& scene);
@@ -60,7 +66,7 @@ public:
 
 private:
     enum class Owner { None, Mouse, Finger };
-    explicit Window(const WindowOptions& options) : options_(options) {}
+    explicit Window(const WindowOptions& options);
     void UpdateSize();
     Vec2 FromWindowPoints(int x, int y) const;
     void Press(Owner owner, Vec2 at);
@@ -75,7 +81,7 @@ private:
     bool quit_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     Owner owner_ = Owner::None;
-    SDL_FingerID finger_ = 0;
+    int64_t finger_ = 0;  // SDL_FingerID
     bool down_ = false;
     bool pressedThisPump_ = false;
     bool releasePending_ = false;
