@@ -38,6 +38,7 @@ bool Scene::HasCurrent() { return g_current != nullptr; }
 
 SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, name));
+    StructureChanged();
     SceneObject* obj = objects_.back().get();
     if (parent) obj->transform().SetParent(parent, false);
     return obj;
@@ -233,6 +234,7 @@ void Scene::Destroy(Component* c) {
     if (Behaviour* b = c->behaviour_) {
         if (b->destroyMarked_) return;
         b->destroyMarked_ = true;
+        c->owner_->ComponentsChanged();  // GetComponent skips it from now on
     }
     pendingDestroyComponents_.emplace_back(c);
 }
@@ -283,6 +285,7 @@ void Scene::DestroyComponentNow(Component* c) {
     if (it != list.end()) {
         std::unique_ptr<Component> doomed = std::move(*it);
         list.erase(it);
+        owner.ComponentsChanged();
     }
 }
 
@@ -296,6 +299,7 @@ void Scene::DestroyNow(SceneObject* obj) {
             Behaviour* b = o->components_[i]->behaviour_;
             if (!b) continue;
             b->destroyMarked_ = true;
+            o->ComponentsChanged();
             if (b->onEnableCalled_) {
                 b->onEnableCalled_ = false;
                 b->OnDisable();
@@ -316,9 +320,11 @@ void Scene::DestroyNow(SceneObject* obj) {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
         while (!o->components_.empty()) o->components_.pop_back();
+        o->ComponentsChanged();
         auto pos =
             std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
         if (pos != objects_.end()) objects_.erase(pos);
+        StructureChanged();
     }
 }
 

@@ -61,16 +61,26 @@ public:
     void DontDestroyOnLoad(SceneObject* obj);
 
     /// Components of type T whose objects are active in the hierarchy, in creation order.
+    /// Found again only after objects, components or activity changed.
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
-        std::vector<T*> out;
-        for (auto& o : objects_) {
-            if (!o->activeInHierarchy()) continue;
-            for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        Query& q = queries_[&typeid(T)];
+        if (q.version != structureVersion_) {
+            q.items.clear();
+            for (auto& o : objects_) {
+                if (!o->activeInHierarchy()) continue;
+                for (auto& c : o->components_)
+                    if (auto* t = dynamic_cast<T*>(c.get())) q.items.push_back(t);
+            }
+            q.version = structureVersion_;
         }
+        std::vector<T*> out;
+        out.reserve(q.items.size());
+        for (void* p : q.items) out.push_back(static_cast<T*>(p));
         return out;
     }
+    /// Objects, components or activity changed (the engine calls it).
+    void StructureChanged() { ++structureVersion_; }
     template <class T>
     T* FindObjectOfType() const {
         auto all = FindObjectsOfType<T>();
@@ -161,6 +171,12 @@ private:
     std::vector<FixedStepSystem*> systemOrder_;
     bool makeCurrent_;
     Scene* previous_ = nullptr;
+    struct Query {
+        uint64_t version = 0;
+        std::vector<void*> items;  // pointers to the queried type
+    };
+    mutable std::unordered_map<const std::type_info*, Query> queries_;
+    uint64_t structureVersion_ = 1;
 };
 
 }  // namespace engine

@@ -21,13 +21,20 @@ void SceneObject::RefreshHierarchy() {
     bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree already agrees with this object
     activeInHierarchy_ = now;
+    scene_.StructureChanged();
     for (SceneObject* child : transform_.children()) child->RefreshHierarchy();
+}
+
+void SceneObject::ComponentsChanged() {
+    found_.clear();
+    scene_.StructureChanged();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     scene_.OnComponentAttached(ref);
 }
 
