@@ -232,3 +232,21 @@ TEST_F(ActorTest, SecondLineContactOfACharacterKilledByTheLineIsIgnored) {
 
 }  // namespace
 }  // namespace actortest
+
+namespace actortest {
+namespace {
+
+TEST_F(ActorTest, TwoRunningMainCharactersThatTouchBothDie) {
+    Ground({0, -0.5f}, {20, 1});
+    MainObjController* below = Character("main", {0, 0.5f});
+    MainObjController* above = Character("main", {0, 2.5f});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    // Whichever hears the contact first kills the other; the other still hears it too.
+    ASSERT_TRUE(RunUntil([&] { return below->isDead || above->isDead; }, 2));
+    EXPECT_TRUE(below->isDead);
+    EXPECT_TRUE(above->isDead);
+}
+
+}  // namespace
+}  // namespace actortest
