@@ -31,6 +31,8 @@ void DeleteAllChild(engine::Component& target) { DeleteAllChild(target.gameObjec
 
 void LevelManager::SpawnLevel() {
     OnDestroyChild();
+    // A spawn step still pending from an earlier call is dropped: one live level, not two.
+    TweenControl::GetInstance()->KillTween(&gameObject(), false);
     engine::Ref<LevelManager> self(this);
     TweenControl::GetInstance()->DelayCall(&gameObject(), 0.2f, [self] {
         if (self) self->SpawnStep();
