@@ -15,6 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
 #include "flow/GameTypes.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
 
 namespace {
 
@@ -75,6 +77,33 @@ GameSession::~GameSession() {
     scene_.reset();
     engine::Prefs::SetCurrent(nullptr);
     engine::Log::SetFile({});
+}
+
+std::unique_ptr<GameSession> GameSession::OpenLevel(const SessionOptions& options, int number,
+                                                    std::string* why) {
+    auto session = std::make_unique<GameSession>(options);
+    if (!session->ok()) {
+        *why = session->error();
+        return nullptr;
+    }
+    engine::Prefs& prefs = session->prefs();
+    prefs.SetInt(PrefKeys::kLevel, number - 1);
+    if (prefs.GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
+        prefs.SetInt(PrefKeys::kCountLvUnlock, number - 1);
+    session->Frame();  // every Start runs; the level manager reads the stored level
+    int count = LevelManager::Instance()->countLevel();
+    if (number < 1 || number > count) {
+        *why = "there is no level " + std::to_string(number) + " (levels 1 to " +
+               std::to_string(count) + ")";
+        return nullptr;
+    }
+    if (!session->PressButton("StartButton", why)) return nullptr;
+    session->RunSeconds(0.5);
+    if (!LevelManager::Instance()->curLevel()) {
+        *why = "level " + std::to_string(number) + " did not spawn";
+        return nullptr;
+    }
+    return session;
 }
 
 void GameSession::Frame(double dt) { scene_->Frame(dt); }

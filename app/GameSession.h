@@ -25,6 +25,12 @@ class GameSession {
 public:
     explicit GameSession(const SessionOptions& options);
     ~GameSession();
+    /// A session with level `number` (1 for the first) open and waiting for the line, reached
+    /// as a player reaches it: stored as the current (and unlocked) level, the first frame run,
+    /// Play pressed, the spawn waited for. Null, with the reason in `why`, when the scene cannot
+    /// be built or there is no such level.
+    static std::unique_ptr<GameSession> OpenLevel(const SessionOptions& options, int number,
+                                                  std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 

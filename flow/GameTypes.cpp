@@ -95,6 +95,7 @@ void RegisterScreenTypes() {
         .Method("OnClickRestart", &UIController::OnClickRestart)
         .Method("OnClickSkip", &UIController::OnClickSkip)
         .Method("ActiveHome", &UIController::ActiveHome)
+        .Method("OnClickHome", &UIController::OnClickHome)
         .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet);
     r.Register<UIShop>("UIShop")
         .Field("keyCountTxt1", &UIShop::keyCountTxt1)

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "actors/Obstacles.h"
@@ -49,6 +51,11 @@ struct BombCase {
     bool explodes;
 };
 
+void PrintTo(const BombCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{tag: " << c.tag << ", drawed: " << c.drawed
+        << ", explodes: " << c.explodes << "}";
+}
+
 class BombContact : public ActorCaseTest<BombCase> {};
 
 TEST_P(BombContact, ExplodesOnlyForCharactersOnceTheLineIsDrawn) {
@@ -86,6 +93,10 @@ struct BulletCase {
     bool started;
     bool levelWon;
 };
+
+void PrintTo(const BulletCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{started: " << c.started << ", levelWon: " << c.levelWon << "}";
+}
 
 class Bullet : public ActorCaseTest<BulletCase> {};
 

@@ -1,35 +1,16 @@
 // End to end: the real executable plays level 1 from the home screen through the win and the
 // next button, headless, and its report and stored progress say so.
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Prefs.h"
+#include "tests/app/Executable.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome Execute(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                      INKGUARD_BINARY + " " + args + " 2>/dev/null";
-    Outcome r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 class RunCommandTest : public ::testing::Test {
 protected:
@@ -71,6 +52,7 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     ASSERT_EQ(report["attempts"].size(), 1u);
     EXPECT_EQ(report["attempts"][0]["level"], 1);
     EXPECT_EQ(report["attempts"][0]["result"], "win");
+    EXPECT_EQ(report["attempts"][0]["decidedBy"], "countdown");
     for (const char* line :
          {"start_level_ : 1", "win_level_: 1", "Attribution: level achieved event sent, level 1",
           "next_level_2", "start_level_ : 2"})
@@ -113,7 +95,8 @@ TEST_F(RunCommandTest, OfflineShowsTheNoInternetPopupUntilTheNetworkReturns) {
 namespace {
 
 TEST_F(RunCommandTest, PopupsInsidePanelsAreReported) {
-    auto report = nlohmann::json::parse(Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
+    auto report = nlohmann::json::parse(
+        Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
     auto panels = report["activePanels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "HomePanel"), panels.end());
     EXPECT_NE(std::find(panels.begin(), panels.end(), "SettingPopup"), panels.end());
