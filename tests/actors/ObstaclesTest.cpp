@@ -216,6 +216,8 @@ struct HazardCase {
     bool dies;
 };
 
+void PrintTo(const HazardCase& c, std::ostream* os) { *os << c.name; }
+
 class HazardContact : public ActorCaseTest<HazardCase> {};
 
 TEST_P(HazardContact, KillsByTypeOnlyWhileTheLineIsDrawnAndTheLevelUndecided) {

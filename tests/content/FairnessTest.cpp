@@ -11,12 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
-#include "app/Report.h"
 #include "app/Stroke.h"
 #include "engine/platform/Random.h"
+#include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "flow/PrefKeys.h"
 
 namespace {
 
@@ -47,24 +46,14 @@ void PrintTo(const FairnessCase& c, std::ostream* os) { *os << c.name; }
 std::string Play(int level, const Stroke& stroke) {
     SessionOptions o;
     o.quietLog = true;
-    GameSession s(o);
-    if (!s.ok()) return "error: " + s.error();
-    s.prefs().SetInt(PrefKeys::kLevel, level - 1);
-    s.Frame();
     std::string why;
-    if (!s.PressButton("StartButton", &why)) return "error: " + why;
-    s.RunSeconds(0.5);
-    Level* live = LevelManager::Instance()->curLevel();
-    if (!live) return "error: no level";
-    int frames = (live->maxTimeCount + 6) * 60;
-    ReportBuilder report(s);
-    PlayStroke(s, stroke);
-    for (int f = 0; f < frames; ++f) {
-        s.Frame();
-        report.Observe();
-        if (!report.attempts().empty()) return report.attempts().front()["result"];
-    }
-    return "none";
+    auto s = GameSession::OpenLevel(o, level, &why);
+    if (!s) return "error: " + why;
+    int frames = (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * 60;
+    const auto& attempts = GameController::Instance()->attempts().records();
+    PlayStroke(*s, stroke);
+    for (int f = 0; f < frames && attempts.empty(); ++f) s->Frame();
+    return attempts.empty() ? "none" : AttemptLog::Name(attempts.front().result);
 }
 
 // A hand-drawn copy: every point moved by at most `reach` world units, as a hand copies a line
