@@ -11,6 +11,7 @@
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/ui/Button.h"
@@ -77,7 +78,7 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
         bool ok = true;
         if (step.contains("wait") && step["wait"].is_number()) {
             double seconds = step["wait"].get<double>();
-            int frames = static_cast<int>(seconds * 60 + 0.5);
+            int frames = static_cast<int>(seconds * engine::kFrameRate + 0.5);
             for (int f = 0; f < frames; ++f) {
                 session.Frame();
                 report.Observe();

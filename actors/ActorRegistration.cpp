@@ -1,4 +1,4 @@
-#include "actors/ActorTypes.h"
+#include "actors/ActorRegistration.h"
 
 #include "actors/AreaCar.h"
 #include "actors/Bullets.h"
@@ -14,11 +14,11 @@
 #include "actors/RandomSpawn.h"
 #include "actors/SpawnObject.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 
 void RegisterActorTypes() {
     using engine::RegisterEnum;
-    // The physics registration names body types too; assigning the same names again is harmless.
-    RegisterEnum<engine::BodyType>({{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}});
     RegisterEnum<Obstacles::Type>({{"AutoBullet", 0},
                                    {"AutoBomb", 1},
                                    {"Bomb", 2},
