@@ -262,3 +262,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace actortest
+
+namespace actortest {
+namespace {
+
+struct JudgedBombCase {
+    const char* name;
+    Type type;
+    bool goesOff;
+};
+
+void PrintTo(const JudgedBombCase& c, std::ostream* os) { *os << c.name; }
+
+class JudgedBomb : public ActorCaseTest<JudgedBombCase> {};
+
+TEST_P(JudgedBomb, OnlyAnAutoBombGoesOffWhenANormalLevelIsJudged) {
+    const JudgedBombCase& c = GetParam();
+    BombScene s(*this);
+    s.bomb->type = c.type;
+    s.bomb->explosionRange = 6;
+    MainObjController* hero = Character("main", {4, 0.5f});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    Advance(1.0f);
+    ASSERT_FALSE(s.fx->activeSelf()) << "nothing touched it";
+    bool passed = LevelManager::Instance()->CheckPassLevel();
+    EXPECT_EQ(s.fx->activeSelf(), c.goesOff);
+    EXPECT_EQ(hero->isDead, c.goesOff) << "it goes off before the characters are counted";
+    EXPECT_EQ(passed, !c.goesOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actors, JudgedBomb,
+                         ::testing::Values(JudgedBombCase{"AutoBomb", Type::AutoBomb, true},
+                                           JudgedBombCase{"Bomb", Type::Bomb, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace actortest
