@@ -82,7 +82,23 @@ const char* const kNames[] = {"hero",
                               "balloon_up",
                               "balloon_down",
                               "spike_ball",
-                              "dispenser"};
+                              "dispenser",
+                              "hero_body",
+                              "hero_eye",
+                              "hero_eye_happy",
+                              "hero_mouth",
+                              "hero_mouth_open",
+                              "hero_sprout",
+                              "hero_hand",
+                              "hero_foot",
+                              "hero_hat",
+                              "ad_card",
+                              "ad_kite",
+                              "ad_kite_icon",
+                              "ad_balloon",
+                              "ad_balloon_icon",
+                              "ad_badge",
+                              "ad_timer"};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
