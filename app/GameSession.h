@@ -22,7 +22,7 @@ class TaskPool;
 }  // namespace engine
 
 struct SessionOptions {
-    std::filesystem::path contentDir;              // empty: the built-in content dir
+    std::filesystem::path contentDir;              // empty: the dir found at start
     bool persist = false;                          // false: in-memory store, no files
     std::optional<std::filesystem::path> dataDir;  // with persist: where (default: XDG data dir)
     bool offline = false;
