@@ -51,10 +51,3 @@ int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file);
 /// `inkguard export N --out FILE`: level N of "My levels" (or a stored level's name) as one file.
 int ExportLevel(const CommonFlags& flags, const std::string& which,
                 const std::filesystem::path& out);
-
-struct EditOptions {
-    int level = 0;              // a shipped level to start from (1 for the first)
-    std::string file;           // or a shared level file, or a stored level's template
-};
-/// `inkguard edit`: opens the level editor in a window.
-int EditCommand(const CommonFlags& flags, const WindowFlags& window, const EditOptions& edit);
