@@ -106,20 +106,19 @@ void LevelEditor::Do(std::unique_ptr<EditCommand> c) {
     ++revision_;
 }
 
-void LevelEditor::Undo() {
-    if (undo_.empty()) return;
-    undo_.back()->Revert(doc_);
-    redo_.push_back(std::move(undo_.back()));
-    undo_.pop_back();
-    DropMissingFromSelection();
-    ++revision_;
-}
+void LevelEditor::Undo() { Step(undo_, redo_, false); }
 
-void LevelEditor::Redo() {
-    if (redo_.empty()) return;
-    redo_.back()->Apply(doc_);
-    undo_.push_back(std::move(redo_.back()));
-    redo_.pop_back();
+void LevelEditor::Redo() { Step(redo_, undo_, true); }
+
+void LevelEditor::Step(std::vector<std::unique_ptr<EditCommand>>& from,
+                       std::vector<std::unique_ptr<EditCommand>>& to, bool apply) {
+    if (from.empty()) return;
+    if (apply)
+        from.back()->Apply(doc_);
+    else
+        from.back()->Revert(doc_);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     DropMissingFromSelection();
     ++revision_;
 }

@@ -122,6 +122,9 @@ public:
 
 private:
     void Do(std::unique_ptr<EditCommand> c);
+    /// Moves the last command of `from` to `to`, applying or reverting it.
+    void Step(std::vector<std::unique_ptr<EditCommand>>& from,
+              std::vector<std::unique_ptr<EditCommand>>& to, bool apply);
     /// The selection's objects and companions, as indexes, ascending.
     std::vector<int> SelectedGroups() const;
     template <class Fn>

@@ -34,6 +34,8 @@ struct Action {
     std::function<void(LevelEditor&)> run;
 };
 
+void PrintTo(const Action& a, std::ostream* os) { *os << a.name; }
+
 class EditorUndoTest : public ::testing::TestWithParam<Action> {};
 
 TEST_P(EditorUndoTest, UndoRestoresAndRedoRepeats) {
@@ -148,6 +150,8 @@ struct BadField {
     int component;
     std::string field, text, message;
 };
+
+void PrintTo(const BadField& f, std::ostream* os) { *os << f.name; }
 
 class EditorFieldTest : public ::testing::TestWithParam<BadField> {};
 
