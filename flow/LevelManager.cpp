@@ -68,8 +68,10 @@ void LevelManager::SpawnStep() {
     }
     _curLevel->Init();
     std::string key = std::to_string(indexLevel() + 1);
-    std::string question = TextDefine::GetTextQuestion(key);
-    std::string win = TextDefine::GetTextWin(key);
+    // A level of one's own carries its texts; the shipped ones are looked up by number.
+    std::string question = _curLevel->questionStr.empty() ? TextDefine::GetTextQuestion(key)
+                                                          : _curLevel->questionStr;
+    std::string win = _curLevel->winStr.empty() ? TextDefine::GetTextWin(key) : _curLevel->winStr;
     engine::Sprite hint = GetHintSprite(indexLevel() + 1);
     UIController::Instance()->SetString(question, win, hint);
     GameController* gc = GameController::Instance();
