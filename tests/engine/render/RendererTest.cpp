@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,42 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
     ExpectPixel(40, 200, {0, 0, 1, 1});
     EXPECT_LT(picture->PixelAt(160, 80).r, 0.3f);  // the soft dot's dark middle
     EXPECT_TRUE(Near(picture->PixelAt(160, 95), kBackground));
+}
+
+// Tiles that meet at a fraction of a pixel must still meet, the right way up: the software
+// renderer cuts every copied rectangle to whole pixels, which used to leave a background-coloured
+// seam between tiles.
+TEST_F(RendererTest, TilesMeetWithoutSeams) {
+    content.Write(
+        "sprites/updown.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 64 32">)"
+        R"(<rect width="64" height="16" fill="#ff0000"/>)"
+        R"(<rect y="16" width="64" height="16" fill="#00ff00"/></svg>)");
+    for (float degrees : {0.0f, -18.0f, 90.0f}) {
+        SCOPED_TRACE(degrees);
+        Scene local;
+        local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+        auto* strip = local.CreateObject("strip")->AddComponent<SpriteRenderer>();
+        strip->sprite = Sprites::Load("sprites/updown");
+        strip->tiled = true;
+        strip->size = {4.13f, 0.77f};  // 30.8-pixel tiles starting at a fraction of a pixel
+        strip->transform().setPosition({0.013f, 0.37f, 0});
+        strip->transform().setRotationDegrees(degrees);
+        ASSERT_TRUE(picture->Render(local));
+        // Along the strip, short of its ends, a quarter of its height above and below the middle.
+        const Vec2 along{std::cos(degrees * kDeg2Rad), std::sin(degrees * kDeg2Rad)};
+        const Vec2 up{-along.y, along.x};
+        for (auto [side, colour] : {std::pair{0.19f, Color{1, 0, 0, 1}}, {-0.19f, {0, 1, 0, 1}}}) {
+            int wrong = 0;
+            for (float d = -1.95f; d <= 1.95f; d += 0.005f) {
+                Vec2 p{0.013f + along.x * d + up.x * side, 0.37f + along.y * d + up.y * side};
+                wrong += !Near(picture->PixelAt(static_cast<int>(std::lround(100 + p.x * 40)),
+                                                static_cast<int>(std::lround(200 + p.y * 40))),
+                               colour);
+            }
+            EXPECT_EQ(wrong, 0) << (side > 0 ? "upper" : "lower") << " half";
+        }
+    }
 }
 
 TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
