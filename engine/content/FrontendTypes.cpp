@@ -198,7 +198,8 @@ void RegisterFrontendTypes() {
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("fillScreen", &RectTransform::fillScreen);
 
     r.Register<Image>("Image")
         .Field("sprite", &Image::sprite)

@@ -338,7 +338,8 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
                 tint = Multiply(tint, {0.78f, 0.78f, 0.78f, 1});
         }
         for (Image* image : obj.GetComponents<Image>())
-            if (image->enabled()) DrawImage(*image, box, Multiply(image->color, tint));
+            if (image->enabled())
+                DrawImage(*image, box, Multiply(image->color, tint), rt->fillScreen);
         for (Label* label : obj.GetComponents<Label>())
             if (label->enabled()) DrawLabel(*label, box, uiScale);
         if (auto* s = obj.GetComponent<ScrollRect>(); s && s->enabled())
@@ -347,7 +348,7 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
     for (SceneObject* child : obj.transform().children()) DrawUi(*child, false, uiScale, childClip);
 }
 
-void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
+void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover) {
     if (box.w <= 0 || box.h <= 0) return;
     if (!image.sprite) {
         SDL_Color c = ToSdl(tint);
@@ -356,8 +357,26 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
         return;
     }
     const SpriteAsset& s = *image.sprite;
-    if (image.preserveAspect && s.pixelWidth > 0 && s.pixelHeight > 0) {
-        float aspect = static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight);
+    const bool shaped = s.pixelWidth > 0 && s.pixelHeight > 0;
+    const float aspect =
+        shaped ? static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight) : 1;
+    if (cover && shaped) {
+        // The picture keeps its shape and fills the box; what sticks out is cut off evenly.
+        float w = std::max(box.w, box.h * aspect), h = std::max(box.h, box.w / aspect);
+        SDL_Texture* tex = SpriteTexture(image.sprite, w, h);
+        int texW = 0, texH = 0;
+        if (!tex ||
+            !Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture"))
+            return;
+        float kx = static_cast<float>(texW) / w, ky = static_cast<float>(texH) / h;
+        SDL_Rect src{static_cast<int>((w - box.w) / 2 * kx), static_cast<int>((h - box.h) / 2 * ky),
+                     std::max(1, static_cast<int>(box.w * kx)),
+                     std::max(1, static_cast<int>(box.h * ky))};
+        Tint(tex, tint);
+        Check(SDL_RenderCopyF(target_, tex, &src, &box), "SDL_RenderCopyF");
+        return;
+    }
+    if (image.preserveAspect && shaped) {
         if (box.w / box.h > aspect) {
             float w = box.h * aspect;
             box.x += (box.w - w) / 2;

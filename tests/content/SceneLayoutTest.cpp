@@ -119,4 +119,24 @@ TEST_F(SceneLayoutTest, SideAlignedTextKeepsClearOfThePanelBorder) {
     EXPECT_GT(checked, 0);
 }
 
+// In a landscape window the dimming behind a popup, the input blocker and the panels that hide
+// the play area reach the bars beside the reference screen, so nothing behind them shows or
+// takes a press there.
+TEST_F(SceneLayoutTest, EveryFullScreenLayerCoversALandscapeWindow) {
+    ASSERT_TRUE(session.ok()) << session.error();
+    session.scene().input().screenWidth = 1920;
+    session.scene().input().screenHeight = 1080;
+    const Rect reference{0, 0, 1080, 1920}, window{0, 0, 1920, 1080};
+    int checked = 0;
+    for (auto& o : session.scene().objects()) {
+        auto* image = o->GetComponent<engine::Image>();
+        auto* rt = o->GetComponent<engine::RectTransform>();
+        if (!image || !rt || !(rt->ReferenceRect() == reference)) continue;
+        ++checked;
+        EXPECT_TRUE(rt->ScreenRect() == window)
+            << (o->transform().parent() ? o->transform().parent()->name() + "/" : "") << o->name();
+    }
+    EXPECT_GE(checked, 6);
+}
+
 }  // namespace

@@ -223,4 +223,35 @@ TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
     EXPECT_GT(inked, 40);  // the text is there
 }
 
+// A full-window layer reaches the bars beside the reference screen: a plain one as a wash of
+// its colour, one with a picture keeping the picture's shape, cut at the sides.
+TEST_F(RendererTest, FillScreenLayersReachTheBars) {
+    scene.input().screenWidth = 200;
+    scene.input().screenHeight = 400;
+    content.Write(  // blue sides, and a middle red above green
+        "sprites/framed.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 64 32">)"
+        R"(<rect width="64" height="32" fill="#0000ff"/>)"
+        R"(<rect x="16" width="32" height="16" fill="#ff0000"/>)"
+        R"(<rect x="16" y="16" width="32" height="16" fill="#00ff00"/></svg>)");
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    auto layer = [&](Vec2 size) {
+        auto* rt = scene.CreateObject("layer", ui)->AddComponent<RectTransform>();
+        rt->sizeDelta = size;  // centred, a sliver of the reference screen
+        rt->fillScreen = true;
+        return rt->gameObject().AddComponent<Image>();
+    };
+    layer({10, 10})->sprite = Sprites::Load("sprites/framed");
+    Render();
+    for (int x : {2, 100, 197}) {
+        ExpectPixel(x, 300, {1, 0, 0, 1});  // 800 x 400 pixels of picture, its middle quarter seen
+        ExpectPixel(x, 100, {0, 1, 0, 1});
+    }
+    layer({10, 10})->color = {0, 0, 1, 0.5f};
+    Render();
+    ExpectPixel(2, 398, {0.5f, 0, 0.5f, 1});
+    ExpectPixel(197, 2, {0, 0.5f, 0.5f, 1});
+}
+
 }  // namespace
