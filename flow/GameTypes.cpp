@@ -11,6 +11,7 @@
 #include "flow/LevelManager.h"
 #include "screens/HomeUI.h"
 #include "screens/Popups.h"
+#include "screens/SaveNotice.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
 #include "screens/UIController.h"
@@ -131,6 +132,9 @@ void RegisterScreenTypes() {
         .Field("musicOffOb", &HomeUI::musicOffOb)
         .Field("soundOb", &HomeUI::soundOb)
         .Field("soundOffOb", &HomeUI::soundOffOb);
+    r.Register<SaveNotice>("SaveNotice")
+        .Field("notice", &SaveNotice::notice)
+        .Field("showSeconds", &SaveNotice::showSeconds);
     r.Register<SettingUI>("SettingUI")
         .Field("closeBtn", &SettingUI::closeBtn)
         .Field("musicOn", &SettingUI::musicOn)

@@ -11,11 +11,13 @@ namespace {
 std::mutex g_mutex;
 std::filesystem::path g_dir;
 std::vector<nlohmann::json> g_events;
+bool g_appendFailed = false;  // reported once per data dir, not for every event
 }  // namespace
 
 void Analytics::SetDataDir(const std::filesystem::path& dir) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_dir = dir;
+    g_appendFailed = false;
 }
 
 void Analytics::Append(nlohmann::json event) {
@@ -24,7 +26,10 @@ void Analytics::Append(nlohmann::json event) {
     if (g_dir.empty()) return;
     std::ofstream out(g_dir / "events.jsonl", std::ios::app);
     if (!out) {
-        Log::Error("analytics: cannot append to " + (g_dir / "events.jsonl").string());
+        if (!g_appendFailed)
+            Log::Error("analytics: cannot append to " + (g_dir / "events.jsonl").string() +
+                       "; events of this session are not kept there");
+        g_appendFailed = true;
         return;
     }
     out << event.dump() << '\n';

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,9 +19,10 @@ struct Outcome {
     std::string out;
 };
 
-Outcome Execute(const std::string& args) {
+// Runs the executable; its standard error goes to `errFile` when given.
+Outcome Execute(const std::string& args, const std::filesystem::path& errFile = "/dev/null") {
     std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                      INKGUARD_BINARY + " " + args + " 2>/dev/null";
+                      INKGUARD_BINARY + " " + args + " 2>" + errFile.string();
     Outcome r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -84,6 +87,29 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     EXPECT_EQ(prefs->GetInt("level"), 1);
     EXPECT_EQ(prefs->GetInt("count_lv_unlock"), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "events.jsonl"));
+    EXPECT_EQ(report["persistence"], "saved");
+}
+
+// A data dir that cannot be written (here: below a plain file, which stops even root) plays on
+// in memory, but the run never ends as if the progress had been kept.
+TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
+    std::ofstream(dir / "plain-file") << "not a folder";
+    const auto data = dir / "plain-file" / "data";
+    auto script = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome r = Execute("run " + script.string() + " --data-dir " + data.string(), dir / "err");
+    EXPECT_EQ(r.status, 3);
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "not saved");
+    EXPECT_NE(report["persistenceError"].get<std::string>().find(data.string()), std::string::npos)
+        << report["persistenceError"];
+    EXPECT_TRUE(report["steps"][0]["ok"].get<bool>());  // the game itself went on
+
+    std::ifstream err(dir / "err");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("progress was not saved in " + data.string()), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
@@ -91,6 +117,7 @@ TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
     Outcome r = Execute("run " + script.string());
     EXPECT_EQ(r.status, 1);
     auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "memory");
     EXPECT_EQ(report["steps"][0]["error"], "no active object named \"NextButton\"");
     EXPECT_FALSE(report["steps"][1]["ok"].get<bool>());
     std::ofstream(dir / "broken.json") << "{";
@@ -113,7 +140,8 @@ TEST_F(RunCommandTest, OfflineShowsTheNoInternetPopupUntilTheNetworkReturns) {
 namespace {
 
 TEST_F(RunCommandTest, PopupsInsidePanelsAreReported) {
-    auto report = nlohmann::json::parse(Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
+    auto report = nlohmann::json::parse(
+        Execute("run " + Script({{{"press", "SettingButton"}}}).string()).out);
     auto panels = report["activePanels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "HomePanel"), panels.end());
     EXPECT_NE(std::find(panels.begin(), panels.end(), "SettingPopup"), panels.end());
