@@ -99,11 +99,8 @@ TEST_F(RendererTest, SortingOrderAndObjectStateDecideWhatShows) {
 }
 
 TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
-    content.Write(
-        "sprites/halves.svg",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
-        R"(<rect width="16" height="32" fill="#ff0000"/>)"
-        R"(<rect x="16" width="16" height="32" fill="#00ff00"/></svg>)");
+    content.WriteSvg("sprites/halves.svg", 32, 32,
+                     {{0, 0, 16, 32, "#ff0000"}, {16, 0, 16, 32, "#00ff00"}});
     SurfacePtr blue(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(blue);
     ASSERT_EQ(SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255)), 0);
@@ -130,11 +127,8 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
 // renderer cuts every copied rectangle to whole pixels, which used to leave a background-coloured
 // seam between tiles.
 TEST_F(RendererTest, TilesMeetWithoutSeams) {
-    content.Write(
-        "sprites/updown.svg",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 64 32">)"
-        R"(<rect width="64" height="16" fill="#ff0000"/>)"
-        R"(<rect y="16" width="64" height="16" fill="#00ff00"/></svg>)");
+    content.WriteSvg("sprites/updown.svg", 64, 32,
+                     {{0, 0, 64, 16, "#ff0000"}, {0, 16, 64, 16, "#00ff00"}});
     for (float degrees : {0.0f, -18.0f, 90.0f}) {
         SCOPED_TRACE(degrees);
         Scene local;
@@ -228,12 +222,9 @@ TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
 TEST_F(RendererTest, FillScreenLayersReachTheBars) {
     scene.input().screenWidth = 200;
     scene.input().screenHeight = 400;
-    content.Write(  // blue sides, and a middle red above green
-        "sprites/framed.svg",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32" viewBox="0 0 64 32">)"
-        R"(<rect width="64" height="32" fill="#0000ff"/>)"
-        R"(<rect x="16" width="32" height="16" fill="#ff0000"/>)"
-        R"(<rect x="16" y="16" width="32" height="16" fill="#00ff00"/></svg>)");
+    content.WriteSvg(
+        "sprites/framed.svg", 64, 32,  // blue sides, a middle red above green
+        {{0, 0, 64, 32, "#0000ff"}, {16, 0, 32, 16, "#ff0000"}, {16, 16, 32, 16, "#00ff00"}});
     SceneObject* ui = scene.CreateObject("ui");
     ui->AddComponent<Canvas>();
     auto layer = [&](Vec2 size) {
