@@ -57,13 +57,13 @@ void MainObjController::Die() {
     gameObject().SetActive(false);
     if (!CompareTag("main")) return;
 
-    UIController::Instance()->BlockInput(true);
-    UIController::Instance()->ShowResult(true, false);
     engine::Ref<engine::ParticleEffect> effect = effectOnDie;
+    // Filed first, so that it runs before the reset that the decision files for the same moment.
     TweenControl::GetInstance()->DelayCall(&gameObject(), delay, [effect] {
         if (effect) effect->gameObject().SetActive(false);
-        LevelManager::Instance()->ResetCurLevel(false);
     });
+    GameController::Instance()->DecideAttempt(AttemptResult::Lost, AttemptCause::MainDied,
+                                              gameObject(), delay);
 }
 
 void MainObjController::SetDirection() {
@@ -92,17 +92,14 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
 
     if (CountDown::Instance()->endGame) return;
 
-    if (other->CompareTag("Finish")) {
-        LevelManager* levels = LevelManager::Instance();
-        levels->setIndexLevel(levels->indexLevel() + 1);
-        if (Level* level = levels->curLevel()) level->SetStaticAll();
+    GameController* game = GameController::Instance();
+    if (other->CompareTag("Finish") && !game->attemptDecided()) {
+        Level* level = LevelManager::Instance()->curLevel();
+        if (level) level->SetStaticAll();
         if (rb) rb->setBodyType(engine::BodyType::Static);
-        GameController::Instance()->setFinish(true);
-        if (Level* level = levels->curLevel()) level->SetActiveEffect(true);
-        UIController::Instance()->BlockInput(true);
-        UIController::Instance()->ShowResult(true, true);
-        TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f,
-                                               [] { GameController::ShowWinScreen(); });
+        game->setFinish(true);
+        if (level) level->SetActiveEffect(true);
+        game->DecideAttempt(AttemptResult::Won, AttemptCause::Goal, gameObject(), 1.0f);
     }
 
     if (other->CompareTag("FinishDestroy")) other->SetActive(false);

@@ -5,11 +5,11 @@
 
 #include "app/Commands.h"
 #include "app/GameSession.h"
-#include "app/Report.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
+#include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "flow/PrefKeys.h"
 
 using nlohmann::json;
 
@@ -17,15 +17,10 @@ namespace {
 
 struct Outcome {
     std::string result = "none";  // win, lose or none (nothing decided)
+    std::string decidedBy;        // countdown, goal or mainDied
     int frames = 0;
     double time = 0;
     std::string error;
-};
-
-struct LevelInfo {
-    int count = 0;
-    std::string type;
-    int maxTime = 0;
 };
 
 const char* TypeName(LevelType t) {
@@ -42,45 +37,29 @@ const char* TypeName(LevelType t) {
     return "?";
 }
 
-std::unique_ptr<GameSession> StartLevel(const CommonFlags& flags, int index, std::string* why) {
+SessionOptions CheckOptions(const CommonFlags& flags) {
     SessionOptions options;
     options.contentDir = flags.contentDir;
     options.seed = flags.seed;
     options.quietLog = true;
-    auto session = std::make_unique<GameSession>(options);
-    if (!session->ok()) {
-        *why = session->error();
-        return nullptr;
-    }
-    session->prefs().SetInt(PrefKeys::kLevel, index);
-    session->prefs().SetInt(PrefKeys::kCountLvUnlock, index);
-    session->Frame();
-    if (!session->PressButton("StartButton", why)) return nullptr;
-    session->RunSeconds(0.5);
-    Level* level = LevelManager::Instance()->curLevel();
-    if (!level) {
-        *why = "the level did not spawn";
-        return nullptr;
-    }
-    return session;
+    return options;
 }
 
-// Runs until an attempt is decided or `seconds` pass; a win or a loss ends the run.
-Outcome RunUntilDecided(GameSession& session, ReportBuilder& report, double seconds,
-                        int framesSoFar) {
+// Runs until the attempt is decided or `seconds` pass.
+Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
     Outcome out;
     out.frames = framesSoFar;
-    int limit = static_cast<int>(seconds * 60);
-    for (int f = 0; f < limit; ++f) {
+    const auto& attempts = GameController::Instance()->attempts().records();
+    int limit = static_cast<int>(seconds * engine::kFrameRate);
+    for (int f = 0; f < limit && attempts.empty(); ++f) {
         session.Frame();
         ++out.frames;
-        report.Observe();
-        if (!report.attempts().empty()) {
-            out.result = report.attempts().front()["result"].get<std::string>();
-            break;
-        }
     }
-    out.time = out.frames / 60.0;
+    if (!attempts.empty()) {
+        out.result = AttemptLog::Name(attempts.front().result);
+        out.decidedBy = AttemptLog::Name(attempts.front().cause);
+    }
+    out.time = out.frames * engine::kFrameTime;
     return out;
 }
 
@@ -90,7 +69,7 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
     std::string why;
     int count = 0;
     {
-        auto probe = StartLevel(flags, 0, &why);
+        auto probe = GameSession::OpenLevel(CheckOptions(flags), 1, &why);
         if (!probe) {
             std::cerr << "inkguard check: " << why << "\n";
             return 2;
@@ -104,7 +83,7 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
         Outcome solved, idle;
         std::string type;
         {
-            auto s = StartLevel(flags, i, &why);
+            auto s = GameSession::OpenLevel(CheckOptions(flags), i + 1, &why);
             if (!s) {
                 solved.error = why;
             } else {
@@ -115,20 +94,18 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
                 if (!LoadSolution(i + 1, stroke, &why)) {
                     solved.error = why;
                 } else {
-                    ReportBuilder report(*s);
                     int frames = PlayStroke(*s, stroke);
-                    solved = RunUntilDecided(*s, report, maxTime + 6.0, frames);
+                    solved = RunUntilDecided(*s, maxTime + 6.0, frames);
                 }
             }
         }
         {
-            auto s = StartLevel(flags, i, &why);
+            auto s = GameSession::OpenLevel(CheckOptions(flags), i + 1, &why);
             if (!s) {
                 idle.error = why;
             } else {
                 int maxTime = LevelManager::Instance()->curLevel()->maxTimeCount;
-                ReportBuilder report(*s);
-                idle = RunUntilDecided(*s, report, maxTime + 2.0, 0);
+                idle = RunUntilDecided(*s, maxTime + 2.0, 0);
             }
         }
         bool good = solved.error.empty() && idle.error.empty() && solved.result == "win" &&
@@ -136,6 +113,7 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
         allGood = allGood && good;
         row["type"] = type;
         row["solution"] = solved.error.empty() ? solved.result : "error: " + solved.error;
+        row["decidedBy"] = solved.decidedBy;
         row["noLine"] = idle.error.empty() ? idle.result : "error: " + idle.error;
         row["frames"] = solved.frames;
         row["time"] = solved.time;
@@ -145,12 +123,13 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
     if (asJson) {
         std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2) << "\n";
     } else {
-        std::printf("%-6s %-14s %-10s %-10s %7s %7s  %s\n", "level", "type", "solution", "no line",
-                    "frames", "time", "verdict");
+        std::printf("%-6s %-14s %-10s %-10s %-10s %7s %7s  %s\n", "level", "type", "solution",
+                    "decided by", "no line", "frames", "time", "verdict");
         for (auto& r : rows)
-            std::printf("%-6d %-14s %-10s %-10s %7d %6.2fs  %s\n", r["level"].get<int>(),
+            std::printf("%-6d %-14s %-10s %-10s %-10s %7d %6.2fs  %s\n", r["level"].get<int>(),
                         r["type"].get<std::string>().c_str(),
                         r["solution"].get<std::string>().c_str(),
+                        r["decidedBy"].get<std::string>().c_str(),
                         r["noLine"].get<std::string>().c_str(), r["frames"].get<int>(),
                         r["time"].get<double>(), r["ok"].get<bool>() ? "ok" : "FAILS");
         std::printf("%d levels, %s\n", count, allGood ? "all proven" : "some levels fall short");

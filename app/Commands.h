@@ -3,6 +3,11 @@
 #include <optional>
 #include <string>
 
+/// Exit status of every command for a malformed command line or unreadable input.
+constexpr int kUsageError = 2;
+/// `run` with a data dir that did not keep the progress (the report says why).
+constexpr int kNotSaved = 3;
+
 struct CommonFlags {
     std::filesystem::path contentDir;
     std::optional<std::filesystem::path> dataDir;
@@ -12,6 +17,9 @@ struct CommonFlags {
 
 /// `inkguard run SCRIPT.json`: plays the game headless from a script, prints a JSON report.
 int RunScript(const CommonFlags& flags, const std::filesystem::path& script);
+/// `inkguard run --list-buttons`: prints the name and path of every button in the scene, the
+/// level picker's included.
+int ListButtons(const CommonFlags& flags);
 /// `inkguard check`: plays every level with its solution and with no line.
 int CheckLevels(const CommonFlags& flags, bool json);
 

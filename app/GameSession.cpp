@@ -4,6 +4,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
@@ -11,29 +12,13 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
-#include "flow/GameTypes.h"
-
-namespace {
-
-void ApplyPhysicsSettings(engine::Scene& scene) {
-    const auto& settings = engine::Settings::Get();
-    auto& world = engine::PhysicsWorld::Of(scene);
-    auto physics = settings.find("physics");
-    if (physics == settings.end() || !physics->is_object()) return;
-    if (auto g = physics->find("gravity"); g != physics->end() && g->is_array() && g->size() == 2)
-        world.setGravity({(*g)[0].get<float>(), (*g)[1].get<float>()});
-    if (auto pairs = physics->find("ignoreLayerPairs");
-        pairs != physics->end() && pairs->is_array())
-        for (auto& p : *pairs)
-            if (p.is_array() && p.size() == 2 && p[0].is_number_integer() &&
-                p[1].is_number_integer())
-                world.SetLayerCollision(p[0].get<int>(), p[1].get<int>(), false);
-}
-
-}  // namespace
+#include "flow/FlowRegistration.h"
+#include "flow/LevelManager.h"
+#include "flow/PrefKeys.h"
 
 GameSession::GameSession(const SessionOptions& options) {
     engine::Log::SetQuiet(options.quietLog);
@@ -60,8 +45,8 @@ GameSession::GameSession(const SessionOptions& options) {
     scene_->input().screenWidth = options.screenWidth;
     scene_->input().screenHeight = options.screenHeight;
     engine::UiRouter::Install(*scene_);
-    ApplyPhysicsSettings(*scene_);
     try {
+        engine::PhysicsSettings::Load().ApplyTo(engine::PhysicsWorld::Of(*scene_));
         engine::TemplateRef t = engine::Templates::Load("scene.json");
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
@@ -75,6 +60,33 @@ GameSession::~GameSession() {
     scene_.reset();
     engine::Prefs::SetCurrent(nullptr);
     engine::Log::SetFile({});
+}
+
+std::unique_ptr<GameSession> GameSession::OpenLevel(const SessionOptions& options, int number,
+                                                    std::string* why) {
+    auto session = std::make_unique<GameSession>(options);
+    if (!session->ok()) {
+        *why = session->error();
+        return nullptr;
+    }
+    engine::Prefs& prefs = session->prefs();
+    prefs.SetInt(PrefKeys::kLevel, number - 1);
+    if (prefs.GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
+        prefs.SetInt(PrefKeys::kCountLvUnlock, number - 1);
+    session->Frame();  // every Start runs; the level manager reads the stored level
+    int count = LevelManager::Instance()->countLevel();
+    if (number < 1 || number > count) {
+        *why = "there is no level " + std::to_string(number) + " (levels 1 to " +
+               std::to_string(count) + ")";
+        return nullptr;
+    }
+    if (!session->PressButton("StartButton", why)) return nullptr;
+    session->RunSeconds(0.5);
+    if (!LevelManager::Instance()->curLevel()) {
+        *why = "level " + std::to_string(number) + " did not spawn";
+        return nullptr;
+    }
+    return session;
 }
 
 void GameSession::Frame(double dt) { scene_->Frame(dt); }

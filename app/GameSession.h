@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
@@ -25,6 +26,12 @@ class GameSession {
 public:
     explicit GameSession(const SessionOptions& options);
     ~GameSession();
+    /// A session with level `number` (1 for the first) open and waiting for the line, reached
+    /// as a player reaches it: stored as the current (and unlocked) level, the first frame run,
+    /// Play pressed, the spawn waited for. Null, with the reason in `why`, when the scene cannot
+    /// be built or there is no such level.
+    static std::unique_ptr<GameSession> OpenLevel(const SessionOptions& options, int number,
+                                                  std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
@@ -34,9 +41,9 @@ public:
 
     engine::Scene& scene() { return *scene_; }
     engine::Prefs& prefs() { return *prefs_; }
-    /// One frame of `dt` seconds (the window passes real time; tools 1/60).
-    void Frame(double dt = 1.0 / 60.0);
-    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+    /// One frame of `dt` seconds (the window passes real time; tools one frame time).
+    void Frame(double dt = engine::kFrameTime);
+    void RunSeconds(double seconds, double dt = engine::kFrameTime);
 
     /// The active object with this name, searched breadth-first under the scene's roots.
     engine::SceneObject* Find(const std::string& name) const;

@@ -9,7 +9,6 @@
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
 #include "flow/LevelManager.h"
-#include "flow/PrefKeys.h"
 
 namespace {
 
@@ -24,22 +23,7 @@ std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber
     options.quietLog = true;
     options.screenWidth = w;
     options.screenHeight = h;
-    auto session = std::make_unique<GameSession>(options);
-    if (!session->ok()) {
-        *why = session->error();
-        return nullptr;
-    }
-    session->prefs().SetInt(PrefKeys::kLevel, levelNumber - 1);
-    session->Frame();
-    int count = LevelManager::Instance()->countLevel();
-    if (levelNumber < 1 || levelNumber > count) {
-        *why = "there is no level " + std::to_string(levelNumber) + " (levels 1 to " +
-               std::to_string(count) + ")";
-        return nullptr;
-    }
-    if (!session->PressButton("StartButton", why)) return nullptr;
-    session->RunSeconds(0.5);
-    return session;
+    return GameSession::OpenLevel(options, levelNumber, why);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     GameSession game(session);
     if (!game.ok()) {
         std::cerr << "inkguard: " << game.error() << "\n";
-        return 1;
+        return kUsageError;
     }
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.

@@ -3,34 +3,31 @@
 #include "app/GameSession.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
+#include "flow/GameController.h"
 #include "flow/LevelManager.h"
+#include "screens/ActiveSwitch.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
 
 using nlohmann::json;
 
 void ReportBuilder::Observe() {
-    auto events = engine::Analytics::Events();
-    for (; eventCursor_ < events.size(); ++eventCursor_) {
-        const json& e = events[eventCursor_];
-        if (e.value("service", "") != "analytics") continue;
-        std::string name = e.value("event", "");
-        for (const char* prefix : {"win_level_", "fail_level_"}) {
-            std::string p(prefix);
-            if (name.rfind(p, 0) == 0) {
-                attempts_.push_back({{"level", std::stoi(name.substr(p.size()))},
-                                     {"result", p == "win_level_" ? "win" : "lose"},
-                                     {"time", session_.scene().time().time}});
-            }
-        }
+    if (!GameController::HasInstance()) return;
+    const auto& records = GameController::Instance()->attempts().records();
+    for (; seen_ < records.size(); ++seen_) {
+        const AttemptRecord& a = records[seen_];
+        attempts_.push_back({{"level", a.level},
+                             {"result", AttemptLog::Name(a.result)},
+                             {"decidedBy", AttemptLog::Name(a.cause)},
+                             {"time", a.time}});
     }
 }
 
 namespace {
 // A popup nested inside a panel (the settings popup on the home screen) counts as well.
 bool IsPopup(const engine::SceneObject& o) {
-    return o.GetComponent<ActiveSwitch>() || o.GetComponent<SettingUI>() || o.GetComponent<UIShop>() ||
-           o.GetComponent<UIPopupTips>() || o.GetComponent<UIWin>();
+    return o.GetComponent<ActiveSwitch>() || o.GetComponent<SettingUI>() ||
+           o.GetComponent<UIShop>() || o.GetComponent<UIPopupTips>() || o.GetComponent<UIWin>();
 }
 void CollectNested(engine::SceneObject& o, json& names) {
     for (engine::SceneObject* child : o.transform().children()) {

@@ -10,16 +10,15 @@ class GameSession;
 class ReportBuilder {
 public:
     explicit ReportBuilder(GameSession& session) : session_(session) {}
-    /// Records attempts decided since the last call (call once per frame or step).
+    /// Takes in the attempts decided since the last call (call once per frame or step).
     void Observe();
     nlohmann::json Build(const engine::Log::Capture& capture) const;
-    const nlohmann::json& attempts() const { return attempts_; }
     /// Names of the active panels (the active children of each UI canvas) and of the active popups
     /// nested in them.
     static nlohmann::json ActivePanels(GameSession& session);
 
 private:
     GameSession& session_;
-    size_t eventCursor_ = 0;
+    size_t seen_ = 0;  // attempt records already taken in
     nlohmann::json attempts_ = nlohmann::json::array();
 };

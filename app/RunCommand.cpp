@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -7,16 +11,41 @@
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
+#include "engine/ui/Button.h"
+#include "screens/UILevelPickup.h"
 
 using nlohmann::json;
+
+namespace {
+
+// A headless session on the command line's content and seed; as a player, also with its data
+// directory and network. Null, with the reason on stderr, when the scene cannot be built.
+std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer) {
+    SessionOptions options;
+    options.contentDir = flags.contentDir;
+    options.seed = flags.seed;
+    options.quietLog = true;
+    if (asPlayer) {
+        options.persist = flags.dataDir.has_value();
+        options.dataDir = flags.dataDir;
+        options.offline = flags.offline;
+    }
+    auto session = std::make_unique<GameSession>(options);
+    if (session->ok()) return session;
+    std::cerr << "inkguard run: " << session->error() << "\n";
+    return nullptr;
+}
+
+}  // namespace
 
 int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath) {
     std::ifstream in(scriptPath);
     if (!in) {
         std::cerr << "inkguard run: cannot read " << scriptPath << "\n";
-        return 2;
+        return kUsageError;
     }
     json script;
     try {
@@ -24,26 +53,17 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     } catch (const json::exception& e) {
         std::cerr << "inkguard run: " << scriptPath.string() << ": not valid JSON: " << e.what()
                   << "\n";
-        return 2;
+        return kUsageError;
     }
     if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array()) {
         std::cerr << "inkguard run: " << scriptPath.string() << ": expected {\"steps\": [...]}\n";
-        return 2;
+        return kUsageError;
     }
 
     engine::Log::Capture capture;
-    SessionOptions options;
-    options.contentDir = flags.contentDir;
-    options.persist = flags.dataDir.has_value();
-    options.dataDir = flags.dataDir;
-    options.offline = flags.offline;
-    options.seed = flags.seed;
-    options.quietLog = true;
-    GameSession session(options);
-    if (!session.ok()) {
-        std::cerr << "inkguard run: " << session.error() << "\n";
-        return 2;
-    }
+    auto opened = OpenSession(flags, /*asPlayer=*/true);
+    if (!opened) return kUsageError;
+    GameSession& session = *opened;
     ReportBuilder report(session);
     session.Frame();  // the first frame runs every Start
     report.Observe();
@@ -58,7 +78,7 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
         bool ok = true;
         if (step.contains("wait") && step["wait"].is_number()) {
             double seconds = step["wait"].get<double>();
-            int frames = static_cast<int>(seconds * 60 + 0.5);
+            int frames = static_cast<int>(seconds * engine::kFrameRate + 0.5);
             for (int f = 0; f < frames; ++f) {
                 session.Frame();
                 report.Observe();
@@ -109,13 +129,48 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     out["steps"] = stepResults;
     // Progress asked to be kept in a data dir that did not keep it is never reported as kept.
     const std::string saveProblem = session.prefs().saveProblem();
-    out["persistence"] = !options.persist ? "memory" : saveProblem.empty() ? "saved" : "not saved";
+    out["persistence"] = !flags.dataDir ? "memory" : saveProblem.empty() ? "saved" : "not saved";
     if (!saveProblem.empty()) out["persistenceError"] = saveProblem;
     std::cout << out.dump(2) << "\n";
     if (!saveProblem.empty()) {
         std::cerr << "inkguard run: progress was not saved in " << flags.dataDir->string() << ": "
                   << saveProblem << "\n";
-        return 3;
+        return kNotSaved;
     }
     return failures == 0 ? 0 : 1;
+}
+
+int ListButtons(const CommonFlags& flags) {
+    auto opened = OpenSession(flags, /*asPlayer=*/false);
+    if (!opened) return kUsageError;
+    GameSession& session = *opened;
+    session.Frame();
+
+    // The picker makes its level buttons when it first opens: make them now. The item they are
+    // copied from is never shown, so it is no button of its own.
+    std::vector<UILevelPickup*> pickers;
+    for (auto& o : session.scene().objects())
+        if (auto* picker = o->GetComponent<UILevelPickup>()) pickers.push_back(picker);
+    std::set<const engine::SceneObject*> copiedItems;
+    for (UILevelPickup* picker : pickers) {
+        picker->UpdateUI();
+        if (picker->blockItem) copiedItems.insert(&picker->blockItem->gameObject());
+    }
+
+    // Scene order, each with its path from the scene's root as templates write references.
+    std::vector<std::pair<std::string, std::string>> buttons;
+    std::function<void(engine::SceneObject&, const std::string&)> visit =
+        [&](engine::SceneObject& o, const std::string& path) {
+            if (o.GetComponent<engine::Button>() && !copiedItems.count(&o))
+                buttons.emplace_back(o.name(), path);
+            for (engine::SceneObject* child : o.transform().children())
+                visit(*child, path.empty() ? child->name() : path + "/" + child->name());
+        };
+    for (auto& o : session.scene().objects())
+        if (!o->transform().parent()) visit(*o, "");
+    size_t width = 0;
+    for (auto& [name, path] : buttons) width = std::max(width, name.size());
+    for (auto& [name, path] : buttons)
+        std::cout << name << std::string(width + 2 - name.size(), ' ') << path << "\n";
+    return 0;
 }

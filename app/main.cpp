@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -6,79 +7,126 @@
 #include "app/Commands.h"
 
 namespace {
+
 bool ParseSize(const std::string& text, int& w, int& h) {
     return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 &&
            h <= 16384;
 }
+
+// Sizes and times are checked while the command line is read: a bad one is a usage error.
+const CLI::Validator kSize(
+    [](std::string& text) {
+        int w = 0, h = 0;
+        return ParseSize(text, w, h) ? std::string() : "takes WxH, e.g. 540x960";
+    },
+    "WxH");
+
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+        char* end = nullptr;
+        double s = std::strtod(text.c_str(), &end);
+        return *end == '\0' && s >= 0 && s <= 3600 ? std::string() : "takes seconds, 0 to 3600";
+    },
+    "SECONDS");
+
+// Every command reads the content and seeds the random generator.
+void AddContentFlags(CLI::App& cmd, CommonFlags& flags) {
+    cmd.add_option("--content", flags.contentDir, "content directory (default: the built-in one)")
+        ->type_name("DIR");
+    cmd.add_option("--seed", flags.seed, "seed of the random generator")->type_name("N");
+}
+
+// Only the window and `run` play as a player would: with stored progress and a network.
+void AddPlayerFlags(CLI::App& cmd, CommonFlags& flags, std::string& dataDir) {
+    cmd.add_option("--data-dir", dataDir, "where progress, events and the log are kept")
+        ->type_name("DIR");
+    cmd.add_flag("--offline", flags.offline, "behave as if the network were unreachable");
+}
+
+// The window's flags may stand before a subcommand only when that subcommand takes them too.
+void RejectFlagsTheSubcommandLacks(CLI::App& app) {
+    for (CLI::App* sub : app.get_subcommands())
+        for (const CLI::Option* opt : app.get_options())
+            if (opt->count() > 0 && sub->get_option_no_throw(opt->get_name()) == nullptr)
+                throw CLI::ExtrasError(opt->get_name() + " is not an option of " + sub->get_name(),
+                                       CLI::ExitCodes::ExtrasError);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{
         "Inkguard: draw one line, keep them safe. Without a subcommand the game opens in a "
         "window."};
+    app.footer("Exit status 2: a usage error (unknown flag, missing or malformed argument).");
     app.require_subcommand(0, 1);
-    app.fallthrough();  // common flags may follow the subcommand too
     CommonFlags flags;
     std::string dataDir;
-    app.add_option("--content", flags.contentDir, "content directory (default: the built-in one)");
-    app.add_option("--data-dir", dataDir, "where progress, events and the log are kept");
-    app.add_flag("--offline", flags.offline, "behave as if the network were unreachable");
-    app.add_option("--seed", flags.seed, "seed of the random generator");
+    AddContentFlags(app, flags);
+    AddPlayerFlags(app, flags, dataDir);
     std::string windowSize = "540x960";
     WindowFlags window;
-    app.add_option("--window", windowSize, "window size WxH (default 540x960)");
+    app.add_option("--window", windowSize, "window size WxH (default 540x960)")->check(kSize);
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
 
     std::string script;
+    bool listButtons = false;
     auto* run =
         app.add_subcommand("run", "play the game headless from a script and print a JSON report");
-    run->add_option("script", script, "script file (JSON, see docs/scripting.md)")->required();
+    AddContentFlags(*run, flags);
+    AddPlayerFlags(*run, flags, dataDir);
+    auto* scriptOpt = run->add_option("script", script, "script file (JSON, see docs/scripting.md)")
+                          ->type_name("SCRIPT.json");
+    run->add_flag("--list-buttons", listButtons, "print every button a script can press")
+        ->excludes(scriptOpt);
 
     bool checkJson = false;
     auto* check =
         app.add_subcommand("check", "prove every level: its solution passes, no line fails");
+    AddContentFlags(*check, flags);
     check->add_flag("--json", checkJson, "print the table as JSON");
 
     ShotOptions shot;
     std::string shotSize = "540x960";
     auto* shotCmd =
         app.add_subcommand("shot", "render a frame of a level to PNG without a display");
+    AddContentFlags(*shotCmd, flags);
     shotCmd->add_option("--level", shot.level, "level number (1 for the first)");
     shotCmd->add_option("--stroke", shot.strokeFile,
                         "a stroke file to draw first (solution format)");
-    shotCmd->add_option("--after", shot.after, "seconds to run before the picture");
+    shotCmd->add_option("--after", shot.after, "seconds to run before the picture")
+        ->check(kSeconds);
     shotCmd->add_option("--png", shot.png, "output file")->required();
-    shotCmd->add_option("--size", shotSize, "picture size WxH (default 540x960)");
+    shotCmd->add_option("--size", shotSize, "picture size WxH (default 540x960)")->check(kSize);
 
     std::string hintsOut;
     std::string hintsSize = "540x960";
     auto* hints = app.add_subcommand("hints", "render every level's hint picture");
+    AddContentFlags(*hints, flags);
     hints->add_option("--out", hintsOut, "output directory (Part1/N.png, Part2/N.png)")->required();
-    hints->add_option("--size", hintsSize, "picture size WxH (default 540x960)");
+    hints->add_option("--size", hintsSize, "picture size WxH (default 540x960)")->check(kSize);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+        RejectFlagsTheSubcommandLacks(app);
+        if (*run && script.empty() && !listButtons)
+            throw CLI::RequiredError("SCRIPT (or --list-buttons)");
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
     if (!dataDir.empty()) flags.dataDir = dataDir;
 
-    if (*run) return RunScript(flags, script);
+    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script);
     if (*check) return CheckLevels(flags, checkJson);
     if (*shotCmd) {
-        if (!ParseSize(shotSize, shot.width, shot.height)) {
-            std::cerr << "inkguard shot: --size takes WxH, e.g. 540x960\n";
-            return 2;
-        }
+        ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);
     }
     if (*hints) {
         int w = 0, h = 0;
-        if (!ParseSize(hintsSize, w, h)) {
-            std::cerr << "inkguard hints: --size takes WxH, e.g. 540x960\n";
-            return 2;
-        }
+        ParseSize(hintsSize, w, h);
         return HintsCommand(flags, hintsOut, w, h);
     }
-    if (!ParseSize(windowSize, window.width, window.height)) {
-        std::cerr << "inkguard: --window takes WxH, e.g. 540x960\n";
-        return 2;
-    }
+    ParseSize(windowSize, window.width, window.height);
     return PlayCommand(flags, window);
 }

@@ -1,9 +1,11 @@
 #include "flow/GameController.h"
 
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/services/Settings.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
@@ -36,7 +38,7 @@ void GameController::Awake() {
     }
     UIController::Instance()->OpenHint();
     if (shopUI) shopUI->SetText();
-    scene().input().targetFrameRate = 60;
+    scene().input().targetFrameRate = engine::kFrameRate;
     scene().input().multiTouchEnabled = false;
 }
 
@@ -68,24 +70,42 @@ void GameController::Update() {
 void GameController::Unpause() { setPause(finish()); }
 
 void GameController::CheckWin() {
+    // A loss already being handled (a main character died) or a goal reached: decided once.
+    if (attemptDecided()) return;
+    bool win = LevelManager::Instance()->CheckPassLevel();
+    DecideAttempt(win ? AttemptResult::Won : AttemptResult::Lost, AttemptCause::Countdown,
+                  gameObject(), 1.0f);
+}
+
+void GameController::BeginAttempt() {
+    _attemptDecided = false;
+    ++_attemptSerial;
+}
+
+bool GameController::DecideAttempt(AttemptResult result, AttemptCause cause,
+                                   engine::SceneObject& owner, float wait) {
+    if (_attemptDecided) return false;
+    _attemptDecided = true;
     LevelManager* lm = LevelManager::Instance();
+    bool win = result == AttemptResult::Won;
+    if (win) lm->setIndexLevel(lm->indexLevel() + 1);
     UIController* ui = UIController::Instance();
-    bool win = false;
-    if (lm->CheckPassLevel()) {
-        lm->setIndexLevel(lm->indexLevel() + 1);
-        win = true;
-    } else if (ui->Blocked()) {
-        return;  // a loss already being handled (a main character died): reset once
-    }
     ui->BlockInput(true);
     ui->ShowResult(true, win);
-    TweenControl::GetInstance()->DelayCall(&gameObject(), 1.0f, [win] {
+    // indexLevel is the won level's number after a win, the lost level's index after a loss.
+    _attempts.Publish(
+        {win ? lm->indexLevel() : lm->indexLevel() + 1, result, cause, scene().time().time});
+    engine::Ref<GameController> self(this);
+    int serial = _attemptSerial;
+    TweenControl::GetInstance()->DelayCall(&owner, wait, [self, serial, win] {
+        if (!self || self->_attemptSerial != serial) return;
         if (win) {
             ShowWinScreen();
         } else {
             LevelManager::Instance()->ResetCurLevel(false);
         }
     });
+    return true;
 }
 
 void GameController::ShowWinScreen() {
@@ -121,6 +141,7 @@ void GameController::NextLevel(bool isSkip) {
 }
 
 void GameController::OnResetLevel() {
+    BeginAttempt();
     setPause(false);
     setFinish(false);
     setPlayed(false);

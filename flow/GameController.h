@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/platform/Clock.h"
+#include "flow/AttemptLog.h"
 #include "flow/Singleton.h"
 
 class UIShop;
@@ -33,6 +34,21 @@ public:
     /// pause = finish.
     void Unpause();
     void CheckWin();
+
+    /// The attempts decided in this run.
+    const AttemptLog& attempts() const { return _attempts; }
+    AttemptLog& attempts() { return _attempts; }
+    /// The running attempt has been won or lost; it stays so until the next attempt begins.
+    bool attemptDecided() const { return _attemptDecided; }
+    /// A new attempt begins (the level was reset or its objects destroyed): the continuation of
+    /// the previous one, if still pending, never runs.
+    void BeginAttempt();
+    /// Decides the running attempt, once. A win advances indexLevel. Then: input blocked, the
+    /// result icon (and its analytics event), the record published, and `wait` seconds later
+    /// (filed under `owner`) the win screen or the level's reset. A second decision for the same
+    /// attempt is ignored: returns false and does nothing.
+    bool DecideAttempt(AttemptResult result, AttemptCause cause, engine::SceneObject& owner,
+                       float wait);
     void NextLevel(bool isSkip);
     /// The win continuation, one second after a win: the win panel, the success theme and,
     /// after the levels 3, 15 and 27 while nothing is rated, the rate popup.
@@ -54,4 +70,7 @@ private:
     bool _pause = false;
     bool _played = false;
     int _keyWatchAds = 1;
+    AttemptLog _attempts;
+    bool _attemptDecided = false;
+    int _attemptSerial = 0;  // which attempt a pending continuation belongs to
 };

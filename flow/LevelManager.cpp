@@ -41,9 +41,24 @@ void LevelManager::SpawnLevel() {
 
 void LevelManager::OnDestroyChild() {
     FunctionCommon::DeleteAllChild(*this);
+    GameController::Instance()->BeginAttempt();
     CountDown::Instance()->endGame = true;
     CountDown::Instance()->timer = 0;
     UIController::Instance()->SetCounterText(0);
+}
+
+void LevelManager::CloseLevel() {
+    OnDestroyChild();
+    _curLevel = nullptr;
+    UIController* ui = UIController::Instance();
+    ui->ShowResult(false, false);
+    ui->ShowResult(false, true);
+    ui->BlockInput(false);
+    GameController* gc = GameController::Instance();
+    gc->setFinish(false);
+    gc->setPlayed(false);
+    DrawController::Instance()->InitDrag();
+    getIndexLevel();
 }
 
 void LevelManager::SpawnStep() {

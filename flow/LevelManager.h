@@ -26,7 +26,11 @@ public:
     int MaxTimeCountDown() const;
     bool CheckPassLevel();
     void ResetCurLevel(bool hasAds);
+    /// Destroys the live level's objects; the attempt under way ends without a result.
     void OnDestroyChild();
+    /// Leaves the level for the home screen: it is destroyed undecided, the line and the result
+    /// icons go, and indexLevel is the stored level again, which Play spawns afresh.
+    void CloseLevel();
 
 private:
     void SpawnStep();

@@ -28,50 +28,8 @@ std::string TextDefine::Get(const std::string& key, const std::string& member) {
             if (m != level->end()) value = *m;
         }
     }
-    // Compact JSON with the quotes removed: escapes stay as their backslash forms.
-    std::string out = value.is_string()
-                          ? Compact(value.get<std::string>())
-                          : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::erase(out, '"');
-    return out;
-}
-
-std::string TextDefine::Compact(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-    return out;
+    // A text shows as written; a number, true, false or null (a missing level or member) in its
+    // compact JSON form.
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

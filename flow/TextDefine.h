@@ -13,8 +13,6 @@ public:
     static std::string GetTextWin(const std::string& key);
     /// Drops the parsed resource (tests load different content).
     static void ResetForTesting();
-    /// A string as compact JSON text (control characters as upper-case \\u escapes).
-    static std::string Compact(const std::string& s);
 
 private:
     static std::string Get(const std::string& key, const std::string& member);

@@ -58,6 +58,11 @@ void UIController::ShowWin() {
 
 void UIController::ActiveHome(bool value) { SetActive(homePanel, value); }
 
+void UIController::OnClickHome() {
+    LevelManager::Instance()->CloseLevel();
+    ActiveHome(true);
+}
+
 void UIController::SetString(const std::string& des, const std::string& win,
                              const engine::Sprite& spriteUI) {
     if (lvDesText) lvDesText->setText(des);

@@ -47,6 +47,8 @@ public:
     void OnClickSkip();
     void ShowWin();
     void ActiveHome(bool value);
+    /// The in-level home button: the level is left undecided and the home screen shown.
+    void OnClickHome();
     void SetString(const std::string& des, const std::string& win, const engine::Sprite& spriteUI);
     void OpenTip();
     bool GetStatusPopUpTip() const;

@@ -66,6 +66,8 @@ void UILevelPickup::UpdateUI() {
             engine::Templates::Instantiate(scene(), blockItem->gameObject(), contentTrans.get());
         LevelUIItem* item = copy ? copy->GetComponent<LevelUIItem>() : nullptr;
         if (!item) break;
+        // A name of its own, so that scripts can press a chosen level's button.
+        copy->setName("Level" + std::to_string(lvUIList.size() + 1) + "Button");
         lvUIList.emplace_back(item);
     }
     for (size_t j = static_cast<size_t>(std::max(n, 0)); j < lvUIList.size(); ++j)

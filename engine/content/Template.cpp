@@ -149,9 +149,9 @@ private:
         }
         if (node.contains("layer")) {
             const json& l = node["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
-                Fail(file, at("layer"), "an integer from 0 to 31", l);
-            obj->setLayer(l.get<int>());
+            std::optional<int> layer = ParseLayer(l);
+            if (!layer) Fail(file, at("layer"), LayerExpectation(), l);
+            obj->setLayer(*layer);
         }
         if (node.contains("position")) {
             Vec3 p;

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "actors/MainObjController.h"
@@ -34,6 +36,10 @@ struct DeathCase {
     float delay;  // seconds until the level is reset
 };
 
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{withEffect: " << c.withEffect << ", delay: " << c.delay << "}";
+}
+
 class MainCharacterDeath : public ActorCaseTest<DeathCase> {};
 
 TEST_P(MainCharacterDeath, LosesAndResetsTheLevelOnceTheEffectHasPlayed) {
@@ -61,6 +67,11 @@ TEST_P(MainCharacterDeath, LosesAndResetsTheLevelOnceTheEffectHasPlayed) {
     EXPECT_TRUE(blocker->activeSelf());
     EXPECT_TRUE(Shown(ui().loseIcon));
     EXPECT_FALSE(Shown(ui().winIcon));
+    const auto& attempts = GameController::Instance()->attempts().records();
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0].level, 1);
+    EXPECT_EQ(attempts[0].result, AttemptResult::Lost);
+    EXPECT_EQ(attempts[0].cause, AttemptCause::MainDied);
     if (effect) {
         EXPECT_TRUE(effect->gameObject().activeSelf());
         EXPECT_EQ(effect->transform().position(), diedAt);
@@ -100,6 +111,7 @@ TEST_F(ActorTest, DeadEnemyOnlyDisappears) {
     EXPECT_FALSE(enemy->gameObject().activeSelf());
     EXPECT_FALSE(blocker->activeSelf());
     EXPECT_FALSE(Shown(ui().loseIcon));
+    EXPECT_TRUE(GameController::Instance()->attempts().records().empty());
     Advance(1.5f);
     EXPECT_FALSE(enemy->gameObject().activeSelf());
     EXPECT_TRUE(hero->isMove) << "no reset follows an enemy's death";
@@ -113,6 +125,12 @@ struct FinishCase {
     bool wins;
     bool ratePopup;
 };
+
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{indexBefore: " << c.indexBefore << ", rated: " << c.rated
+        << ", countdownEnded: " << c.countdownEnded << ", wins: " << c.wins
+        << ", ratePopup: " << c.ratePopup << "}";
+}
 
 class FinishContact : public ActorCaseTest<FinishCase> {};
 
@@ -137,6 +155,7 @@ TEST_P(FinishContact, WinsAtOnceAndShowsTheWinPanelASecondLater) {
         EXPECT_FALSE(game->finish());
         EXPECT_EQ(levels->indexLevel(), c.indexBefore);
         EXPECT_FALSE(Shown(ui().winIcon));
+        EXPECT_TRUE(game->attempts().records().empty());
         return;
     }
     ASSERT_TRUE(RunUntil([&] { return game->finish(); }, 1.5f));
@@ -146,6 +165,12 @@ TEST_P(FinishContact, WinsAtOnceAndShowsTheWinPanelASecondLater) {
         EXPECT_EQ(b->constraints(), engine::kFreezeAll) << b->gameObject().name();
     EXPECT_TRUE(blocker->activeSelf());
     EXPECT_TRUE(Shown(ui().winIcon));
+    ASSERT_EQ(game->attempts().records().size(), 1u);
+    const AttemptRecord& won = game->attempts().records()[0];
+    EXPECT_EQ(won.level, c.indexBefore + 1);
+    EXPECT_EQ(won.result, AttemptResult::Won);
+    EXPECT_EQ(won.cause, AttemptCause::Goal);
+    EXPECT_NEAR(won.time, scene.time().time, kStep);  // decided within the last frame
 
     Advance(0.9f);
     EXPECT_FALSE(winPanel->activeSelf());
@@ -188,6 +213,12 @@ struct LineCase {
     bool destroyByLine, stopByLine;
     bool dies, stops;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{destroyByLine: " << c.destroyByLine
+        << ", stopByLine: " << c.stopByLine << ", dies: " << c.dies << ", stops: " << c.stops
+        << "}";
+}
 
 class LineContact : public ActorCaseTest<LineCase> {};
 

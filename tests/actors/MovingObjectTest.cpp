@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,12 @@ struct BungeeCase {
     bool withDirection;  // without one the character's own right axis is used
     bool thrown;
 };
+
+void PrintTo(const BungeeCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{tag: " << c.tag << ", drawed: " << c.drawed
+        << ", levelWon: " << c.levelWon << ", withDirection: " << c.withDirection
+        << ", thrown: " << c.thrown << "}";
+}
 
 class BungeePad : public ActorCaseTest<BungeeCase> {};
 

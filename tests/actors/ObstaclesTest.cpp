@@ -1,6 +1,9 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "actors/Obstacles.h"
+#include "engine/physics/PolygonCollider.h"
 #include "tests/actors/ActorScene.h"
 
 namespace actortest {
@@ -49,6 +52,11 @@ struct BombCase {
     bool explodes;
 };
 
+void PrintTo(const BombCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{tag: " << c.tag << ", drawed: " << c.drawed
+        << ", explodes: " << c.explodes << "}";
+}
+
 class BombContact : public ActorCaseTest<BombCase> {};
 
 TEST_P(BombContact, ExplodesOnlyForCharactersOnceTheLineIsDrawn) {
@@ -86,6 +94,10 @@ struct BulletCase {
     bool started;
     bool levelWon;
 };
+
+void PrintTo(const BulletCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{started: " << c.started << ", levelWon: " << c.levelWon << "}";
+}
 
 class Bullet : public ActorCaseTest<BulletCase> {};
 

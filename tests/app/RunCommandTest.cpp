@@ -1,38 +1,19 @@
 // End to end: the real executable plays level 1 from the home screen through the win and the
 // next button, headless, and its report and stored progress say so.
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Prefs.h"
+#include "tests/app/Executable.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the executable; its standard error goes to `errFile` when given.
-Outcome Execute(const std::string& args, const std::filesystem::path& errFile = "/dev/null") {
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                      INKGUARD_BINARY + " " + args + " 2>" + errFile.string();
-    Outcome r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 class RunCommandTest : public ::testing::Test {
 protected:
@@ -74,6 +55,7 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     ASSERT_EQ(report["attempts"].size(), 1u);
     EXPECT_EQ(report["attempts"][0]["level"], 1);
     EXPECT_EQ(report["attempts"][0]["result"], "win");
+    EXPECT_EQ(report["attempts"][0]["decidedBy"], "countdown");
     for (const char* line :
          {"start_level_ : 1", "win_level_: 1", "Attribution: level achieved event sent, level 1",
           "next_level_2", "start_level_ : 2"})
@@ -96,7 +78,7 @@ TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
     std::ofstream(dir / "plain-file") << "not a folder";
     const auto data = dir / "plain-file" / "data";
     auto script = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
-    Outcome r = Execute("run " + script.string() + " --data-dir " + data.string(), dir / "err");
+    Outcome r = Execute("run " + script.string() + " --data-dir " + data.string());
     EXPECT_EQ(r.status, 3);
     auto report = nlohmann::json::parse(r.out);
     EXPECT_EQ(report["persistence"], "not saved");
@@ -104,7 +86,7 @@ TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
         << report["persistenceError"];
     EXPECT_TRUE(report["steps"][0]["ok"].get<bool>());  // the game itself went on
 
-    std::ifstream err(dir / "err");
+    std::istringstream err(r.err);
     std::vector<std::string> lines;
     for (std::string line; std::getline(err, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u);

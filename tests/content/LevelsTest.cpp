@@ -6,14 +6,14 @@
 
 #include "actors/MainObjController.h"
 #include "app/GameSession.h"
-#include "app/Report.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
+#include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
-#include "flow/PrefKeys.h"
 
 namespace {
 
@@ -22,13 +22,9 @@ std::unique_ptr<GameSession> StartLevel(int index, int w = 1080, int h = 1920) {
     o.quietLog = true;
     o.screenWidth = w;
     o.screenHeight = h;
-    auto s = std::make_unique<GameSession>(o);
-    if (!s->ok()) return nullptr;
-    s->prefs().SetInt(PrefKeys::kLevel, index);
-    s->Frame();
     std::string why;
-    if (!s->PressButton("StartButton", &why)) return nullptr;
-    s->RunSeconds(0.5);
+    auto s = GameSession::OpenLevel(o, index + 1, &why);
+    EXPECT_NE(s, nullptr) << why;
     return s;
 }
 
@@ -44,18 +40,15 @@ TEST(LevelsTest, CarelessLineInAnEmptyCornerFailsEveryLevel) {
         auto s = StartLevel(i);
         ASSERT_NE(s, nullptr);
         int maxTime = LevelManager::Instance()->curLevel()->maxTimeCount;
-        ReportBuilder report(*s);
         Stroke careless;
         for (int k = 0; k <= 8; ++k) careless.points.push_back({-18.0f + 0.5f * k, -32.0f});
         PlayStroke(*s, careless);
-        bool won = false;
-        for (int f = 0; f < (maxTime + 4) * 60 && !won; ++f) {
+        const auto& attempts = GameController::Instance()->attempts().records();
+        for (int f = 0; f < (maxTime + 4) * engine::kFrameRate && attempts.empty(); ++f)
             s->Frame();
-            report.Observe();
-            for (auto& a : report.attempts()) won = won || a["result"] == "win";
-        }
-        EXPECT_FALSE(won) << "level " << i + 1 << " is won by a careless line";
-        EXPECT_FALSE(report.attempts().empty()) << "level " << i + 1 << " was never judged";
+        ASSERT_FALSE(attempts.empty()) << "level " << i + 1 << " was never judged";
+        EXPECT_EQ(attempts.front().result, AttemptResult::Lost)
+            << "level " << i + 1 << " is won by a careless line";
     }
 }
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/TextMetrics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -52,17 +51,11 @@ protected:
     static Rect TextOf(const engine::SceneObject& o) {
         Rect r = RectOf(o);
         auto* label = o.GetComponent<engine::Label>();
-        TTF_Font* font = TTF_OpenFont(
-            label->bold ? engine::Renderer::kBoldFontPath : engine::Renderer::kFontPath,
-            label->fontSize);
-        EXPECT_NE(font, nullptr) << TTF_GetError();
-        if (!font) return r;
-        int w = 0, h = 0;
-        EXPECT_EQ(TTF_SizeUTF8(font, label->text.c_str(), &w, &h), 0) << TTF_GetError();
-        float lines = std::max(1.0f, std::ceil(static_cast<float>(w) / r.width));
-        float width = std::min(static_cast<float>(w), r.width);
-        float height = lines * static_cast<float>(TTF_FontLineSkip(font));
-        TTF_CloseFont(font);
+        engine::TextExtent text = engine::MeasureText(label->text, label->fontSize, label->bold);
+        EXPECT_GT(text.lineHeight, 0) << o.name();
+        float lines = std::max(1.0f, std::ceil(static_cast<float>(text.width) / r.width));
+        float width = std::min(static_cast<float>(text.width), r.width);
+        float height = lines * static_cast<float>(text.lineHeight);
         float x = label->alignment == engine::TextAlign::Left    ? r.x
                   : label->alignment == engine::TextAlign::Right ? r.x + r.width - width
                                                                  : r.x + (r.width - width) / 2;
@@ -74,7 +67,6 @@ protected:
 // A text and an icon beside it (on one button, say) never cover each other.
 TEST_F(SceneLayoutTest, NoTextRunsUnderAnIconBesideIt) {
     ASSERT_TRUE(session.ok()) << session.error();
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     int checked = 0;
     for (auto& o : session.scene().objects()) {
         auto* label = o->GetComponent<engine::Label>();
@@ -89,7 +81,6 @@ TEST_F(SceneLayoutTest, NoTextRunsUnderAnIconBesideIt) {
                 << o->name() << " runs under " << sibling->name() << " in " << parent->name();
         }
     }
-    TTF_Quit();
     EXPECT_GT(checked, 0);
 }
 

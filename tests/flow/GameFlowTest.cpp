@@ -4,8 +4,11 @@
 
 #include "actors/MainObjController.h"
 #include "app/GameSession.h"
+#include "app/Stroke.h"
 #include "drawing/DrawController.h"
 #include "engine/content/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/services/Analytics.h"
@@ -14,6 +17,7 @@
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/TextDefine.h"
 #include "screens/Popups.h"
 #include "screens/UIController.h"
 
@@ -115,20 +119,65 @@ TEST_F(GameFlowTest, CountdownShowsSecondsAndJudgesOnceOneFrameAfterZero) {
     cd->endGame = false;
     cd->timer = 3;
     std::vector<std::string> shown;
-    int judgedAtFrame = -1, zeroAtFrame = -1;
-    for (int f = 0; f < 240; ++f) {
+    int frame = 0, judgedAtFrame = -1, zeroAtFrame = -1;
+    AttemptLog& attempts = GameController::Instance()->attempts();
+    int listener = attempts.Subscribe([&](const AttemptRecord&) { judgedAtFrame = frame; });
+    for (; frame < 240; ++frame) {
         session.Frame();
         bool counter = ui->counterText->gameObject().activeSelf();
         std::string text = counter ? ui->counterText->text : "";
         if (shown.empty() || shown.back() != text) shown.push_back(text);
-        if (zeroAtFrame < 0 && cd->timer <= 0) zeroAtFrame = f;
-        if (judgedAtFrame < 0 && Events("win_level_") + Events("fail_level_") > 0)
-            judgedAtFrame = f;
+        if (zeroAtFrame < 0 && cd->timer <= 0) zeroAtFrame = frame;
     }
+    attempts.Unsubscribe(listener);
     EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", ""}));
     EXPECT_EQ(judgedAtFrame, zeroAtFrame + 1);
-    EXPECT_EQ(Events("win_level_"), 1);
+    ASSERT_EQ(attempts.records().size(), 1u);
+    const AttemptRecord& judged = attempts.records()[0];
+    EXPECT_EQ(judged.level, 1);
+    EXPECT_EQ(judged.result, AttemptResult::Won);
+    EXPECT_EQ(judged.cause, AttemptCause::Countdown);
+    EXPECT_GT(judged.time, 0);
+    EXPECT_EQ(Events("win_level_1"), 1);  // the analytics event is still sent
     EXPECT_TRUE(cd->endGame);
+}
+
+// A decided attempt stays decided: what would decide it again later is ignored.
+TEST_F(GameFlowTest, SecondDecisionForTheSameAttemptIsIgnored) {
+    struct Case {
+        const char* name;
+        bool deathFirst;  // else the countdown's win comes first
+    };
+    for (Case c : {Case{"death, then a countdown that passes", true},
+                   Case{"countdown win, then a death", false}}) {
+        SCOPED_TRACE(c.name);
+        // Two mains, one needed: the rule still passes after one death.
+        UseLevels({LevelText("L", "Normal", 2, c.deathFirst ? 1 : 2)});
+        Spawn(0);
+        auto& attempts = GameController::Instance()->attempts();
+        size_t before = attempts.records().size();
+        int wins = Events("win_level_"), fails = Events("fail_level_");
+        Level* level = LevelManager::Instance()->curLevel();
+        DrawController::Instance()->drawed = true;
+        CountDown::Instance()->endGame = false;
+        CountDown::Instance()->timer = 0.3f;
+        LevelManager::Instance()->StartLevel();
+        if (c.deathFirst) level->lstMainObj()[0]->Die();
+        session.RunSeconds(0.5);  // the countdown has judged
+        if (!c.deathFirst) level->lstMainObj()[0]->Die();
+        session.RunSeconds(1.2);  // the continuation has run
+
+        ASSERT_EQ(attempts.records().size(), before + 1);
+        const AttemptRecord& r = attempts.records().back();
+        EXPECT_EQ(r.result, c.deathFirst ? AttemptResult::Lost : AttemptResult::Won);
+        EXPECT_EQ(r.cause, c.deathFirst ? AttemptCause::MainDied : AttemptCause::Countdown);
+        EXPECT_EQ(Events("win_level_") - wins, c.deathFirst ? 0 : 1);
+        EXPECT_EQ(Events("fail_level_") - fails, c.deathFirst ? 1 : 0);
+        EXPECT_EQ(LevelManager::Instance()->indexLevel(), c.deathFirst ? 0 : 1);
+        EXPECT_EQ(session.Find("WinPanel") != nullptr, !c.deathFirst);
+        EXPECT_EQ(UIController::Instance()->Blocked(), !c.deathFirst) << "reset after a win";
+        UIController::Instance()->ShowMain();
+    }
 }
 
 TEST_F(GameFlowTest, SpawnReadsTheIndexWhenItRuns) {
@@ -263,6 +312,43 @@ TEST_F(GameFlowTest, ResultIconReportsOnlyWhenShown) {
     UIController::Instance()->ShowResult(true, false);
     EXPECT_EQ(Events("fail_level_"), 1);
     EXPECT_TRUE(UIController::Instance()->loseIcon->gameObject().activeSelf());
+}
+
+TEST_F(GameFlowTest, LevelLeftForHomeNeverFinishesAndPlayStartsItFresh) {
+    std::string why;
+    ASSERT_TRUE(session.PressButton("StartButton", &why)) << why;
+    session.RunSeconds(0.5);
+    Stroke solution;
+    ASSERT_TRUE(LoadSolution(1, solution, &why)) << why;
+    PlayStroke(session, solution);
+    session.RunSeconds(1);  // the countdown runs
+    int maxTime = LevelManager::Instance()->MaxTimeCountDown();
+    ASSERT_TRUE(session.PressButton("HomeButton", &why)) << why;
+    ASSERT_NE(session.Find("HomePanel"), nullptr);
+    session.RunSeconds(maxTime + 3.0);
+    auto& attempts = GameController::Instance()->attempts().records();
+    EXPECT_TRUE(attempts.empty()) << "decided behind the home screen";
+    EXPECT_EQ(LevelManager::Instance()->indexLevel(), 0);
+
+    ASSERT_TRUE(session.PressButton("StartButton", &why)) << why;
+    session.RunSeconds(0.5);
+    auto* ui = UIController::Instance();
+    EXPECT_EQ(session.Find("WinPanel"), nullptr);
+    EXPECT_NE(session.Find("MainPanel"), nullptr);
+    EXPECT_FALSE(ui->Blocked());
+    EXPECT_TRUE(DrawController::Instance()->points().empty()) << "the old line is still there";
+    EXPECT_EQ(DrawController::Instance()->lineRenderer()->positionCount(), 0);
+    EXPECT_FALSE(DrawController::Instance()->drawed);
+    EXPECT_EQ(ui->lvDesText->text, TextDefine::GetTextQuestion("1"));
+    EXPECT_EQ(LevelManager::Instance()->indexLevel(), 0);
+
+    // The fresh level plays as any other.
+    PlayStroke(session, solution);
+    session.RunSeconds(maxTime + 2.0);
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0].level, 1);
+    EXPECT_EQ(attempts[0].result, AttemptResult::Won);
+    EXPECT_NE(session.Find("WinPanel"), nullptr);
 }
 
 TEST(GameLaunchTest, FirstLaunchAndDayMarks) {

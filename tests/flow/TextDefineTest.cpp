@@ -26,15 +26,15 @@ protected:
     std::filesystem::path dir_, saved_;
 };
 
-TEST_F(TextDefineTest, RendersValuesAsCompactJsonWithoutQuotes) {
+TEST_F(TextDefineTest, TextsShowAsWrittenOtherValuesInTheirJsonForm) {
     Write(R"({"1": {"ques_text": "Say \"hi\"", "win_text": "Two\nlines"},
               "2": {"ques_text": 42, "win_text": true},
-              "3": {"ques_text": "tab\there \u0001 caf\u00e9 back\\slash"}})");
-    EXPECT_EQ(TextDefine::GetTextQuestion("1"), "Say \\hi\\");
-    EXPECT_EQ(TextDefine::GetTextWin("1"), "Two\\nlines");
+              "3": {"ques_text": "tab\there \u0001 caf\u00e9 back\\slash", "win_text": null}})");
+    EXPECT_EQ(TextDefine::GetTextQuestion("1"), "Say \"hi\"");
+    EXPECT_EQ(TextDefine::GetTextWin("1"), "Two\nlines");
     EXPECT_EQ(TextDefine::GetTextQuestion("2"), "42");
     EXPECT_EQ(TextDefine::GetTextWin("2"), "true");
-    EXPECT_EQ(TextDefine::GetTextQuestion("3"), "tab\\there \\u0001 caf\xC3\xA9 back\\\\slash");
+    EXPECT_EQ(TextDefine::GetTextQuestion("3"), "tab\there \x01 caf\xC3\xA9 back\\slash");
     EXPECT_EQ(TextDefine::GetTextWin("3"), "null");
     EXPECT_EQ(TextDefine::GetTextQuestion("9"), "null");
     EXPECT_EQ(TextDefine::GetTextWin("9"), "null");
@@ -46,10 +46,6 @@ TEST_F(TextDefineTest, EmptyKeyLoadsNothingAndResourceIsReadOnce) {
     EXPECT_EQ(TextDefine::GetTextQuestion("1"), "first");
     Write(R"({"1": {"ques_text": "second"}})");
     EXPECT_EQ(TextDefine::GetTextQuestion("1"), "first");
-}
-
-TEST_F(TextDefineTest, ControlCharactersUseUpperCaseHex) {
-    EXPECT_EQ(TextDefine::Compact(std::string("\x1f", 1)), "\"\\u001F\"");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/LayerNames.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 
@@ -124,7 +125,9 @@ TEST_F(ProbeFixture, MalformedTemplatesGiveOneClearMessage) {
          "bad.json: at /children/0/components/0/all/1: expected an object path (string) or null, "
          "got 4"},
         {R"({"children": [{"name": "B", "layer": 40}]})",
-         "bad.json: at /children/0/layer: expected an integer from 0 to 31, got 40"},
+         "bad.json: at /children/0/layer: expected a layer (0 to 31, or one of Default"},
+        {R"({"children": [{"name": "B", "layer": "Sky"}]})",
+         "bad.json: at /children/0/layer: expected a layer (0 to 31, or one of Default"},
         {R"({"colour": 1})", "bad.json: at /colour: unknown key \"colour\""},
         {R"({"template": "missing/file.json"})",
          "bad.json: at /template: missing/file.json: no such content file"},
@@ -138,6 +141,16 @@ TEST_F(ProbeFixture, MalformedTemplatesGiveOneClearMessage) {
         }
     }
     EXPECT_EQ(scene.objects().size(), 0u);  // validation leaves the scene alone
+}
+
+TEST_F(ProbeFixture, LayersAreGivenByNumberOrByName) {
+    LayerNames::Define("Water", 4);
+    TemplateRef t = Templates::Parse("l.json", R"({"layer": "Water", "children": [
+        {"name": "B", "layer": 7}, {"name": "C", "layer": "Default"}]})");
+    SceneObject* root = Templates::Instantiate(scene, t, nullptr);
+    EXPECT_EQ(root->layer(), 4);
+    EXPECT_EQ(root->transform().Find("B")->layer(), 7);
+    EXPECT_EQ(root->transform().Find("C")->layer(), 0);
 }
 
 TEST_F(ProbeFixture, ButtonStyleMethodBindingsCallTheirTarget) {

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
@@ -18,6 +20,12 @@ struct MassCase {
     float setMass;  // 0: leave the default
     float expectedMass;
 };
+
+void PrintTo(const MassCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{box: " << c.boxSize.x << " x " << c.boxSize.y
+        << ", density: " << c.density << ", autoMass: " << c.autoMass << ", setMass: " << c.setMass
+        << ", expectedMass: " << c.expectedMass << "}";
+}
 
 class Body2DMassTest : public PhysicsScene, public ::testing::WithParamInterface<MassCase> {};
 

@@ -1,10 +1,15 @@
 #include <cmath>
+#include <ostream>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/EdgeCollider.h"
+#include "engine/physics/PolygonCollider.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -25,6 +30,10 @@ std::vector<Vec2> DrawnStroke(float from, float to, int points) {
 }
 
 enum class Floor { StaticBox, StaticEdge };
+
+void PrintTo(Floor f, std::ostream* os) {
+    *os << (f == Floor::StaticBox ? "StaticBox" : "StaticEdge");
+}
 
 class EdgeColliderRestTest : public PhysicsScene, public ::testing::WithParamInterface<Floor> {};
 
@@ -65,9 +74,7 @@ TEST_P(EdgeColliderRestTest, DrawnLineOnDynamicBodyRestsOnFloorAndStopsFallingBa
 
 INSTANTIATE_TEST_SUITE_P(Floors, EdgeColliderRestTest,
                          ::testing::Values(Floor::StaticBox, Floor::StaticEdge),
-                         [](const auto& info) {
-                             return info.param == Floor::StaticBox ? "StaticBox" : "StaticEdge";
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(EdgeColliderTest, SetPointsKeepsTheFixturesOfUnchangedSegments) {
     SceneObject* line = Object("Line", {0, 0});
@@ -119,6 +126,11 @@ struct OutlineCase {
     std::vector<Vec2> points;
     Vec2 inside, outside;
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << "{" << c.points.size() << " points, inside: (" << c.inside.x << ", " << c.inside.y
+        << "), outside: (" << c.outside.x << ", " << c.outside.y << ")}";
+}
 
 class PolygonColliderTest : public PhysicsScene,
                             public ::testing::WithParamInterface<OutlineCase> {};

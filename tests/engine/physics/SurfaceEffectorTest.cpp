@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "engine/physics/SurfaceEffector.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
@@ -10,6 +12,11 @@ struct BeltCase {
     bool enabled;
     float expectedVelocity;
 };
+
+void PrintTo(const BeltCase& c, std::ostream* os) {
+    *os << std::boolalpha << "{speed: " << c.speed << ", enabled: " << c.enabled
+        << ", expectedVelocity: " << c.expectedVelocity << "}";
+}
 
 class SurfaceEffectorTest : public PhysicsScene, public ::testing::WithParamInterface<BeltCase> {};
 

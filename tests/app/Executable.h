@@ -1,0 +1,17 @@
+#pragma once
+// Runs the real inkguard executable headless, as a user would from a shell.
+#include <filesystem>
+#include <string>
+
+struct Outcome {
+    int status = -1;  // the exit status, -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+/// Runs `inkguard ARGS` (ARGS as a shell would split them) with the dummy video and audio drivers,
+/// in `cwd` when one is given.
+Outcome Execute(const std::string& args, const std::filesystem::path& cwd = {});
+
+/// A new empty directory under the temporary directory; the caller removes it.
+std::filesystem::path MakeScratchDir();

@@ -1,0 +1,278 @@
+// The docs tell the truth: their example scripts are the files in docs/examples and do what the
+// text says, the report shown is part of the real one, the buttons named are the scene's, and
+// every command written out in full runs.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/Executable.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const fs::path kSource = INKGUARD_SOURCE_DIR;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
+}
+
+// The bodies of the ```json blocks of a Markdown file, in order.
+std::vector<std::string> JsonBlocks(const fs::path& markdown) {
+    std::vector<std::string> blocks;
+    std::istringstream in(ReadText(markdown));
+    std::string line, body;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside && line == "```json") {
+            inside = true;
+            body.clear();
+        } else if (inside && line == "```") {
+            inside = false;
+            blocks.push_back(Trimmed(body));
+        } else if (inside) {
+            body += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+bool IsScript(const json& j) { return j.is_object() && j.size() == 1 && j.contains("steps"); }
+
+// Every member of `part` is in `whole` with a matching value: objects by key, arrays as an
+// ordered subsequence, numbers to the two decimals a doc shows.
+bool Contains(const json& whole, const json& part) {
+    if (part.is_object()) {
+        if (!whole.is_object()) return false;
+        for (auto& [key, value] : part.items())
+            if (!whole.contains(key) || !Contains(whole[key], value)) return false;
+        return true;
+    }
+    if (part.is_array()) {
+        if (!whole.is_array()) return false;
+        auto at = whole.begin();
+        for (const json& item : part) {
+            at = std::find_if(at, whole.end(), [&](const json& w) { return Contains(w, item); });
+            if (at == whole.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+    if (part.is_number() && whole.is_number())
+        return std::abs(part.get<double>() - whole.get<double>()) <= 0.006;
+    return part == whole;
+}
+
+json Report(const Outcome& r) {
+    auto report = json::parse(r.out, nullptr, false);
+    return report.is_discarded() ? json::object() : report;
+}
+
+std::vector<std::string> Results(const json& report) {
+    std::vector<std::string> results;
+    for (auto& a : report["attempts"])
+        results.push_back("level " + a["level"].dump() + " " + a["result"].get<std::string>());
+    return results;
+}
+
+bool Has(const json& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// What docs/scripting.md says each example does.
+struct ExampleCase {
+    const char* file;
+    std::function<void(const json& report)> claims;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << "docs/examples/" << c.file; }
+
+const ExampleCase kExamples[] = {
+    {"first-level.json",
+     [](const json& report) {
+         EXPECT_EQ(Results(report), std::vector<std::string>{"level 1 win"});
+         EXPECT_EQ(report["levelIndex"], 1);
+         EXPECT_EQ(report["prefs"]["level"], 1);
+         EXPECT_EQ(report["prefs"]["count_lv_unlock"], 1);
+         EXPECT_TRUE(Has(report["activePanels"], "MainPanel"));
+         EXPECT_FALSE(Has(report["activePanels"], "WinPanel"));
+     }},
+    {"lose-then-solution.json",
+     [](const json& report) {
+         EXPECT_EQ(Results(report), (std::vector<std::string>{"level 1 lose", "level 1 win"}));
+         EXPECT_TRUE(Has(report["activePanels"], "WinPanel"));
+     }},
+};
+
+class ScriptExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ScriptExample, RunsAndDoesWhatTheDocSays) {
+    Outcome r = Execute("run " + (kSource / "docs/examples" / GetParam().file).string());
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    GetParam().claims(Report(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, ScriptExample, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) {  // first-level.json -> FirstLevel
+                             std::string name;
+                             bool upper = true;
+                             for (char c : fs::path(info.param.file).stem().string()) {
+                                 if (c == '-') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? static_cast<char>(std::toupper(c)) : c;
+                                 upper = false;
+                             }
+                             return name;
+                         });
+
+TEST(Docs, ScriptsShownAreTheExampleFilesAndEachHasItsClaimsChecked) {
+    std::set<std::string> shown;
+    for (const std::string& block : JsonBlocks(kSource / "docs/scripting.md")) {
+        json j = json::parse(block, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << "not JSON:\n" << block;
+        if (!IsScript(j)) continue;
+        bool found = false;
+        for (auto& file : fs::directory_iterator(kSource / "docs/examples"))
+            if (Trimmed(ReadText(file.path())) == block) {
+                shown.insert(file.path().filename().string());
+                found = true;
+            }
+        EXPECT_TRUE(found) << "a script in docs/scripting.md is no file of docs/examples:\n"
+                           << block;
+    }
+    std::set<std::string> files, checked;
+    for (auto& file : fs::directory_iterator(kSource / "docs/examples"))
+        files.insert(file.path().filename().string());
+    for (const ExampleCase& c : kExamples) checked.insert(c.file);
+    EXPECT_EQ(shown, files) << "every example file is shown in docs/scripting.md";
+    EXPECT_EQ(checked, files) << "every example file has its claims in kExamples";
+}
+
+TEST(Docs, ReportShownIsPartOfTheFirstLevelsReport) {
+    json shown;
+    for (const std::string& block : JsonBlocks(kSource / "docs/scripting.md"))
+        if (json j = json::parse(block, nullptr, false); j.contains("attempts")) shown = j;
+    ASSERT_TRUE(shown.is_object()) << "docs/scripting.md shows no report";
+    Outcome r = Execute("run " + (kSource / "docs/examples/first-level.json").string());
+    json report = Report(r);
+    EXPECT_TRUE(Contains(report, shown)) << "shown:\n"
+                                         << shown.dump(1) << "\nreal:\n"
+                                         << report.dump(1);
+    std::set<std::string> shownKeys, realKeys;
+    for (auto& [key, value] : shown.items()) shownKeys.insert(key);
+    for (auto& [key, value] : report.items()) realKeys.insert(key);
+    EXPECT_EQ(shownKeys, realKeys) << "the report shown has every member";
+}
+
+// "Level7Button" -> "LevelNButton", "Star3" -> "StarN": the doc names those families once.
+std::string Family(const std::string& name) {
+    static const std::regex level("^Level[0-9]+Button$"), star("^Star[0-9]+$");
+    if (std::regex_match(name, level)) return "LevelNButton";
+    if (std::regex_match(name, star)) return "StarN";
+    return name;
+}
+
+TEST(Docs, ButtonsNamedAreTheScenesButtons) {
+    Outcome list = Execute("run --list-buttons");
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::set<std::string> listed;
+    std::istringstream lines(list.out);
+    for (std::string name, path; lines >> name >> path;) {
+        listed.insert(name);
+        listed.insert(Family(name));
+    }
+
+    // The second column of the table under "## Buttons".
+    std::string doc = ReadText(kSource / "docs/scripting.md");
+    size_t begin = doc.find("## Buttons");
+    ASSERT_NE(begin, std::string::npos);
+    std::istringstream section(doc.substr(begin, doc.find("\n## ", begin + 1) - begin));
+    std::set<std::string> named;
+    static const std::regex code("`([^`]+)`");
+    for (std::string line; std::getline(section, line);) {
+        if (line.rfind("| ", 0) != 0 || std::count(line.begin(), line.end(), '|') != 3) continue;
+        std::string cell = line.substr(line.find('|', 1) + 1);
+        for (std::sregex_iterator m(cell.begin(), cell.end(), code), end; m != end; ++m)
+            named.insert((*m)[1]);
+    }
+    for (const std::string& name : named)
+        EXPECT_TRUE(listed.count(name)) << name << " is named but is no button of the scene";
+    for (const std::string& name : listed)
+        if (Family(name) == name) {
+            EXPECT_TRUE(named.count(name)) << name << " is not named";
+        }
+}
+
+// Backquoted `inkguard ...` commands written out in full (no placeholder such as FILE, no
+// [optional] part): each runs from the source folder and succeeds.
+TEST(Docs, EveryCommandWrittenInFullRuns) {
+    static const std::regex command("`(?:[a-z/]*/)?inkguard ([^`]*)`");
+    static const std::regex placeholder("(^| )([A-Z]+(\\.json)?|WxH)( |$)|\\[");
+    fs::path out = MakeScratchDir();
+    int ran = 0;
+    std::vector<fs::path> docs = {kSource / "README.md"};
+    for (auto& f : fs::directory_iterator(kSource / "docs"))
+        if (f.path().extension() == ".md") docs.push_back(f.path());
+    for (const fs::path& doc : docs) {
+        std::string text = ReadText(doc);
+        for (std::sregex_iterator m(text.begin(), text.end(), command), end; m != end; ++m) {
+            std::string args = (*m)[1];
+            if (std::regex_search(args, placeholder)) continue;
+            SCOPED_TRACE(doc.filename().string() + ": inkguard " + args);
+            // Pictures go to the scratch folder, not into the sources.
+            args = std::regex_replace(args, std::regex("--png [^ ]+"),
+                                      "--png " + (out / "out.png").string());
+            Outcome r = Execute(args, kSource);
+            EXPECT_EQ(r.status, 0) << r.err;
+            ++ran;
+        }
+    }
+    EXPECT_GT(ran, 0);
+    if (fs::exists(out / "out.png")) {
+        EXPECT_EQ(ReadText(out / "out.png").substr(1, 3), "PNG");
+    }
+    fs::remove_all(out);
+}
+
+// docs/level-format.md shows the message of a bad field: make that very fault and compare.
+TEST(Docs, LoadErrorShownIsTheOneABadFieldGives) {
+    std::string doc = ReadText(kSource / "docs/level-format.md");
+    std::smatch m;
+    static const std::regex shown(
+        R"re(\n((\S+\.json): at (\S+): expected a number, got "(\w+)")\n)re");
+    ASSERT_TRUE(std::regex_search(doc, m, shown)) << "docs/level-format.md shows no load error";
+    const std::string message = m[1], file = m[2], pointer = m[3], bad = m[4];
+
+    fs::path dir = MakeScratchDir();
+    fs::copy(kSource / "content", dir / "content", fs::copy_options::recursive);
+    json level = json::parse(ReadText(dir / "content" / file));
+    ASSERT_TRUE(level.contains(json::json_pointer(pointer))) << pointer;
+    level[json::json_pointer(pointer)] = bad;
+    std::ofstream(dir / "content" / file) << level.dump(1);
+
+    Outcome r = Execute("check --content " + (dir / "content").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
+
+}  // namespace
