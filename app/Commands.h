@@ -5,6 +5,8 @@
 
 /// Exit status of every command for a malformed command line or unreadable input.
 constexpr int kUsageError = 2;
+/// `run` with a data dir that did not keep the progress (the report says why).
+constexpr int kNotSaved = 3;
 
 struct CommonFlags {
     std::filesystem::path contentDir;
