@@ -68,6 +68,25 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "events.jsonl"));
 }
 
+// The player wins level 1 and closes the game on the win panel; the next launch plays level 2.
+TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    auto won =
+        Script({{{"press", "StartButton"}}, {{"wait", 0.5}}, {{"solution", 1}}, {{"wait", 5.5}}});
+    Outcome first = Execute("run " + won.string() + data);
+    ASSERT_EQ(first.status, 0) << first.out;
+    auto panels = nlohmann::json::parse(first.out)["activePanels"];
+    ASSERT_NE(std::find(panels.begin(), panels.end(), "WinPanel"), panels.end());
+
+    auto play = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome second = Execute("run " + play.string() + data);
+    ASSERT_EQ(second.status, 0) << second.out;
+    auto report = nlohmann::json::parse(second.out);
+    EXPECT_EQ(report["levelIndex"], 1);
+    EXPECT_EQ(report["prefs"]["count_lv_unlock"], 1);
+    EXPECT_TRUE(HasLine(report, "start_level_ : 2"));
+}
+
 TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
     auto script = Script({{{"press", "NextButton"}}, {{"jump", 1}}});
     Outcome r = Execute("run " + script.string());
