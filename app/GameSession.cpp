@@ -45,6 +45,8 @@ GameSession::GameSession(const SessionOptions& options) {
         std::filesystem::path dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");
         prefs_ = engine::Prefs::Open(dir / "prefs.sqlite3");
+        if (!prefs_->saving())
+            notices_.push_back("Progress is not being saved: " + prefs_->notSavedReason());
         engine::Analytics::SetDataDir(dir);
         engine::RemoteConfig::SetDataDir(dir);
     } else {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
@@ -34,6 +35,8 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
+    /// What the player must be told once, e.g. that progress is not being saved (and why).
+    const std::vector<std::string>& notices() const { return notices_; }
     /// False when the scene could not be built; error() says why.
     bool ok() const { return root_ != nullptr; }
     const std::string& error() const { return error_; }
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     engine::SceneObject* root_ = nullptr;
     std::string error_;
+    std::vector<std::string> notices_;
 };

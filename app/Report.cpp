@@ -66,5 +66,6 @@ json ReportBuilder::Build(const engine::Log::Capture& capture) const {
         {"attempts", attempts_},
         {"events", events},
         {"time", session_.scene().time().time},
+        {"notices", session_.notices()},
     };
 }

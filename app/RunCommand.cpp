@@ -63,6 +63,9 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     auto opened = OpenSession(flags, /*asPlayer=*/true);
     if (!opened) return kUsageError;
     GameSession& session = *opened;
+    // The log is kept for the report; what the player must know goes to stderr as well.
+    for (const std::string& notice : session.notices())
+        std::cerr << "inkguard run: " << notice << "\n";
     ReportBuilder report(session);
     session.Frame();  // the first frame runs every Start
     report.Observe();

@@ -87,6 +87,31 @@ TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
     EXPECT_TRUE(HasLine(report, "start_level_ : 2"));
 }
 
+// A store that cannot be written: the player is told once, on stderr and in the report, and
+// the run plays on with its progress in memory.
+TEST_F(RunCommandTest, UnwritableStoreIsReportedOnceAndPlayGoesOn) {
+    std::filesystem::create_directories(dir / "data" / "prefs.sqlite3");
+    auto script = Script({{{"press", "StartButton"}},
+                          {{"wait", 0.5}},
+                          {{"solution", 1}},
+                          {{"wait", 5.5}},
+                          {{"press", "NextButton"}},
+                          {{"wait", 0.5}}});
+    Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    auto report = nlohmann::json::parse(r.out);
+    ASSERT_EQ(report["notices"].size(), 1u) << report["notices"];
+    const std::string notice = report["notices"][0];
+    EXPECT_EQ(notice.rfind("Progress is not being saved: ", 0), 0u) << notice;
+    size_t shown = 0;
+    for (size_t at = r.err.find(notice); at != std::string::npos; at = r.err.find(notice, at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 1u) << r.err;
+    EXPECT_EQ(report["levelIndex"], 1);
+    EXPECT_EQ(report["prefs"]["level"], 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "prefs.sqlite3"));
+}
+
 TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
     auto script = Script({{{"press", "NextButton"}}, {{"jump", 1}}});
     Outcome r = Execute("run " + script.string());
