@@ -63,10 +63,13 @@ void FieldCodec<Animator::Key>::Read(const json& j, Animator::Key& out, FieldCon
         ctx.Fail("a time of 0 or more seconds", j["t"]);
     }
     if (j.contains("scale")) {
-        if (j["scale"].is_number())
-            out.scale = {j["scale"].get<float>(), j["scale"].get<float>()};
-        else
+        if (j["scale"].is_number()) {
+            float both = 1;
+            ReadMember(j, "scale", both, ctx);
+            out.scale = {both, both};
+        } else {
             ReadMember(j, "scale", out.scale, ctx);
+        }
     }
     if (j.contains("rotation")) ReadMember(j, "rotation", out.rotation, ctx);
     if (j.contains("color")) ReadMember(j, "color", out.color, ctx);
@@ -145,14 +148,14 @@ void RegisterFrontendTypes() {
     TypeRegistry& r = TypeRegistry::Get();
 
     r.Register<Camera>("Camera")
-        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("orthographicSize", &Camera::orthographicSize, kPositive)
         .Field("rect", &Camera::rect)
         .Field("backgroundColor", &Camera::backgroundColor);
 
     r.Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("size", &SpriteRenderer::size)
+        .Field("size", &SpriteRenderer::size, kPositive)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("tiled", &SpriteRenderer::tiled);
@@ -165,17 +168,17 @@ void RegisterFrontendTypes() {
                                            l.SetPosition(static_cast<int>(i), points[i]);
                                    })
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("startWidth", &LineRenderer::startWidth)
-        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("startWidth", &LineRenderer::startWidth, kNonNegative)
+        .Field("endWidth", &LineRenderer::endWidth, kNonNegative)
         .Field("colorGradient", &LineRenderer::colorGradient)
         .Field("materialName", &LineRenderer::materialName)
         .Field("sortingOrder", &LineRenderer::sortingOrder);
 
     r.Register<ParticleEffect>("ParticleEffect")
-        .Field("duration", &ParticleEffect::duration)
-        .Field("count", &ParticleEffect::count)
+        .Field("duration", &ParticleEffect::duration, kNonNegative)
+        .Field("count", &ParticleEffect::count, Range{0, ParticleEffect::kMaxCount})
         .Field("speed", &ParticleEffect::speed)
-        .Field("size", &ParticleEffect::size)
+        .Field("size", &ParticleEffect::size, kNonNegative)
         .Field("gravity", &ParticleEffect::gravity)
         .Field("startColor", &ParticleEffect::startColor)
         .Field("endColor", &ParticleEffect::endColor)
@@ -190,7 +193,7 @@ void RegisterFrontendTypes() {
         .Method("Play", &Animator::Play);
 
     r.Register<Canvas>("Canvas")
-        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("referenceResolution", &Canvas::referenceResolution, kPositive)
         .Field("sortingOrder", &Canvas::sortingOrder);
 
     r.Register<RectTransform>("RectTransform")
@@ -209,7 +212,7 @@ void RegisterFrontendTypes() {
 
     r.Register<Label>("Label")
         .Field("text", &Label::text)
-        .Field("fontSize", &Label::fontSize)
+        .Field("fontSize", &Label::fontSize, Range{1, Label::kMaxFontSize})
         .Field("color", As<Label>(&Graphic::color))
         .Field("raycastTarget", As<Label>(&Graphic::raycastTarget))
         .Field("alignment", &Label::alignment)
@@ -230,16 +233,16 @@ void RegisterFrontendTypes() {
         .Field("scroll", &ScrollRect::scroll);
 
     r.Register<GridLayout>("GridLayout")
-        .Field("cellSize", &GridLayout::cellSize)
+        .Field("cellSize", &GridLayout::cellSize, kPositive)
         .Field("spacing", &GridLayout::spacing)
-        .Field("columns", &GridLayout::columns)
+        .Field("columns", &GridLayout::columns, Range{1, 1000})
         .Field("paddingTop", &GridLayout::paddingTop)
         .Method("Layout", &GridLayout::Layout);
 
     r.Register<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("loop", &AudioSource::loop)
-        .Field("volume", &AudioSource::volume)
+        .Field("volume", &AudioSource::volume, Range{0, 1})
         .Field("mute", &AudioSource::mute)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Method("Play", &AudioSource::Play)
