@@ -10,7 +10,9 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Report.h"
+#include "app/Script.h"
 #include "app/Stroke.h"
+#include "engine/content/Template.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/ui/Button.h"
@@ -41,21 +43,17 @@ std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer
 }  // namespace
 
 int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath) {
-    std::ifstream in(scriptPath);
+    std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         std::cerr << "inkguard run: cannot read " << scriptPath << "\n";
         return kUsageError;
     }
-    json script;
+    std::vector<ScriptStep> steps;
     try {
-        script = json::parse(in);
-    } catch (const json::exception& e) {
-        std::cerr << "inkguard run: " << scriptPath.string() << ": not valid JSON: " << e.what()
-                  << "\n";
-        return kUsageError;
-    }
-    if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array()) {
-        std::cerr << "inkguard run: " << scriptPath.string() << ": expected {\"steps\": [...]}\n";
+        steps =
+            ParseScript(scriptPath.string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    } catch (const engine::ContentError& e) {
+        std::cerr << "inkguard run: " << e.what() << "\n";
         return kUsageError;
     }
 
@@ -72,64 +70,17 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
 
     json stepResults = json::array();
     int failures = 0;
-    const json& steps = script["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
-        const json& step = steps[i];
-        json result = {{"step", i}};
-        std::string why;
-        bool ok = true;
-        if (step.contains("wait") && step["wait"].is_number()) {
-            double seconds = step["wait"].get<double>();
-            int frames = static_cast<int>(seconds * 60 + 0.5);
-            for (int f = 0; f < frames; ++f) {
-                session.Frame();
-                report.Observe();
-            }
-            result["wait"] = seconds;
-        } else if (step.contains("press") && step["press"].is_string()) {
-            result["press"] = step["press"];
-            ok = session.PressButton(step["press"].get<std::string>(), &why);
-            session.Frame();
-            report.Observe();
-        } else if (step.contains("stroke") || step.contains("solution")) {
-            Stroke stroke;
-            if (step.contains("solution")) {
-                ok = step["solution"].is_number_integer() &&
-                     LoadSolution(step["solution"].get<int>(), stroke, &why);
-                if (!step["solution"].is_number_integer())
-                    why = "\"solution\" takes a level number";
-                result["solution"] = step["solution"];
-            } else {
-                ok = ParseStroke(step["stroke"], stroke, &why);
-                result["stroke"] = stroke.points.size();
-            }
-            if (ok) {
-                int frames = PlayStroke(session, stroke);
-                result["frames"] = frames;
-                report.Observe();
-            }
-        } else if (step.contains("network") && step["network"].is_boolean()) {
-            bool reachable = step["network"].get<bool>();
-            engine::Network::SetReachableOverride(reachable);
-            result["network"] = reachable;
-            session.Frame();
-            report.Observe();
-        } else {
-            ok = false;
-            why = "unknown step: expected wait, press, stroke, solution or network";
-        }
-        result["ok"] = ok;
-        if (!ok) {
-            result["error"] = why;
-            ++failures;
-        }
-        stepResults.push_back(result);
+        json result = RunStep(session, report, steps[i], i);
+        if (!result["ok"].get<bool>()) ++failures;
+        stepResults.push_back(std::move(result));
     }
     engine::Network::SetReachableOverride(std::nullopt);
 
     json out = report.Build(capture);
     out["steps"] = stepResults;
-    std::cout << out.dump(2) << "\n";
+    // Log lines may carry bytes that are not UTF-8 (file names, other programs' messages).
+    std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     return failures == 0 ? 0 : 1;
 }
 

@@ -11,6 +11,10 @@ public:
 
     static std::string GetTextQuestion(const std::string& key);
     static std::string GetTextWin(const std::string& key);
+    /// Parses and checks the resource now (a session does at its start). Throws
+    /// engine::ContentError naming the file and the fault: missing, not JSON, not an object, or a
+    /// level's text that is an array or an object.
+    static void Load();
     /// Drops the parsed resource (tests load different content).
     static void ResetForTesting();
 

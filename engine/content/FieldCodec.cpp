@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/content/Resources.h"
+
 namespace engine {
 
 using nlohmann::json;
@@ -135,8 +137,13 @@ void FieldCodec<Sprite>::Read(const json& j, Sprite& out, FieldContext& ctx) {
         return;
     }
     if (!j.is_string()) ctx.Fail("a sprite resource name or null", j);
-    out = Sprites::Load(j.get<std::string>());
-    if (!out) ctx.Fail("an existing sprite resource", j);
+    std::string why;
+    out = Sprites::Load(j.get<std::string>(), &why);
+    if (out) return;
+    if (!Resources::Resolve(j.get<std::string>(), {".svg", ".png"}))
+        ctx.Fail("an existing sprite resource", j);
+    // The file is there but declares no usable size: its own fault, by its own name.
+    throw ContentError(ctx.file() + ": at " + ctx.pointer() + ": " + why);
 }
 
 void FieldCodec<AudioClip>::Read(const json& j, AudioClip& out, FieldContext& ctx) {

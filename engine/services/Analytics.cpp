@@ -27,7 +27,7 @@ void Analytics::Append(nlohmann::json event) {
         Log::Error("analytics: cannot append to " + (g_dir / "events.jsonl").string());
         return;
     }
-    out << event.dump() << '\n';
+    out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 void Analytics::LogEvent(const std::string& name) {

@@ -1,10 +1,13 @@
 #include "engine/services/Settings.h"
 
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Template.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -15,23 +18,38 @@ std::optional<nlohmann::json> g_settings;
 std::filesystem::path g_remoteDir;
 std::optional<nlohmann::json> g_remoteOverride;
 
-nlohmann::json LoadObject(const std::string& what, const std::optional<std::string>& text) {
+std::string g_settingsProblem;
+
+// The object in a JSON file; an empty one, with `problem` saying why, when it is not one.
+nlohmann::json LoadObject(const std::string& what, const std::optional<std::string>& text,
+                          std::string* problem = nullptr) {
     if (!text) return nlohmann::json::object();
+    std::string why;
     try {
-        auto j = nlohmann::json::parse(*text);
+        auto j = ParseJsonFile(what, *text);
         if (j.is_object()) return j;
-        Log::Error(what + ": expected a JSON object at the root");
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(what + ": " + e.what());
+        why = what + ": expected a JSON object at the root";
+    } catch (const ContentError& e) {
+        why = e.what();
     }
+    Log::Error(why);
+    if (problem) *problem = why;
     return nlohmann::json::object();
 }
 }  // namespace
 
 const nlohmann::json& Settings::Get() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_settings) g_settings = LoadObject("settings.json", Resources::ReadText("settings.json"));
+    if (!g_settings)
+        g_settings =
+            LoadObject("settings.json", Resources::ReadText("settings.json"), &g_settingsProblem);
     return *g_settings;
+}
+
+std::string Settings::Problem() {
+    Get();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_settingsProblem;
 }
 
 std::string Settings::String(const std::string& key, const std::string& fallback) {
@@ -43,6 +61,7 @@ std::string Settings::String(const std::string& key, const std::string& fallback
 void Settings::Reload() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_settings.reset();
+    g_settingsProblem.clear();
 }
 
 void RemoteConfig::SetDataDir(const std::filesystem::path& dir) {
@@ -74,7 +93,8 @@ int64_t RemoteConfig::GetLong(const std::string& key) {
     }
     auto it = values.find(key);
     if (it == values.end()) throw std::runtime_error("no remote value \"" + key + "\"");
-    if (!it->is_number_integer())
+    if (!it->is_number_integer() ||
+        (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)))
         throw std::runtime_error("remote value \"" + key + "\" is not an integer");
     return it->get<int64_t>();
 }

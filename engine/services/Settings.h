@@ -16,6 +16,9 @@ public:
     /// The settings object (empty when the file is missing or bad; the fault is logged once).
     static const nlohmann::json& Get();
     static std::string String(const std::string& key, const std::string& fallback = "");
+    /// Why settings.json could not be used ("settings.json: not valid JSON: ..."); empty when it
+    /// was read or is absent.
+    static std::string Problem();
     /// Reads the file again (a session may point at another content dir).
     static void Reload();
 };

@@ -112,13 +112,15 @@ TEST_F(RunCommandTest, UnwritableStoreIsReportedOnceAndPlayGoesOn) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "prefs.sqlite3"));
 }
 
-TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
-    auto script = Script({{{"press", "NextButton"}}, {{"jump", 1}}});
+// A step the game refuses fails with its reason; a step that is not one (see
+// ContentFaultsTest) stops the script before it starts.
+TEST_F(RunCommandTest, RefusedPressFailsItsStepWithAReason) {
+    auto script = Script({{{"press", "NextButton"}}, {{"wait", 0.1}}});
     Outcome r = Execute("run " + script.string());
     EXPECT_EQ(r.status, 1);
     auto report = nlohmann::json::parse(r.out);
     EXPECT_EQ(report["steps"][0]["error"], "no active object named \"NextButton\"");
-    EXPECT_FALSE(report["steps"][1]["ok"].get<bool>());
+    EXPECT_TRUE(report["steps"][1]["ok"].get<bool>());
     std::ofstream(dir / "broken.json") << "{";
     EXPECT_EQ(Execute("run " + (dir / "broken.json").string()).status, 2);
 }
