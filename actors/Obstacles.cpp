@@ -3,6 +3,8 @@
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "drawing/DrawController.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PolygonCollider.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"

@@ -3,7 +3,9 @@
 // objects and the targets that must be destroyed.
 #include "engine/core/Scene.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PolygonCollider.h"
 #include "engine/render/SpriteRenderer.h"
 
 class MainObjController;

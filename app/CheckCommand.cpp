@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
@@ -49,7 +50,7 @@ Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
     Outcome out;
     out.frames = framesSoFar;
     const auto& attempts = GameController::Instance()->attempts().records();
-    int limit = static_cast<int>(seconds * 60);
+    int limit = static_cast<int>(seconds * engine::kFrameRate);
     for (int f = 0; f < limit && attempts.empty(); ++f) {
         session.Frame();
         ++out.frames;
@@ -58,7 +59,7 @@ Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
         out.result = AttemptLog::Name(attempts.front().result);
         out.decidedBy = AttemptLog::Name(attempts.front().cause);
     }
-    out.time = out.frames / 60.0;
+    out.time = out.frames * engine::kFrameTime;
     return out;
 }
 

@@ -2,9 +2,9 @@
 
 #include <deque>
 
-#include "engine/content/FieldCodec.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
@@ -12,54 +12,14 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
-#include "flow/GameTypes.h"
+#include "flow/FlowRegistration.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "flow/TextDefine.h"
-
-namespace {
-
-// The physics block of settings.json. Throws ContentError naming the file, the path and what
-// was expected.
-void ApplyPhysicsSettings(engine::Scene& scene) {
-    if (std::string problem = engine::Settings::Problem(); !problem.empty())
-        throw engine::ContentError(problem);
-    const auto& settings = engine::Settings::Get();
-    auto& world = engine::PhysicsWorld::Of(scene);
-    auto physics = settings.find("physics");
-    if (physics == settings.end()) return;
-    engine::FieldContext ctx("settings.json", nullptr);
-    ctx.Enter("physics");
-    if (!physics->is_object()) ctx.Fail("an object {\"gravity\", \"ignoreLayerPairs\"}", *physics);
-    for (auto& [key, value] : physics->items()) {
-        ctx.Enter(key);
-        if (key == "gravity") {
-            engine::Vec2 g;
-            engine::FieldCodec<engine::Vec2>::Read(value, g, ctx);
-            world.setGravity(g);
-        } else if (key == "ignoreLayerPairs") {
-            if (!value.is_array()) ctx.Fail("an array of layer pairs [a, b]", value);
-            for (size_t i = 0; i < value.size(); ++i) {
-                ctx.Enter(std::to_string(i));
-                const auto& p = value[i];
-                long long a = 0, b = 0;
-                if (!p.is_array() || p.size() != 2 || !engine::FieldInteger(p[0], 0, 31, a) ||
-                    !engine::FieldInteger(p[1], 0, 31, b))
-                    ctx.Fail("a pair of layers [a, b], each from 0 to 31", p);
-                world.SetLayerCollision(static_cast<int>(a), static_cast<int>(b), false);
-                ctx.Leave();
-            }
-        } else {
-            ctx.Fail("only \"gravity\" and \"ignoreLayerPairs\" in the physics settings", value);
-        }
-        ctx.Leave();
-    }
-}
-
-}  // namespace
 
 GameSession::GameSession(const SessionOptions& options) {
     engine::Log::SetQuiet(options.quietLog);
@@ -89,7 +49,7 @@ GameSession::GameSession(const SessionOptions& options) {
     scene_->input().screenHeight = options.screenHeight;
     engine::UiRouter::Install(*scene_);
     try {
-        ApplyPhysicsSettings(*scene_);
+        engine::PhysicsSettings::Load().ApplyTo(engine::PhysicsWorld::Of(*scene_));
         TextDefine::Load();
         engine::TemplateRef t = engine::Templates::Load("scene.json");
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
@@ -43,9 +44,9 @@ public:
 
     engine::Scene& scene() { return *scene_; }
     engine::Prefs& prefs() { return *prefs_; }
-    /// One frame of `dt` seconds (the window passes real time; tools 1/60).
-    void Frame(double dt = 1.0 / 60.0);
-    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+    /// One frame of `dt` seconds (the window passes real time; tools one frame time).
+    void Frame(double dt = engine::kFrameTime);
+    void RunSeconds(double seconds, double dt = engine::kFrameTime);
 
     /// The active object with this name, searched breadth-first under the scene's roots.
     engine::SceneObject* Find(const std::string& name) const;

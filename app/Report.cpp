@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
+#include "screens/ActiveSwitch.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
 

@@ -4,6 +4,7 @@
 #include "app/Report.h"
 #include "engine/content/ContentJson.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Network.h"
 
 using nlohmann::json;
@@ -76,7 +77,7 @@ json RunStep(GameSession& session, ReportBuilder& report, const ScriptStep& step
     };
     switch (step.kind) {
         case ScriptStep::Kind::Wait: {
-            auto frames = static_cast<long>(step.seconds * 60 + 0.5);
+            auto frames = static_cast<long>(step.seconds * engine::kFrameRate + 0.5);
             for (long f = 0; f < frames; ++f) frame();
             result["wait"] = step.seconds;
             break;

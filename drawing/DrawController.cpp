@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "drawing/DrawingLayers.h"
 #include "drawing/PointCheck.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/EdgeCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
 #include "flow/CountDown.h"
@@ -21,7 +24,7 @@ constexpr float kFollowSpeed = 70;  // world units per second, and the gain per 
 constexpr float kBeginCheckRadius = 0.1f;
 constexpr float kDragCheckRadius = 0.08f;
 
-bool IsForbiddenLayer(int layer) { return layer == 10 || layer == 11; }
+bool IsForbiddenLayer(int layer) { return layer == kNoDrawZoneLayer || layer == kNoDrawBodyLayer; }
 
 bool GameBlocksDrawing() {
     GameController* gc = GameController::Instance();

@@ -6,7 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/Body2D.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/EdgeCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "flow/Singleton.h"

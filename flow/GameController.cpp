@@ -1,9 +1,11 @@
 #include "flow/GameController.h"
 
+#include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RemoteConfig.h"
 #include "engine/services/Settings.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
@@ -36,7 +38,7 @@ void GameController::Awake() {
     }
     UIController::Instance()->OpenHint();
     if (shopUI) shopUI->SetText();
-    scene().input().targetFrameRate = 60;
+    scene().input().targetFrameRate = engine::kFrameRate;
     scene().input().multiTouchEnabled = false;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/SettingUI.h"
 
 #include "screens/HomeUI.h"
+#include "screens/SoundController.h"
 
 void SettingUI::Start() {
     engine::Ref<SettingUI> self(this);

@@ -4,14 +4,7 @@
 #include "flow/GameController.h"
 #include "screens/UIController.h"
 
-void AdManager::Awake() {
-    if (instance && instance.get() != this) {
-        scene().DestroyImmediate(&gameObject());
-        return;
-    }
-    scene().DontDestroyOnLoad(&gameObject());
-    instance = this;
-}
+void AdManager::Awake() { KeepInstance(instance, *this); }
 
 // No ad network is connected yet: every ad object is missing, so it counts as not loaded and
 // nothing is requested for it.

@@ -2,6 +2,7 @@
 // The game's ad placements. The ad network is reached through engine/services; until its SDK
 // has initialised and created the ads, every ad counts as not loaded and nothing is shown.
 #include "engine/core/Scene.h"
+#include "flow/Singleton.h"
 
 enum class RewardType : int { skip = 0, hint = 1, getKey = 2 };
 

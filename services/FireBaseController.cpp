@@ -5,14 +5,7 @@
 #include "engine/services/Settings.h"
 #include "flow/LevelManager.h"
 
-void FireBaseController::Awake() {
-    if (!instance) {
-        scene().DontDestroyOnLoad(&gameObject());
-        instance = this;
-    } else if (instance.get() != this) {
-        scene().Destroy(&gameObject());
-    }
-}
+void FireBaseController::Awake() { KeepInstance(instance, *this); }
 
 void FireBaseController::LogNamed(const std::string& name) {
     engine::Analytics::LogEvent(name);

@@ -4,7 +4,7 @@
 
 #include "flow/Singleton.h"
 
-class FireBaseController : public Singleton<FireBaseController> {
+class FireBaseController : public engine::Behaviour {
 public:
     static inline engine::Ref<FireBaseController> instance;
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "engine/platform/Log.h"
-#include "engine/render/SdlHandles.h"
+#include "engine/platform/SdlSubsystem.h"
 
 namespace engine {
 

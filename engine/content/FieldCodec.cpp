@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/content/Resources.h"
+#include "engine/core/LayerNames.h"
 
 namespace engine {
 
@@ -67,6 +67,35 @@ bool ParseHex(const std::string& s, Color& out) {
 }
 }  // namespace
 
+void OnlyKeys(const json& j, const std::set<std::string>& allowed, const std::string& what,
+              FieldContext& ctx) {
+    for (auto& [key, value] : j.items()) {
+        if (allowed.count(key)) continue;
+        std::string list;
+        for (auto& k : allowed) list += (list.empty() ? "" : ", ") + k;
+        ctx.Fail(what + " with only " + list, j);
+    }
+}
+
+std::string RequiredString(const json& j, const char* key, const std::string& what,
+                           FieldContext& ctx) {
+    if (!j.contains(key) || !j[key].is_string())
+        ctx.Fail(what + " with a \"" + key + "\" string", j);
+    return j[key].get<std::string>();
+}
+
+std::optional<int> ParseLayer(const json& j) {
+    if (j.is_number_integer()) {
+        long long layer = 0;
+        if (FieldInteger(j, 0, LayerNames::kCount - 1, layer)) return static_cast<int>(layer);
+        return std::nullopt;
+    }
+    if (j.is_string()) return LayerNames::Find(j.get<std::string>());
+    return std::nullopt;
+}
+
+std::string LayerExpectation() { return "a layer (0 to 31, or one of " + LayerNames::List() + ")"; }
+
 SceneObject* ReadObjectPath(const json& j, FieldContext& ctx) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) ctx.Fail("an object path (string) or null", j);
@@ -128,67 +157,6 @@ void FieldCodec<Gradient>::Read(const json& j, Gradient& out, FieldContext& ctx)
         ctx.Leave();
         out.keys.push_back({t, c});
         ctx.Leave();
-    }
-}
-
-void FieldCodec<Sprite>::Read(const json& j, Sprite& out, FieldContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return;
-    }
-    if (!j.is_string()) ctx.Fail("a sprite resource name or null", j);
-    std::string why;
-    out = Sprites::Load(j.get<std::string>(), &why);
-    if (out) return;
-    if (!Resources::Resolve(j.get<std::string>(), {".svg", ".png"}))
-        ctx.Fail("an existing sprite resource", j);
-    // The file is there but declares no usable size: its own fault, by its own name.
-    throw ContentError(ctx.file() + ": at " + ctx.pointer() + ": " + why);
-}
-
-void FieldCodec<AudioClip>::Read(const json& j, AudioClip& out, FieldContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return;
-    }
-    if (!j.is_string()) ctx.Fail("a clip name or null", j);
-    // Clips are made at build time: a missing file is not a content fault, it plays nothing.
-    out = AudioClips::Load(j.get<std::string>());
-}
-
-void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out,
-                                          FieldContext& ctx) {
-    if (j.is_null()) {
-        out.reset();
-        return;
-    }
-    if (!j.is_object()) ctx.Fail("a material {\"name\", \"friction\", \"bounciness\"} or null", j);
-    // Materials with the same name share one instance, as shared materials do.
-    static std::map<std::string, PhysicsMaterialRef> shared;
-    std::string name = j.value("name", std::string());
-    auto m = std::make_shared<PhysicsMaterial2D>();
-    m->name = name;
-    for (auto& [k, v] : j.items()) {
-        if (k == "name") {
-            if (!v.is_string()) ctx.Fail("a string for the material name", v);
-        } else if (k == "friction" || k == "bounciness") {
-            double number = 0;
-            if (!FieldNumber(v, number) || number < 0)
-                ctx.Fail("a number of 0 or more for " + k, v);
-            (k == "friction" ? m->friction : m->bounciness) = static_cast<float>(number);
-        } else {
-            ctx.Fail("only name, friction and bounciness in a material", j);
-        }
-    }
-    if (!name.empty()) {
-        auto [it, added] = shared.emplace(name, m);
-        if (!added) {
-            it->second->friction = m->friction;
-            it->second->bounciness = m->bounciness;
-        }
-        out = it->second;
-    } else {
-        out = m;
     }
 }
 

@@ -4,18 +4,17 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/content/Template.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -33,7 +32,9 @@ public:
     const std::string& file() const { return file_; }
 
     /// The object at a template path of this instantiation; null when absent.
-    SceneObject* FindObject(const std::string& path) const { return instance_->Find(path); }
+    SceneObject* FindObject(const std::string& path) const {
+        return instance_ ? instance_->Find(path) : nullptr;
+    }
     const std::shared_ptr<InstanceContext>& instance() const { return instance_; }
 
 private:
@@ -41,6 +42,20 @@ private:
     std::shared_ptr<InstanceContext> instance_;
     std::vector<std::string> pointer_;
 };
+
+/// Fails unless every key of the object `j` is in `allowed`; `what` names the value for the
+/// message ("an animation key").
+void OnlyKeys(const nlohmann::json& j, const std::set<std::string>& allowed,
+              const std::string& what, FieldContext& ctx);
+/// The string member `key` of the object `j`; fails when it is missing or not a string.
+std::string RequiredString(const nlohmann::json& j, const char* key, const std::string& what,
+                           FieldContext& ctx);
+
+/// A layer given as a number from 0 to 31 or by a name defined with LayerNames; empty when `j` is
+/// neither.
+std::optional<int> ParseLayer(const nlohmann::json& j);
+/// What ParseLayer accepts, for messages: "a layer (0 to 31, or one of Default, ...)".
+std::string LayerExpectation();
 
 /// Names of an enumeration's values, for templates (values may also be given as integers).
 template <class E>
@@ -91,6 +106,9 @@ void CheckRange(const V& value, const Range& range, const nlohmann::json& j, Fie
     }
 }
 
+/// How a field type is read from JSON. Each module declares the specialisations for its own types
+/// next to its registration (engine/physics/PhysicsRegistration.h and so on); a field of a type
+/// without a visible specialisation does not compile.
 template <class T, class Enable = void>
 struct FieldCodec;
 
@@ -180,18 +198,6 @@ struct FieldCodec<Rect> {
     static void Read(const nlohmann::json& j, Rect& out, FieldContext& ctx);
 };
 template <>
-struct FieldCodec<Sprite> {
-    static void Read(const nlohmann::json& j, Sprite& out, FieldContext& ctx);
-};
-template <>
-struct FieldCodec<AudioClip> {
-    static void Read(const nlohmann::json& j, AudioClip& out, FieldContext& ctx);
-};
-template <>
-struct FieldCodec<PhysicsMaterialRef> {
-    static void Read(const nlohmann::json& j, PhysicsMaterialRef& out, FieldContext& ctx);
-};
-template <>
 struct FieldCodec<TemplateRef> {
     static void Read(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx);
 };
@@ -221,6 +227,14 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         out = c;
     }
 };
+
+/// Reads the member `key` of the object `j` into `out`, with the key in the path of messages.
+template <class V>
+void ReadMember(const nlohmann::json& j, const char* key, V& out, FieldContext& ctx) {
+    ctx.Enter(key);
+    FieldCodec<V>::Read(j[key], out, ctx);
+    ctx.Leave();
+}
 
 template <class T>
 struct FieldCodec<std::vector<T>> {

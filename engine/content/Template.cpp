@@ -148,10 +148,9 @@ private:
         }
         if (node.contains("layer")) {
             const json& l = node["layer"];
-            long long layer = 0;
-            if (!FieldInteger(l, 0, 31, layer))
-                Fail(file, at("layer"), "an integer from 0 to 31", l);
-            obj->setLayer(static_cast<int>(layer));
+            std::optional<int> layer = ParseLayer(l);
+            if (!layer) Fail(file, at("layer"), LayerExpectation(), l);
+            obj->setLayer(*layer);
         }
         if (node.contains("position")) {
             Vec3 p;

@@ -139,4 +139,10 @@ private:
     std::map<std::string, TypeInfo> types_;
 };
 
+/// A member of a base class, as a member of T, for TypeRegistry::Builder<T>::Field.
+template <class T, class B, class F>
+F T::*As(F B::*member) {
+    return static_cast<F T::*>(member);
+}
+
 }  // namespace engine

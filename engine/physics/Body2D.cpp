@@ -8,8 +8,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/Box2DMath.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 namespace engine {
 
@@ -30,9 +31,6 @@ b2BodyType ToB2(BodyType t) {
     }
     return b2_dynamicBody;
 }
-
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-Vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
 
 }  // namespace
 
@@ -80,7 +78,7 @@ b2Body* Body2D::EnsureBody() {
     def.type = ToB2(type_);
     def.position.Set(p.x, p.y);
     def.angle = deg * kDeg2Rad;
-    def.linearVelocity = B2(initialVelocity_);
+    def.linearVelocity = ToB2(initialVelocity_);
     def.angularVelocity = initialAngular_ * kDeg2Rad;
     def.linearDamping = linearDrag_;
     def.angularDamping = angularDrag_;
@@ -153,12 +151,12 @@ void Body2D::setGravityScale(float g) {
 }
 
 Vec2 Body2D::velocity() const {
-    return body_ ? ToVec(body_->GetLinearVelocity()) : initialVelocity_;
+    return body_ ? FromB2(body_->GetLinearVelocity()) : initialVelocity_;
 }
 
 void Body2D::setVelocity(Vec2 v) {
     if (body_)
-        body_->SetLinearVelocity(B2(v));
+        body_->SetLinearVelocity(ToB2(v));
     else
         initialVelocity_ = v;
 }
@@ -313,7 +311,7 @@ void Body2D::PreStep(float dt) {
     }
     SyncFromTransform();
     if (massDirty_) ApplyMass();
-    stepStartPosition_ = ToVec(body_->GetPosition());
+    stepStartPosition_ = FromB2(body_->GetPosition());
     stepStartAngle_ = body_->GetAngle();
     bool move = hasMoveTarget_;
     Vec2 force = pendingForce_;
@@ -326,7 +324,7 @@ void Body2D::PreStep(float dt) {
         return;
     }
     if (type_ == BodyType::Static) {
-        if (move) body_->SetTransform(B2(moveTarget_), stepStartAngle_);
+        if (move) body_->SetTransform(ToB2(moveTarget_), stepStartAngle_);
         return;
     }
     b2Vec2 v = body_->GetLinearVelocity();
@@ -336,12 +334,12 @@ void Body2D::PreStep(float dt) {
     if (move) {
         Vec2 delta = moveTarget_ - stepStartPosition_;
         if (delta.Length() > 0.9f * b2_maxTranslation) {
-            body_->SetTransform(B2(moveTarget_), stepStartAngle_);
+            body_->SetTransform(ToB2(moveTarget_), stepStartAngle_);
             stepStartPosition_ = moveTarget_;
         } else {
             // A velocity rather than a teleport, so that the solver pushes what is in the way.
-            savedVelocity_ = ToVec(v);
-            body_->SetLinearVelocity(B2(delta / dt));
+            savedVelocity_ = FromB2(v);
+            body_->SetLinearVelocity(ToB2(delta / dt));
             body_->SetGravityScale(0);
             body_->SetLinearDamping(0);
             moving_ = true;
@@ -349,14 +347,14 @@ void Body2D::PreStep(float dt) {
         body_->SetAwake(true);
     }
     if (type_ == BodyType::Dynamic && (force.x != 0 || force.y != 0))
-        body_->ApplyForceToCenter(B2(force), true);  // Box2D clears forces after the step
+        body_->ApplyForceToCenter(ToB2(force), true);  // Box2D clears forces after the step
 }
 
 void Body2D::PostStep() {
     if (!body_ || !body_->IsEnabled()) return;
     if (moving_) {
         moving_ = false;
-        body_->SetLinearVelocity(B2(savedVelocity_));
+        body_->SetLinearVelocity(ToB2(savedVelocity_));
         body_->SetGravityScale(EffectiveGravityScale());
         body_->SetLinearDamping(linearDrag_);
     }
@@ -365,7 +363,7 @@ void Body2D::PostStep() {
     if (FrozenAll()) {
         if (p.x != stepStartPosition_.x || p.y != stepStartPosition_.y ||
             body_->GetAngle() != stepStartAngle_)
-            body_->SetTransform(B2(stepStartPosition_), stepStartAngle_);
+            body_->SetTransform(ToB2(stepStartPosition_), stepStartAngle_);
         body_->SetLinearVelocity({0, 0});
         body_->SetAngularVelocity(0);
         return;

@@ -1,8 +1,10 @@
+#include "engine/physics/BoxCollider.h"
+
 #include <algorithm>
 
 #include <box2d/b2_polygon_shape.h>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/internal/Box2DMath.h"
 
 namespace engine {
 
@@ -25,7 +27,7 @@ void BoxCollider::BuildShapes(b2Body* body, const ShapeFrame& frame) {
     float hx = std::max(std::abs(size_.x * frame.scale.x) * 0.5f, kMinHalfExtent);
     float hy = std::max(std::abs(size_.y * frame.scale.y) * 0.5f, kMinHalfExtent);
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, frame.Map(offset()), frame.radians);
+    box.SetAsBox(hx, hy, ToB2(frame.Map(offset())), frame.radians);
     if (edgeRadius_ > 0) box.m_radius = edgeRadius_ * frame.MaxScale();
     AddFixture(body, box);
 }

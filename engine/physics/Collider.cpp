@@ -9,9 +9,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Body2D.h"
-#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SurfaceEffector.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -8,16 +8,15 @@
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SurfaceEffector.h"
+#include "engine/physics/internal/Box2DMath.h"
 
 namespace engine {
 
 namespace {
 
-Vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
-
 Vec2 RelativeVelocity(const b2Contact& c) {
-    return ToVec(c.GetFixtureB()->GetBody()->GetLinearVelocity() -
-                 c.GetFixtureA()->GetBody()->GetLinearVelocity());
+    return FromB2(c.GetFixtureB()->GetBody()->GetLinearVelocity() -
+                  c.GetFixtureA()->GetBody()->GetLinearVelocity());
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     b2WorldManifold wm;
     wm.normal.SetZero();
     contact->GetWorldManifold(&wm);
-    events_.push_back({p.trigger ? Kind::Trigger : Kind::Enter, p.a, p.b, ToVec(wm.normal),
+    events_.push_back({p.trigger ? Kind::Trigger : Kind::Enter, p.a, p.b, FromB2(wm.normal),
                        RelativeVelocity(*contact)});
 }
 

@@ -1,3 +1,5 @@
+#include "engine/physics/EdgeCollider.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/internal/Box2DMath.h"
 
 namespace engine {
 
@@ -39,8 +41,8 @@ void EdgeCollider::OnBodyTypeChanged() {
 }
 
 b2Fixture* EdgeCollider::MakeSegment(b2Body* body, const ShapeFrame& frame, size_t i) {
-    b2Vec2 a = frame.Map(points_[i] + offset());
-    b2Vec2 b = frame.Map(points_[i + 1] + offset());
+    b2Vec2 a = ToB2(frame.Map(points_[i] + offset()));
+    b2Vec2 b = ToB2(frame.Map(points_[i + 1] + offset()));
     b2Vec2 d = b - a;
     b2Vec2 mid = 0.5f * (a + b);
     float len = d.Length();

@@ -12,8 +12,8 @@
 
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ContactTracker.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 namespace engine {
 

@@ -1,8 +1,10 @@
+#include "engine/physics/PolygonCollider.h"
+
 #include <box2d/b2_common.h>
 #include <box2d/b2_polygon_shape.h>
 
-#include "engine/physics/Collider.h"
 #include "engine/physics/PolygonDecomposition.h"
+#include "engine/physics/internal/Box2DMath.h"
 
 namespace engine {
 
@@ -35,7 +37,7 @@ void PolygonCollider::BuildShapes(b2Body* body, const ShapeFrame& frame) {
     std::vector<Vec2> mapped;
     mapped.reserve(points_.size());
     for (Vec2 p : points_) {
-        b2Vec2 m = frame.Map(p + offset());
+        b2Vec2 m = ToB2(frame.Map(p + offset()));
         mapped.push_back({m.x, m.y});
     }
     for (const auto& piece : DecomposePolygon(mapped, b2_maxPolygonVertices, kWeld)) {

@@ -1,12 +1,14 @@
 #include "engine/physics/ShapeFrame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
-b2Vec2 ShapeFrame::Map(Vec2 p) const {
+Vec2 ShapeFrame::Map(Vec2 p) const {
     float x = p.x * scale.x, y = p.y * scale.y;
     float c = std::cos(radians), s = std::sin(radians);
     return {translation.x + x * c - y * s, translation.y + x * s + y * c};

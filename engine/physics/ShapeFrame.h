@@ -1,7 +1,5 @@
 #pragma once
 // Where a collider's shapes sit in its body's frame.
-#include <box2d/b2_math.h>
-
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -17,7 +15,7 @@ struct ShapeFrame {
     bool operator==(const ShapeFrame&) const = default;
 
     /// Maps a point of the collider object's space into body space.
-    b2Vec2 Map(Vec2 p) const;
+    Vec2 Map(Vec2 p) const;
     /// The largest absolute scale, for round things (circles, radii).
     float MaxScale() const;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/render/internal/Renderer.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SdlHandles.h"
 
 namespace engine {
 
+class Renderer;
 class Scene;
 
 class Offscreen {

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <csignal>
 
+#include <SDL.h>
+
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SdlSubsystem.h"
+#include "engine/render/internal/Renderer.h"
 
 namespace engine {
 
@@ -36,6 +40,8 @@ void RestoreSignalHandlers() {
 }
 
 }  // namespace
+
+Window::Window(const WindowOptions& options) : options_(options) {}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     std::unique_ptr<Window> w(new Window(options));

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
+#include "engine/core/FrameRate.h"
 #include "engine/core/Math.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SdlHandles.h"
 
 namespace engine {
 
+class Renderer;
 class Scene;
+class SdlSubsystem;
 
 struct WindowOptions {
     std::string title = "Inkguard";
@@ -20,7 +20,7 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;  // fills the desktop at its own resolution
     bool vsync = true;
-    int frameRate = 60;  // frames per second when there is no vsync (or targetFrameRate is unset)
+    int frameRate = kFrameRate;  // frames per second without vsync (or targetFrameRate unset)
 };
 
 /// A resizable, high-DPI aware window with a renderer. The mouse's left button and the first
@@ -60,7 +60,7 @@ public:
 
 private:
     enum class Owner { None, Mouse, Finger };
-    explicit Window(const WindowOptions& options) : options_(options) {}
+    explicit Window(const WindowOptions& options);
     void UpdateSize();
     Vec2 FromWindowPoints(int x, int y) const;
     void Press(Owner owner, Vec2 at);
@@ -75,7 +75,7 @@ private:
     bool quit_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     Owner owner_ = Owner::None;
-    SDL_FingerID finger_ = 0;
+    int64_t finger_ = 0;  // SDL_FingerID
     bool down_ = false;
     bool pressedThisPump_ = false;
     bool releasePending_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/Obstacles.h"
+#include "engine/physics/PolygonCollider.h"
 #include "tests/actors/ActorScene.h"
 
 namespace actortest {

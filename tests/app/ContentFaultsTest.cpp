@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
               "settings.json: at /physics/gravity: expected [x, y]"},
         Fault{"LayerPairOfTheWrongType",
               Set("settings.json", "/physics/ignoreLayerPairs/0", json::array({8, "x"})), kPlay, "",
-              "settings.json: at /physics/ignoreLayerPairs/0: expected"},
+              "settings.json: at /physics/ignoreLayerPairs/0/1: expected a layer"},
         Fault{"TwoBillionParticles",
               Set("levels/001.json", "/children/2/components/0/count", 2000000000), kPlay, "",
               "levels/001.json: at /children/2/components/0/count: expected an integer from 0 "

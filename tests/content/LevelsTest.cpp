@@ -7,6 +7,7 @@
 #include "actors/MainObjController.h"
 #include "app/GameSession.h"
 #include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
@@ -43,7 +44,8 @@ TEST(LevelsTest, CarelessLineInAnEmptyCornerFailsEveryLevel) {
         for (int k = 0; k <= 8; ++k) careless.points.push_back({-18.0f + 0.5f * k, -32.0f});
         PlayStroke(*s, careless);
         const auto& attempts = GameController::Instance()->attempts().records();
-        for (int f = 0; f < (maxTime + 4) * 60 && attempts.empty(); ++f) s->Frame();
+        for (int f = 0; f < (maxTime + 4) * engine::kFrameRate && attempts.empty(); ++f)
+            s->Frame();
         ASSERT_FALSE(attempts.empty()) << "level " << i + 1 << " was never judged";
         EXPECT_EQ(attempts.front().result, AttemptResult::Lost)
             << "level " << i + 1 << " is won by a careless line";

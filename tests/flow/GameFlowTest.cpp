@@ -7,6 +7,8 @@
 #include "app/Stroke.h"
 #include "drawing/DrawController.h"
 #include "engine/content/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/services/Analytics.h"

@@ -1,3 +1,6 @@
+#include <string>
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
@@ -8,6 +11,25 @@ namespace {
 class Keeper : public Singleton<Keeper> {
 public:
     int value = 7;
+};
+
+// Counts the starts of every instance, the removed duplicates' included.
+template <class Self>
+struct StartCounter {
+    static inline int starts = 0;
+};
+
+class Based : public Singleton<Based>, public StartCounter<Based> {
+public:
+    void Start() override { ++starts; }
+};
+
+class Slotted : public engine::Behaviour, public StartCounter<Slotted> {
+public:
+    static inline engine::Ref<Slotted> instance;
+    static Slotted* Kept() { return instance.get(); }
+    void Awake() override { KeepInstance(instance, *this); }
+    void Start() override { ++starts; }
 };
 
 class SingletonTest : public ::testing::Test {
@@ -39,6 +61,37 @@ TEST_F(SingletonTest, DuplicateCreatedLaterDestroysItsOwnObject) {
     scene.Frame(0.01);
     EXPECT_EQ(Keeper::Instance(), first);
     EXPECT_EQ(scene.objects().size(), 1u);
+}
+
+// Both idioms of a kept controller remove a duplicate the same way: marked at its creation,
+// never started, gone at the end of the frame.
+template <class T>
+class DuplicateTest : public SingletonTest {};
+using KeptKinds = ::testing::Types<Based, Slotted>;
+struct KindName {
+    template <class T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, Based> ? "SingletonBase" : "StaticInstance";
+    }
+};
+TYPED_TEST_SUITE(DuplicateTest, KeptKinds, KindName);
+
+TYPED_TEST(DuplicateTest, IsMarkedAtCreationNeverStartsAndGoesAtTheEndOfTheFrame) {
+    TypeParam::starts = 0;
+    auto* first = this->scene.CreateObject("a")->template AddComponent<TypeParam>();
+    engine::SceneObject* second = this->scene.CreateObject("b");
+    second->AddComponent<TypeParam>();
+    EXPECT_TRUE(second->destroyMarked());
+    EXPECT_EQ(this->scene.objects().size(), 2u);  // marked, not destroyed inside Awake
+    this->scene.Frame(0.01);
+    EXPECT_EQ(TypeParam::starts, 1);
+    EXPECT_EQ(this->scene.objects().size(), 1u);
+    if constexpr (std::is_same_v<TypeParam, Based>) {
+        EXPECT_EQ(Based::Instance(), first);
+    } else {
+        EXPECT_EQ(Slotted::Kept(), first);
+        EXPECT_TRUE(first->gameObject().dontDestroyOnLoad());
+    }
 }
 
 TEST_F(SingletonTest, TwoCreatedTogetherLogTheErrorAndKeepTheFirst) {

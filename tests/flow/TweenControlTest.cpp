@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameRate.h"
 #include "flow/TweenControl.h"
 
 namespace {
@@ -8,7 +9,8 @@ struct TweenControlTest : ::testing::Test {
     engine::Scene scene;
     engine::SceneObject* obj = scene.CreateObject("obj");
     void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) scene.Frame(1.0 / 60);
+        for (int i = 0; i < static_cast<int>(seconds * engine::kFrameRate + 0.5); ++i)
+            scene.Frame(engine::kFrameTime);
     }
 };
 

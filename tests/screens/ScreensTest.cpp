@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
+#include "engine/core/FrameRate.h"
 #include "engine/ui/Button.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
+#include "screens/ButtonController.h"
 #include "screens/HomeUI.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
@@ -206,7 +208,7 @@ TEST(ButtonControllerTest, SecondHolderOfTheSoundControllerIsRemoved) {
     auto* sound = scene.CreateObject("Sound")->AddComponent<SoundController>();
     engine::SceneObject* holder = scene.CreateObject("Buttons");
     holder->AddComponent<ButtonController>();
-    scene.Frame(1.0 / 60);
+    scene.Frame(engine::kFrameTime);
     EXPECT_EQ(scene.FindByName("Buttons"), nullptr);
     EXPECT_EQ(SoundController::Instance(), sound);
 }

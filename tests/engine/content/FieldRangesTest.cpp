@@ -2,9 +2,11 @@
 // what it takes, instead of reaching Box2D's assertions or a frame that never ends.
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
-#include "engine/content/FrontendTypes.h"
+#include "engine/audio/AudioRegistration.h"
 #include "engine/content/Template.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/ui/UiRegistration.h"
 
 using namespace engine;
 
@@ -22,7 +24,9 @@ class FieldRangesTest : public ::testing::TestWithParam<RangeCase> {
 protected:
     static void SetUpTestSuite() {
         RegisterPhysicsTypes();
-        RegisterFrontendTypes();
+        RegisterRenderTypes();
+        RegisterUiTypes();
+        RegisterAudioTypes();
     }
 };
 

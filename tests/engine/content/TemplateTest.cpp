@@ -2,6 +2,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/LayerNames.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 
@@ -124,7 +125,9 @@ TEST_F(ProbeFixture, MalformedTemplatesGiveOneClearMessage) {
          "bad.json: at /children/0/components/0/all/1: expected an object path (string) or null, "
          "got 4"},
         {R"({"children": [{"name": "B", "layer": 40}]})",
-         "bad.json: at /children/0/layer: expected an integer from 0 to 31, got 40"},
+         "bad.json: at /children/0/layer: expected a layer (0 to 31, or one of Default"},
+        {R"({"children": [{"name": "B", "layer": "Sky"}]})",
+         "bad.json: at /children/0/layer: expected a layer (0 to 31, or one of Default"},
         {R"({"colour": 1})", "bad.json: at /colour: unknown key \"colour\""},
         {R"({"template": "missing/file.json"})",
          "bad.json: at /template: missing/file.json: no such content file"},
@@ -175,7 +178,7 @@ TEST_F(ProbeFixture, HostileTemplatesGiveOneShortLine) {
         {"enum value out of range", probe("mood", "7"),
          "bad.json: at /components/0/mood: expected one of Calm, Angry, got 7"},
         {"layer that wraps", R"({"layer": 4294967301})",
-         "bad.json: at /layer: expected an integer from 0 to 31"},
+         "bad.json: at /layer: expected a layer (0 to 31"},
         {"position beyond float", R"({"position": [0, 1e39]})",
          "bad.json: at /position: expected an array of numbers"},
         {"scale beyond float", R"({"scale": 1e39})", "bad.json: at /scale: expected"},
@@ -194,6 +197,16 @@ TEST_F(ProbeFixture, HostileTemplatesGiveOneShortLine) {
             EXPECT_NO_THROW((void)nlohmann::json(m).dump()) << "not valid UTF-8: " << m;
         }
     }
+}
+
+TEST_F(ProbeFixture, LayersAreGivenByNumberOrByName) {
+    LayerNames::Define("Water", 4);
+    TemplateRef t = Templates::Parse("l.json", R"({"layer": "Water", "children": [
+        {"name": "B", "layer": 7}, {"name": "C", "layer": "Default"}]})");
+    SceneObject* root = Templates::Instantiate(scene, t, nullptr);
+    EXPECT_EQ(root->layer(), 4);
+    EXPECT_EQ(root->transform().Find("B")->layer(), 7);
+    EXPECT_EQ(root->transform().Find("C")->layer(), 0);
 }
 
 TEST_F(ProbeFixture, ButtonStyleMethodBindingsCallTheirTarget) {

@@ -6,6 +6,10 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/EdgeCollider.h"
+#include "engine/physics/PolygonCollider.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {

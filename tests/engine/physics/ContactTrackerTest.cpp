@@ -1,3 +1,6 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/EdgeCollider.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {

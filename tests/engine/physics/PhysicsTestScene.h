@@ -8,6 +8,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 

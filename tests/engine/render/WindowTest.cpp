@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"

@@ -1,17 +1,21 @@
 #pragma once
-// Template support for the render, UI and audio components: their registration with the
-// TypeRegistry and the codecs of their structured fields.
-#include <functional>
-
+// Template support for the render components: their registration with the TypeRegistry and the
+// codecs of their structured fields.
 #include "engine/content/FieldCodec.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
-/// Registers Camera, SpriteRenderer, LineRenderer, ParticleEffect, Animator, Canvas,
-/// RectTransform, Image, Label, Button, ScrollRect, GridLayout and AudioSource, with their
+/// Registers Camera, SpriteRenderer, LineRenderer, ParticleEffect and Animator, with their
 /// fields (named as the members) and the methods bindings may call. Idempotent.
-void RegisterFrontendTypes();
+void RegisterRenderTypes();
+
+/// A sprite resource name ("sprites/hero.svg") or null; a missing sprite is a content fault.
+template <>
+struct FieldCodec<Sprite> {
+    static void Read(const nlohmann::json& j, Sprite& out, FieldContext& ctx);
+};
 
 /// {"t": seconds, "scale": s or [x, y], "rotation": degrees, "color": colour}; all but t optional.
 template <>
@@ -24,17 +28,6 @@ struct FieldCodec<Animator::Key> {
 template <>
 struct FieldCodec<Animator::State> {
     static void Read(const nlohmann::json& j, Animator::State& out, FieldContext& ctx);
-};
-
-/// One entry of a Button's "onClick": {"target": object path, "component": type name,
-/// "method": a method registered for binding, "arg": its argument if it takes one}.
-struct ClickBinding {
-    std::function<void()> call;
-};
-
-template <>
-struct FieldCodec<ClickBinding> {
-    static void Read(const nlohmann::json& j, ClickBinding& out, FieldContext& ctx);
 };
 
 }  // namespace engine

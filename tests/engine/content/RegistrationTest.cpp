@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioRegistration.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/FrontendTypes.h"
 #include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderRegistration.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiRegistration.h"
 #include "tests/engine/render/TempContent.h"
 
 using namespace engine;
@@ -27,15 +29,17 @@ struct ClickCounter : Behaviour {
     void Add(int n) { total += n; }
 };
 
-struct FrontendTypesTest : ::testing::Test {
+struct RegistrationTest : ::testing::Test {
     static void SetUpTestSuite() {
-        RegisterFrontendTypes();
+        RegisterRenderTypes();
+        RegisterUiTypes();
+        RegisterAudioTypes();
         TypeRegistry::Get()
             .Register<ClickCounter>("ClickCounter")
             .Method("Hit", &ClickCounter::Hit)
             .Method("Add", &ClickCounter::Add);
     }
-    FrontendTypesTest() { content.WriteSvg("sprites/hero.svg", 64, 32, "#00ff00"); }
+    RegistrationTest() { content.WriteSvg("sprites/hero.svg", 64, 32, "#00ff00"); }
     engine::testing::TempContent content;
     Scene scene;
 };
@@ -76,7 +80,7 @@ const char* kScene = R"({
   ]
 })";
 
-TEST_F(FrontendTypesTest, SceneTemplateSetsEveryComponent) {
+TEST_F(RegistrationTest, SceneTemplateSetsEveryComponent) {
     SceneObject* root = Templates::Instantiate(scene, Templates::Parse("scene.json", kScene));
     ASSERT_NE(root, nullptr);
     auto find = [&](const char* path) { return root->transform().Find(path); };
@@ -134,7 +138,7 @@ TEST_F(FrontendTypesTest, SceneTemplateSetsEveryComponent) {
     EXPECT_EQ(anim->currentState(), "hit");
 }
 
-TEST_F(FrontendTypesTest, BadFieldsGiveOneClearMessage) {
+TEST_F(RegistrationTest, BadFieldsGiveOneClearMessage) {
     auto withButton = [](const std::string& onClick) {
         return R"({"children": [{"name": "Counter", "components": [{"type": "ClickCounter"}]},
                    {"name": "B", "components": [{"type": "Button", "onClick": [)" +

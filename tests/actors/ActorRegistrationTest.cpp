@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "actors/ActorTypes.h"
+#include "actors/ActorRegistration.h"
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "actors/Obstacles.h"
-#include "engine/content/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsRegistration.h"
 
 namespace {
 

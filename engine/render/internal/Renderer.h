@@ -1,5 +1,6 @@
 #pragma once
-// Draws a scene onto an SDL renderer: the world through the main camera, then the UI.
+// Draws a scene onto an SDL renderer: the world through the main camera, then the UI. Private
+// to the render module: the window and offscreen pictures own one.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/TtfHandles.h"
 
 namespace engine {
 

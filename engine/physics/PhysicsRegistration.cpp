@@ -1,8 +1,16 @@
-#include "engine/content/EngineTypes.h"
+#include "engine/physics/PhysicsRegistration.h"
+
+#include <map>
+#include <string>
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/Body2D.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/EdgeCollider.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/physics/SurfaceEffector.h"
 
 namespace engine {
 
@@ -17,6 +25,44 @@ void ColliderFields(TypeRegistry::Builder<T> b) {
             "material", [](T& c, const PhysicsMaterialRef& m) { c.setSharedMaterial(m); });
 }
 }  // namespace
+
+using nlohmann::json;
+
+void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out,
+                                          FieldContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_object()) ctx.Fail("a material {\"name\", \"friction\", \"bounciness\"} or null", j);
+    // Materials with the same name share one instance, as shared materials do.
+    static std::map<std::string, PhysicsMaterialRef> shared;
+    std::string name = j.value("name", std::string());
+    auto m = std::make_shared<PhysicsMaterial2D>();
+    m->name = name;
+    for (auto& [k, v] : j.items()) {
+        if (k == "name") {
+            if (!v.is_string()) ctx.Fail("a string for the material name", v);
+        } else if (k == "friction" || k == "bounciness") {
+            double number = 0;
+            if (!FieldNumber(v, number) || number < 0)
+                ctx.Fail("a number of 0 or more for " + k, v);
+            (k == "friction" ? m->friction : m->bounciness) = static_cast<float>(number);
+        } else {
+            ctx.Fail("only name, friction and bounciness in a material", j);
+        }
+    }
+    if (!name.empty()) {
+        auto [it, added] = shared.emplace(name, m);
+        if (!added) {
+            it->second->friction = m->friction;
+            it->second->bounciness = m->bounciness;
+        }
+        out = it->second;
+    } else {
+        out = m;
+    }
+}
 
 void RegisterPhysicsTypes() {
     RegisterEnum<BodyType>({{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}});

@@ -1,14 +1,14 @@
-#include "actors/ActorTypes.h"
+#include "actors/ActorRegistration.h"
 
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "actors/Obstacles.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 
 void RegisterActorTypes() {
     using engine::RegisterEnum;
-    // The physics registration names body types too; assigning the same names again is harmless.
-    RegisterEnum<engine::BodyType>({{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}});
     RegisterEnum<Obstacles::Type>({{"AutoBullet", 0},
                                    {"AutoBomb", 1},
                                    {"Bomb", 2},

@@ -1,11 +1,15 @@
-#include "drawing/DrawingTypes.h"
+#include "drawing/DrawingRegistration.h"
 
 #include "drawing/CameraController.h"
 #include "drawing/DrawController.h"
+#include "drawing/DrawingLayers.h"
 #include "drawing/PointCheck.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 
 void RegisterDrawingTypes() {
+    DefineDrawingLayerNames();
     auto& r = engine::TypeRegistry::Get();
     r.Register<DrawController>("DrawController")
         .Field("m_LineRenderer", &DrawController::m_LineRenderer)

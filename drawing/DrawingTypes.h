@@ -1,4 +1,0 @@
-#pragma once
-
-/// Registers DrawController, PointCheck and CameraController for templates. Idempotent.
-void RegisterDrawingTypes();

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers AdManager and FireBaseController for templates. Idempotent.
+void RegisterServiceTypes();
