@@ -3,9 +3,14 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Window.h"
 
 int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard: " << missing << "\n";
+        return kUsageError;
+    }
     engine::WindowOptions options;
     options.width = window.width;
     options.height = window.height;

@@ -54,10 +54,6 @@ public:
     /// Sprite and text textures held right now.
     size_t cachedTextureCount() const { return textures_.size() + texts_.size(); }
 
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFontPath =
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 private:
     struct Cached {
         TexturePtr texture;
