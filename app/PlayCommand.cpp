@@ -27,6 +27,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     session.dataDir = flags.dataDir;
     session.offline = flags.offline;
     session.seed = flags.seed;
+    session.interactive = true;
     session.screenWidth = win->pixelWidth();
     session.screenHeight = win->pixelHeight();
     GameSession game(session);

@@ -11,7 +11,6 @@
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/Script.h"
-#include "app/Stroke.h"
 #include "engine/content/Template.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
@@ -48,9 +47,9 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
         std::cerr << "inkguard run: cannot read " << scriptPath << "\n";
         return kUsageError;
     }
-    std::vector<ScriptStep> steps;
+    Script script;
     try {
-        steps =
+        script =
             ParseScript(scriptPath.string(), std::string(std::istreambuf_iterator<char>(in), {}));
     } catch (const engine::ContentError& e) {
         std::cerr << "inkguard run: " << e.what() << "\n";
@@ -64,14 +63,15 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     // The log is kept for the report; what the player must know goes to stderr as well.
     for (const std::string& notice : session.notices())
         std::cerr << "inkguard run: " << notice << "\n";
+    ApplyServices(session, script.services);
     ReportBuilder report(session);
     session.Frame();  // the first frame runs every Start
     report.Observe();
 
     json stepResults = json::array();
     int failures = 0;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        json result = RunStep(session, report, steps[i], i);
+    for (size_t i = 0; i < script.steps.size(); ++i) {
+        json result = RunStep(session, report, script.steps[i], i);
         if (!result["ok"].get<bool>()) ++failures;
         stepResults.push_back(std::move(result));
     }

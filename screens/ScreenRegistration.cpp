@@ -32,6 +32,7 @@ void RegisterScreenTypes() {
         .Field("fx_win", &UIController::fx_win)
         .Field("ratePop", &UIController::ratePop)
         .Field("noInternetPopup", &UIController::noInternetPopup)
+        .Field("noVideoPopup", &UIController::noVideoPopup)
         .Field("objTransfer", &UIController::objTransfer)
         .Field("blockInput", &UIController::blockInput)
         .Field("comingSoon", &UIController::comingSoon)
@@ -52,7 +53,8 @@ void RegisterScreenTypes() {
         .Method("OnClickSkip", &UIController::OnClickSkip)
         .Method("ActiveHome", &UIController::ActiveHome)
         .Method("OnClickHome", &UIController::OnClickHome)
-        .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet);
+        .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet)
+        .Method("ShowPopupNoVideo", &UIController::ShowPopupNoVideo);
     r.Register<UIShop>("UIShop")
         .Field("keyCountTxt1", &UIShop::keyCountTxt1)
         .Field("keyCountTxt2", &UIShop::keyCountTxt2)
