@@ -62,7 +62,7 @@ GameSession::GameSession(const SessionOptions& options) {
     engine::Random::Default().Seed(options.seed);
 
     tasks_ = std::make_unique<engine::TaskPool>(2);
-    events_ = std::make_unique<engine::EventLog>(dir);
+    events_ = std::make_unique<engine::EventLog>(dir, options.keepEvents);
     remoteConfig_ = std::make_unique<engine::LocalRemoteConfig>(*tasks_, dir);
     interactive_ = options.interactive;
     if (interactive_) remoteConfig_->SetFetchLatency(FetchLatency());

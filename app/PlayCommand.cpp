@@ -28,6 +28,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     session.offline = flags.offline;
     session.seed = flags.seed;
     session.interactive = true;
+    session.keepEvents = false;
     session.screenWidth = win->pixelWidth();
     session.screenHeight = win->pixelHeight();
     GameSession game(session);
