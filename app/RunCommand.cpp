@@ -68,17 +68,20 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     session.Frame();  // the first frame runs every Start
     report.Observe();
 
-    json stepResults = json::array();
+    // Each step's outcome as compact text until the report is written: a long script has
+    // thousands, and a parsed object takes several times the bytes.
+    std::vector<std::string> stepResults;
     int failures = 0;
     for (size_t i = 0; i < script.steps.size(); ++i) {
         json result = RunStep(session, report, script.steps[i], i);
         if (!result["ok"].get<bool>()) ++failures;
-        stepResults.push_back(std::move(result));
+        stepResults.push_back(result.dump(-1, ' ', false, json::error_handler_t::replace));
     }
     engine::Network::SetReachableOverride(std::nullopt);
 
     json out = report.Build(capture);
-    out["steps"] = stepResults;
+    out["steps"] = json::array();
+    for (const std::string& line : stepResults) out["steps"].push_back(json::parse(line));
     // Log lines may carry bytes that are not UTF-8 (file names, other programs' messages).
     std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     return failures == 0 ? 0 : 1;
