@@ -11,10 +11,14 @@ std::string TextDefine::GetTextWin(const std::string& key) { return Get(key, WIN
 void TextDefine::ResetForTesting() { ui_text_Json = nlohmann::json(); }
 
 void TextDefine::Load() {
-    const std::string name = "ui_text_data.json";
     auto text = engine::Resources::ReadText("ui_text_data");
-    if (!text) throw engine::ContentError(name + ": no such content file");
-    nlohmann::json root = engine::ParseJsonFile(name, *text);
+    if (!text) throw engine::ContentError("ui_text_data.json: no such content file");
+    LoadText(*text);
+}
+
+void TextDefine::LoadText(std::string_view text) {
+    const std::string name = "ui_text_data.json";
+    nlohmann::json root = engine::ParseJsonFile(name, text);
     if (!root.is_object())
         throw engine::ContentError(name + ": at /: expected an object of levels, got " +
                                    engine::Preview(root));
