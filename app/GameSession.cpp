@@ -52,8 +52,8 @@ GameSession::GameSession(const SessionOptions& options) {
         dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");
         prefs_ = engine::Prefs::Open(dir / "prefs.sqlite3");
-        if (!prefs_->saving())
-            notices_.push_back("Progress is not being saved: " + prefs_->notSavedReason());
+        if (std::string problem = prefs_->saveProblem(); !problem.empty())
+            notices_.push_back("Progress is not being saved: " + problem);
     } else {
         prefs_ = engine::Prefs::InMemory();
     }

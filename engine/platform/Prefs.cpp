@@ -316,7 +316,7 @@ std::unique_ptr<Prefs> Prefs::NotSaving(const std::string& reason,
                 (void)sqlite3_step(prefs->set_.get());
         }
     }
-    prefs->notSavedReason_ = reason;
+    prefs->saveProblem_ = reason;
     return prefs;
 }
 
@@ -449,6 +449,11 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::Save() {}
+
+std::string Prefs::saveProblem() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return saveProblem_;
+}
 
 std::vector<std::pair<std::string, int>> Prefs::All() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -6,8 +6,8 @@
 // database file (not a database, or corrupt) is moved aside with one error line in the log and the
 // store starts empty. A file that is only unwritable (read-only, in a read-only folder, another
 // user's, locked past the wait) is never moved or reset: what it holds is read into memory, play
-// goes on there, and saving() says that nothing lasts. No failure ever escapes as an exception.
-// Thread-safe.
+// goes on there, and saveProblem() says that nothing lasts. No failure ever escapes as an
+// exception. Thread-safe.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -25,8 +25,8 @@ public:
     /// Opens or creates the store in `file`, creating its folder, waiting a bounded time for a
     /// lock held by another copy of the game. A damaged file is renamed to
     /// `<file>.damaged-<YYYYMMDD-HHMMSS>` and the store starts empty; an unwritable one is read
-    /// into a store in memory (saving() false). Always returns a working store; one error line
-    /// in the log says what went wrong.
+    /// into a store in memory (saveProblem() says why). Always returns a working store; one error
+    /// line in the log says what went wrong.
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
     /// A store that lasts as long as the object (tests, headless runs).
     static std::unique_ptr<Prefs> InMemory();
@@ -46,11 +46,10 @@ public:
     /// Every entry, sorted by key (byte order).
     std::vector<std::pair<std::string, int>> All() const;
 
-    /// False when what is written lasts only for this session (the file is read-only, in a
-    /// read-only folder, another user's, locked, or cannot be made); the file is left as it is.
-    bool saving() const { return notSavedReason_.empty(); }
-    /// Why nothing is being saved, for the player; empty while saving.
-    const std::string& notSavedReason() const { return notSavedReason_; }
+    /// Why what is written lasts only for this session, for the player: the file is read-only,
+    /// in a read-only folder, another user's, locked, or cannot be made (it is then left as it
+    /// is). Empty while writes reach the file, and for stores made in memory on purpose.
+    std::string saveProblem() const;
 
     /// The process's store; without one installed, a lazily created in-memory store.
     static Prefs& Current();
@@ -82,7 +81,7 @@ private:
     // Declared before the statements so that they are finalized before it closes.
     Database db_;
     Statement get_, set_, delete_, deleteAll_, all_;
-    std::string notSavedReason_;
+    std::string saveProblem_;
 };
 
 }  // namespace engine

@@ -245,9 +245,10 @@ Seen OpenInChild(const fs::path& file, bool unprivileged) {
         size_t errors = log.lines().size();
         int level = prefs->GetInt("level", -1);
         prefs->SetInt("level", level + 1);
-        std::string out = std::to_string(prefs->saving()) + "\n" + std::to_string(level) + "\n" +
+        std::string out = std::to_string(prefs->saveProblem().empty()) + "\n" +
+                          std::to_string(level) + "\n" +
                           std::to_string(prefs->GetInt("level", -1)) + "\n" +
-                          std::to_string(errors) + "\n" + prefs->notSavedReason();
+                          std::to_string(errors) + "\n" + prefs->saveProblem();
         ssize_t n = write(fds[1], out.data(), out.size());
         _exit(n == static_cast<ssize_t>(out.size()) ? 0 : 2);
     }
@@ -352,8 +353,8 @@ TEST_F(PrefsTest, StoreLockedPastTheWaitIsReadAndNotWritten) {
     auto prefs = Prefs::Open(file);
     ASSERT_EQ(sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    EXPECT_FALSE(prefs->saving());
-    EXPECT_NE(prefs->notSavedReason().find("locked"), std::string::npos) << prefs->notSavedReason();
+    EXPECT_FALSE(prefs->saveProblem().empty());
+    EXPECT_NE(prefs->saveProblem().find("locked"), std::string::npos) << prefs->saveProblem();
     EXPECT_EQ(prefs->GetInt("level"), 4);
     EXPECT_TRUE(DamagedCopies(dir.path()).empty());
     EXPECT_EQ(log.lines().size(), 1u);
@@ -363,7 +364,7 @@ TEST_F(PrefsTest, ZeroLengthFileIsAnEmptyStore) {
     WriteFile(file, "");
     {
         auto prefs = Prefs::Open(file);
-        EXPECT_TRUE(prefs->saving()) << prefs->notSavedReason();
+        EXPECT_EQ(prefs->saveProblem(), "");
         prefs->SetInt("level", 3);
     }
     EXPECT_EQ(Prefs::Open(file)->GetInt("level"), 3);
@@ -375,9 +376,8 @@ TEST_F(PrefsTest, FolderInThePlaceOfTheFileIsLeftAlone) {
     fs::create_directory(file);
     WriteFile(file / "keep.txt", "mine");
     auto prefs = Prefs::Open(file);
-    EXPECT_FALSE(prefs->saving());
-    EXPECT_NE(prefs->notSavedReason().find("not a file"), std::string::npos)
-        << prefs->notSavedReason();
+    EXPECT_FALSE(prefs->saveProblem().empty());
+    EXPECT_NE(prefs->saveProblem().find("not a file"), std::string::npos) << prefs->saveProblem();
     prefs->SetInt("level", 5);
     EXPECT_EQ(prefs->GetInt("level"), 5);
     EXPECT_TRUE(fs::is_directory(file));
@@ -405,7 +405,7 @@ TEST_F(PrefsTest, TwoProcessesStartingTogetherBothPersist) {
                 if (read(go[0], &b, 1) != 1) _exit(4);
                 auto prefs = Prefs::Open(store);
                 prefs->SetInt("copy" + std::to_string(c), 1);
-                _exit(prefs->saving() ? 0 : 1);
+                _exit(prefs->saveProblem().empty() ? 0 : 1);
             }
         }
         close(go[0]);
