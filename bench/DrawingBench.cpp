@@ -2,6 +2,7 @@
 // scribble: every segment's proxy overlaps most others, so the broad phase does work for each
 // pair even though pieces of one body never collide. This is what the cap on a stroke's points
 // (DrawController::kMaxLinePoints) keeps cheap.
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -29,7 +30,6 @@ void ScribbleStep(benchmark::State& state) {
         scribble.push_back({2 * std::sin(0.37f * t), 2 * std::cos(0.53f * t)});
     }
     for (auto _ : state) {
-        state.PauseTiming();
         auto scene = std::make_unique<Scene>(false);
         SceneObject* ground = scene->CreateObject("Ground");
         ground->transform().setLocalPosition({0, -3, 0});
@@ -41,11 +41,11 @@ void ScribbleStep(benchmark::State& state) {
         edge->setEdgeRadius(0.06f);
         edge->setPoints(scribble);
         body->setBodyType(BodyType::Dynamic);
-        state.ResumeTiming();
+        // Only the steps count: building the line is drawing's cost, not this one.
+        auto start = std::chrono::steady_clock::now();
         for (int s = 0; s < kSteps; ++s) scene->FixedStepOnce();
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
@@ -59,4 +59,5 @@ BENCHMARK(ScribbleStep)
     ->Arg(2000)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(3);

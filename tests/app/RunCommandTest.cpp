@@ -22,6 +22,16 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    // Plays level 1 from the home screen to its win panel, then (with `next`) on to level 2.
+    static nlohmann::json WinLevelOne(bool next) {
+        nlohmann::json steps = {
+            {{"press", "StartButton"}}, {{"wait", 0.5}}, {{"solution", 1}}, {{"wait", 5.5}}};
+        if (next) {
+            steps.push_back({{"press", "NextButton"}});
+            steps.push_back({{"wait", 0.5}});
+        }
+        return steps;
+    }
     std::filesystem::path Script(const nlohmann::json& steps) {
         auto p = dir / "script.json";
         std::ofstream(p) << nlohmann::json{{"steps", steps}}.dump();
@@ -37,12 +47,7 @@ bool HasLine(const nlohmann::json& report, const std::string& text) {
 }
 
 TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
-    auto script = Script({{{"press", "StartButton"}},
-                          {{"wait", 0.5}},
-                          {{"solution", 1}},
-                          {{"wait", 5.5}},
-                          {{"press", "NextButton"}},
-                          {{"wait", 0.5}}});
+    auto script = Script(WinLevelOne(/*next=*/true));
     Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out);
@@ -71,8 +76,7 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
 // The player wins level 1 and closes the game on the win panel; the next launch plays level 2.
 TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
     const std::string data = " --data-dir " + (dir / "data").string();
-    auto won =
-        Script({{{"press", "StartButton"}}, {{"wait", 0.5}}, {{"solution", 1}}, {{"wait", 5.5}}});
+    auto won = Script(WinLevelOne(/*next=*/false));
     Outcome first = Execute("run " + won.string() + data);
     ASSERT_EQ(first.status, 0) << first.out;
     auto panels = nlohmann::json::parse(first.out)["activePanels"];
@@ -91,12 +95,7 @@ TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
 // the run plays on with its progress in memory.
 TEST_F(RunCommandTest, UnwritableStoreIsReportedOnceAndPlayGoesOn) {
     std::filesystem::create_directories(dir / "data" / "prefs.sqlite3");
-    auto script = Script({{{"press", "StartButton"}},
-                          {{"wait", 0.5}},
-                          {{"solution", 1}},
-                          {{"wait", 5.5}},
-                          {{"press", "NextButton"}},
-                          {{"wait", 0.5}}});
+    auto script = Script(WinLevelOne(/*next=*/true));
     Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     auto report = nlohmann::json::parse(r.out);

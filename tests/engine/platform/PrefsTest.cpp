@@ -46,6 +46,24 @@ std::vector<fs::path> DamagedCopies(const fs::path& dir) {
     return out;
 }
 
+// Another process holding the store's write lock for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() {
+        EXPECT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetQuiet(true); }
@@ -188,13 +206,10 @@ TEST_F(PrefsTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
     auto prefs = Prefs::Open(file);
     prefs->SetInt("level", 1);
 
-    // Another process holding the write lock past the busy timeout.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    prefs->SetInt("level", 2);
-    ASSERT_EQ(sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        WriteLock other(file);  // held past the busy timeout
+        prefs->SetInt("level", 2);
+    }
 
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
@@ -346,12 +361,11 @@ TEST_F(PrefsTest, StoreLockedPastTheWaitIsReadAndNotWritten) {
         auto prefs = Prefs::Open(file);
         prefs->SetInt("level", 4);
     }
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    auto prefs = Prefs::Open(file);
-    ASSERT_EQ(sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::unique_ptr<Prefs> prefs;
+    {
+        WriteLock other(file);  // held past the wait
+        prefs = Prefs::Open(file);
+    }
 
     EXPECT_FALSE(prefs->saveProblem().empty());
     EXPECT_NE(prefs->saveProblem().find("locked"), std::string::npos) << prefs->saveProblem();
