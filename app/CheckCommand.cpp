@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Attempt.h"
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Stroke.h"
@@ -14,14 +15,6 @@
 using nlohmann::json;
 
 namespace {
-
-struct Outcome {
-    std::string result = "none";  // win, lose or none (nothing decided)
-    std::string decidedBy;        // countdown, goal or mainDied
-    int frames = 0;
-    double time = 0;
-    std::string error;
-};
 
 const char* TypeName(LevelType t) {
     switch (t) {
@@ -35,32 +28,6 @@ const char* TypeName(LevelType t) {
             return "Touching";
     }
     return "?";
-}
-
-SessionOptions CheckOptions(const CommonFlags& flags) {
-    SessionOptions options;
-    options.contentDir = flags.contentDir;
-    options.seed = flags.seed;
-    options.quietLog = true;
-    return options;
-}
-
-// Runs until the attempt is decided or `seconds` pass.
-Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
-    Outcome out;
-    out.frames = framesSoFar;
-    const auto& attempts = GameController::Instance()->attempts().records();
-    int limit = static_cast<int>(seconds * engine::kFrameRate);
-    for (int f = 0; f < limit && attempts.empty(); ++f) {
-        session.Frame();
-        ++out.frames;
-    }
-    if (!attempts.empty()) {
-        out.result = AttemptLog::Name(attempts.front().result);
-        out.decidedBy = AttemptLog::Name(attempts.front().cause);
-    }
-    out.time = out.frames * engine::kFrameTime;
-    return out;
 }
 
 }  // namespace

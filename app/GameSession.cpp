@@ -52,8 +52,6 @@ GameSession::GameSession(const SessionOptions& options) {
         dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");
         prefs_ = engine::Prefs::Open(dir / "prefs.sqlite3");
-        if (std::string problem = prefs_->saveProblem(); !problem.empty())
-            notices_.push_back("Progress is not being saved: " + problem);
     } else {
         prefs_ = engine::Prefs::InMemory();
     }
@@ -87,6 +85,7 @@ GameSession::GameSession(const SessionOptions& options) {
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
+        if (root_ && !options.levels.empty()) LevelManager::Instance()->lstLevel = options.levels;
     } catch (const engine::ContentError& e) {
         error_ = e.what();
         engine::Log::Error(error_);

@@ -13,6 +13,7 @@
 #include "engine/platform/Prefs.h"
 
 namespace engine {
+struct Template;
 class EventLog;
 class LocalAdNetwork;
 class LocalAppServices;
@@ -39,6 +40,9 @@ struct SessionOptions {
     /// Events kept in memory for events() (reports, tests). The window keeps none: its events
     /// are in events.jsonl, and a long session must not grow with them.
     bool keepEvents = true;
+    /// When not empty, these levels are played in place of the shipped ones (levels of one's
+    /// own: the editor's Test and Prove).
+    std::vector<std::shared_ptr<const engine::Template>> levels;
 };
 
 class GameSession {
@@ -54,8 +58,6 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// What the player must be told once, e.g. that progress is not being saved (and why).
-    const std::vector<std::string>& notices() const { return notices_; }
     /// False when the scene could not be built; error() says why.
     bool ok() const { return root_ != nullptr; }
     const std::string& error() const { return error_; }
@@ -93,6 +95,5 @@ private:
     std::unique_ptr<engine::LocalAdNetwork> adNetwork_;
     engine::SceneObject* root_ = nullptr;
     std::string error_;
-    std::vector<std::string> notices_;
     bool interactive_ = false;
 };

@@ -91,6 +91,5 @@ json ReportBuilder::Build(const engine::Log::Capture& capture) const {
         {"attempts", attempts},
         {"events", events},
         {"time", session_.scene().time().time},
-        {"notices", session_.notices()},
     };
 }

@@ -60,9 +60,6 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     auto opened = OpenSession(flags, /*asPlayer=*/true);
     if (!opened) return kUsageError;
     GameSession& session = *opened;
-    // The log is kept for the report; what the player must know goes to stderr as well.
-    for (const std::string& notice : session.notices())
-        std::cerr << "inkguard run: " << notice << "\n";
     ApplyServices(session, script.services);
     ReportBuilder report(session);
     session.Frame();  // the first frame runs every Start
@@ -82,8 +79,17 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     json out = report.Build(capture);
     out["steps"] = json::array();
     for (const std::string& line : stepResults) out["steps"].push_back(json::parse(line));
+    // Progress asked to be kept in a data dir that did not keep it is never reported as kept.
+    const std::string saveProblem = session.prefs().saveProblem();
+    out["persistence"] = !flags.dataDir ? "memory" : saveProblem.empty() ? "saved" : "not saved";
+    if (!saveProblem.empty()) out["persistenceError"] = saveProblem;
     // Log lines may carry bytes that are not UTF-8 (file names, other programs' messages).
     std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+    if (!saveProblem.empty()) {
+        std::cerr << "inkguard run: progress was not saved in " << flags.dataDir->string() << ": "
+                  << saveProblem << "\n";
+        return kNotSaved;
+    }
     return failures == 0 ? 0 : 1;
 }
 

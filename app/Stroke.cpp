@@ -46,6 +46,17 @@ void ReadStroke(const nlohmann::json& j, Stroke& out, engine::FieldContext& ctx)
     ctx.Leave();
 }
 
+bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why) {
+    try {
+        engine::FieldContext ctx("stroke", nullptr);
+        ReadStroke(j, out, ctx);
+    } catch (const engine::ContentError& e) {
+        if (why) *why = e.what();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 bool ParseStrokeText(const std::string& name, const std::optional<std::string>& text, Stroke& out,
                      std::string* why) {

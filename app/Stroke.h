@@ -25,6 +25,8 @@ struct Stroke {
 /// Reads {"space": "world"|"screen", "points": [[x, y], ...]} found at `ctx`'s file and path.
 /// Throws engine::ContentError ("<file>: at <path>/points/3: expected ...") on a fault.
 void ReadStroke(const nlohmann::json& j, Stroke& out, engine::FieldContext& ctx);
+/// The same for a stroke on its own; false with the message ("stroke: at /points/3: ...").
+bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why);
 /// Loads content/solutions/NNN.json for a level number (1 for the first level).
 bool LoadSolution(int levelNumber, Stroke& out, std::string* why);
 /// Loads a stroke file in the same format from anywhere.

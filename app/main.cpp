@@ -110,6 +110,24 @@ int main(int argc, char** argv) {
         app.add_subcommand("check", "prove every level: its solution passes, no line fails");
     AddContentFlags(*check, flags);
     check->add_flag("--json", checkJson, "print the table as JSON");
+    std::string checkDir;
+    check->add_option("--dir", checkDir, "prove the levels of this folder (levels of your own)")
+        ->type_name("DIR");
+
+    std::string importFile;
+    auto* importCmd = app.add_subcommand(
+        "import", "check a shared level file, store it in the data directory and prove it");
+    AddContentFlags(*importCmd, flags);
+    importCmd->add_option("--data-dir", dataDir, "the data directory")->type_name("DIR");
+    importCmd->add_option("file", importFile, "the shared level file")->required();
+
+    std::string exportWhich, exportOut;
+    auto* exportCmd =
+        app.add_subcommand("export", "write a level of your own as one file to share");
+    AddContentFlags(*exportCmd, flags);
+    exportCmd->add_option("--data-dir", dataDir, "the data directory")->type_name("DIR");
+    exportCmd->add_option("level", exportWhich, "its number in My levels, or its name")->required();
+    exportCmd->add_option("--out", exportOut, "output file")->required();
 
     ShotOptions shot;
     std::string shotSize = "540x960";
@@ -143,7 +161,11 @@ int main(int argc, char** argv) {
     if (!FindContent(argv[0], flags.contentDir)) return 2;
 
     if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script);
-    if (*check) return CheckLevels(flags, checkJson);
+    if (*check)
+        return checkDir.empty() ? CheckLevels(flags, checkJson)
+                                : CheckFolder(flags, checkDir, checkJson);
+    if (*importCmd) return ImportLevel(flags, importFile);
+    if (*exportCmd) return ExportLevel(flags, exportWhich, exportOut);
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);

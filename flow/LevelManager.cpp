@@ -15,22 +15,12 @@
 #include "flow/TweenControl.h"
 #include "screens/UIController.h"
 #include "services/FireBaseController.h"
-
-namespace FunctionCommon {
-
-void DeleteAllChild(engine::SceneObject& target) {
-    // Collect first: destruction happens at the end of the frame, but the list must not depend
-    // on what the destroy calls do to the hierarchy.
-    std::vector<engine::SceneObject*> children = target.transform().children();
-    for (engine::SceneObject* c : children) target.scene().Destroy(c);
-}
-
-void DeleteAllChild(engine::Component& target) { DeleteAllChild(target.gameObject()); }
-
-}  // namespace FunctionCommon
+#include "util/FunctionCommon.h"
 
 void LevelManager::SpawnLevel() {
     OnDestroyChild();
+    // A spawn step still pending from an earlier call is dropped: one live level, not two.
+    TweenControl::GetInstance()->KillTween(&gameObject(), false);
     engine::Ref<LevelManager> self(this);
     TweenControl::GetInstance()->DelayCall(&gameObject(), 0.2f, [self] {
         if (self) self->SpawnStep();
@@ -40,7 +30,7 @@ void LevelManager::SpawnLevel() {
 }
 
 void LevelManager::OnDestroyChild() {
-    FunctionCommon::DeleteAllChild(*this);
+    FunctionCommon<>::DeleteAllChild(*this);
     GameController::Instance()->BeginAttempt();
     CountDown::Instance()->endGame = true;
     CountDown::Instance()->timer = 0;
@@ -78,8 +68,10 @@ void LevelManager::SpawnStep() {
     }
     _curLevel->Init();
     std::string key = std::to_string(indexLevel() + 1);
-    std::string question = TextDefine::GetTextQuestion(key);
-    std::string win = TextDefine::GetTextWin(key);
+    // A level of one's own carries its texts; the shipped ones are looked up by number.
+    std::string question = _curLevel->questionStr.empty() ? TextDefine::GetTextQuestion(key)
+                                                          : _curLevel->questionStr;
+    std::string win = _curLevel->winStr.empty() ? TextDefine::GetTextWin(key) : _curLevel->winStr;
     engine::Sprite hint = GetHintSprite(indexLevel() + 1);
     UIController::Instance()->SetString(question, win, hint);
     GameController* gc = GameController::Instance();

@@ -7,13 +7,18 @@
 #include "screens/ActiveSwitch.h"
 #include "screens/ButtonController.h"
 #include "screens/HomeUI.h"
+#include "screens/LoadingBar.h"
 #include "screens/MainButtonsUI.h"
 #include "screens/MenuEditor.h"
 #include "screens/Popups.h"
+#include "screens/SaveNotice.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
+#include "screens/SpineAnimationWorldOT.h"
+#include "screens/UICharacterAnimation.h"
 #include "screens/UIController.h"
 #include "screens/UILevelPickup.h"
+#include "screens/Vibrate.h"
 
 void RegisterScreenTypes() {
     using engine::RegisterEnum;
@@ -64,6 +69,24 @@ void RegisterScreenTypes() {
     r.Register<UIWin>("UIWin")
         .Field("nextBtn", &UIWin::nextBtn)
         .Field("watchAdBtn", &UIWin::watchAdBtn);
+    r.Register<SpineAnimationWorldOT>("SpineAnimationWorldOT")
+        .Field("ske", &SpineAnimationWorldOT::ske)
+        .Field("_rect", &SpineAnimationWorldOT::_rect);
+    r.Register<UICharacterAnimation>("UICharacterAnimation")
+        .Field("skeletonAnim", &UICharacterAnimation::skeletonAnim)
+        .Field("skinName", &UICharacterAnimation::skinName)
+        .Field("idleAnim", &UICharacterAnimation::idleAnim)
+        .Field("cheerAnim", &UICharacterAnimation::cheerAnim)
+        .Field("cheerOnEnable", &UICharacterAnimation::cheerOnEnable)
+        .Field("cheersInRow", &UICharacterAnimation::cheersInRow)
+        .Field("idleRoundsBetween", &UICharacterAnimation::idleRoundsBetween)
+        .Method("Cheer", &UICharacterAnimation::Cheer);
+    r.Register<LoadingBar>("LoadingBar")
+        .Field("fillRect", &LoadingBar::fillRect)
+        .Field("percentTxt", &LoadingBar::percentTxt);
+    r.Register<Vibrate>("Vibrate")
+        .Method("OnVibration", &Vibrate::OnVibration)
+        .Method("OnandOff", &Vibrate::OnandOff);
     r.Register<UIPopupTips>("UIPopupTips")
         .Field("mainTipImage", &UIPopupTips::mainTipImage)
         .Field("xBtn", &UIPopupTips::xBtn)
@@ -76,7 +99,8 @@ void RegisterScreenTypes() {
         .Field("MainTheme", &SoundController::MainTheme)
         .Field("music", &SoundController::music)
         .Field("sfx", &SoundController::sfx)
-        .Method("ChangeThemeHome", &SoundController::ChangeThemeHome);
+        .Method("ChangeThemeHome", &SoundController::ChangeThemeHome)
+        .Method("OnClickButton", &SoundController::OnClickButton);
     r.Register<HomeUI>("HomeUI")
         .Field("startBtn", &HomeUI::startBtn)
         .Field("shopBtn", &HomeUI::shopBtn)
@@ -90,6 +114,9 @@ void RegisterScreenTypes() {
         .Field("musicOffOb", &HomeUI::musicOffOb)
         .Field("soundOb", &HomeUI::soundOb)
         .Field("soundOffOb", &HomeUI::soundOffOb);
+    r.Register<SaveNotice>("SaveNotice")
+        .Field("notice", &SaveNotice::notice)
+        .Field("showSeconds", &SaveNotice::showSeconds);
     r.Register<SettingUI>("SettingUI")
         .Field("closeBtn", &SettingUI::closeBtn)
         .Field("musicOn", &SettingUI::musicOn)

@@ -320,6 +320,17 @@ std::unique_ptr<Prefs> Prefs::NotSaving(const std::string& reason,
     return prefs;
 }
 
+std::unique_ptr<Prefs> Prefs::OnFile(Opened&& opened) {
+    std::unique_ptr<Prefs> prefs(new Prefs(std::move(opened)));
+    prefs->onFile_ = true;
+    return prefs;
+}
+
+// Called with the mutex held, by the write that failed.
+void Prefs::NoteSaveProblem(const std::string& why) {
+    if (onFile_ && saveProblem_.empty()) saveProblem_ = why;
+}
+
 std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
     const std::string shown = file.string();
     std::error_code ec;
@@ -341,7 +352,7 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         o = OpenDatabase(shown, Mode::ReadWrite);
     }
-    if (o.db) return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
+    if (o.db) return OnFile(std::move(o));
 
     if (!o.damaged) {
         // Not ours to change: keep the file as it is and show what it holds.
@@ -369,13 +380,15 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
                          {});
     Log::Error("prefs: " + shown + " was damaged (" + reason + "); moved it to " + aside.string() +
                " and started from defaults");
-    return std::unique_ptr<Prefs>(new Prefs(std::move(fresh)));
+    return OnFile(std::move(fresh));
 }
 
 bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
-    Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")");
+    const std::string why = "prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")";
+    Log::Error(why);
+    NoteSaveProblem(why);
     return false;
 }
 

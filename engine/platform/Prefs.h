@@ -46,9 +46,10 @@ public:
     /// Every entry, sorted by key (byte order).
     std::vector<std::pair<std::string, int>> All() const;
 
-    /// Why what is written lasts only for this session, for the player: the file is read-only,
-    /// in a read-only folder, another user's, locked, or cannot be made (it is then left as it
-    /// is). Empty while writes reach the file, and for stores made in memory on purpose.
+    /// Why what is written is not being kept although a file was asked for (Open), for the
+    /// player: the file is read-only, in a read-only folder, another user's, locked, or cannot be
+    /// made (it is then left as it is, and the store lives in memory), or a write has failed.
+    /// Empty while every write has reached the file, and for stores made in memory on purpose.
     std::string saveProblem() const;
 
     /// The process's store; without one installed, a lazily created in-memory store.
@@ -75,12 +76,15 @@ private:
     /// A store in memory holding `entries`, that says `reason` when asked why nothing is saved.
     static std::unique_ptr<Prefs> NotSaving(
         const std::string& reason, const std::vector<std::pair<std::string, int>>& entries);
+    static std::unique_ptr<Prefs> OnFile(Opened&& opened);
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
+    void NoteSaveProblem(const std::string& why);
 
     mutable std::mutex mutex_;
     // Declared before the statements so that they are finalized before it closes.
     Database db_;
     Statement get_, set_, delete_, deleteAll_, all_;
+    bool onFile_ = false;  // opened on a file that takes writes
     std::string saveProblem_;
 };
 

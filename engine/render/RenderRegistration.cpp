@@ -17,13 +17,13 @@ void FieldCodec<Sprite>::Read(const json& j, Sprite& out, FieldContext& ctx) {
         return;
     }
     if (!j.is_string()) ctx.Fail("a sprite resource name or null", j);
-    std::string why;
-    out = Sprites::Load(j.get<std::string>(), &why);
+    out = Sprites::Load(j.get<std::string>());
     if (out) return;
     if (!Resources::Resolve(j.get<std::string>(), {".svg", ".png"}))
         ctx.Fail("an existing sprite resource", j);
     // The file is there but declares no usable size: its own fault, by its own name.
-    throw ContentError(ctx.file() + ": at " + ctx.pointer() + ": " + why);
+    throw ContentError(ctx.file() + ": at " + ctx.pointer() + ": " +
+                       Sprites::Problem(j.get<std::string>()));
 }
 
 void FieldCodec<Animator::Key>::Read(const json& j, Animator::Key& out, FieldContext& ctx) {

@@ -82,6 +82,8 @@ bool Renderer::Check(int rc, const std::string& what) {
 
 void Renderer::Draw(Scene& scene) {
     ++frame_;
+    rastersLeft_ = rasterBudget_;
+    deferred_.clear();
     int ow = 0, oh = 0;
     if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize")) return;
     const Input& in = scene.input();
@@ -146,6 +148,7 @@ void Renderer::DrawWorld(Scene& scene, const Camera& camera) {
         const SpriteRenderer* sprite;
         const LineRenderer* line;
         const ParticleEffect* effect;
+        const CompositeGraphic* composite = nullptr;
     };
     std::vector<Item> items;
     for (auto* s : scene.FindObjectsOfType<SpriteRenderer>())
@@ -157,6 +160,9 @@ void Renderer::DrawWorld(Scene& scene, const Camera& camera) {
     for (auto* p : scene.FindObjectsOfType<ParticleEffect>())
         if (p->enabled() && p->isPlaying())
             items.push_back({p->sortingOrder, p->instanceId(), nullptr, nullptr, p});
+    for (auto* g : scene.FindObjectsOfType<CompositeGraphic>())
+        if (g->enabled() && !g->GetComponent<RectTransform>())
+            items.push_back({g->sortingOrder, g->instanceId(), nullptr, nullptr, nullptr, g});
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
@@ -165,8 +171,48 @@ void Renderer::DrawWorld(Scene& scene, const Camera& camera) {
             DrawSprite(*it.sprite, view);
         else if (it.line)
             DrawLine(*it.line, view);
-        else
+        else if (it.effect)
             DrawParticles(*it.effect, view);
+        else
+            DrawComposite(*it.composite,
+                          WorldToTargetMap(view) * PlaceOf(it.composite->transform()));
+    }
+}
+
+Affine2 Renderer::WorldToTargetMap(const WorldView& view) const {
+    // The camera is orthographic, so three points fix the map.
+    SDL_FPoint o = WorldToTarget(view, {0, 0}), x = WorldToTarget(view, {1, 0}),
+               y = WorldToTarget(view, {0, 1});
+    return {x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
+}
+
+Affine2 Renderer::PlaceOf(const Transform& t) {
+    Vec2 scale = t.lossyScale();
+    Vec3 p = t.position();
+    return Affine2::Place(p.x, p.y, t.rotationDegrees(), scale.x, scale.y);
+}
+
+void Renderer::DrawComposite(const CompositeGraphic& graphic, const Affine2& toTarget) {
+    quads_.clear();
+    graphic.CollectQuads(quads_);
+    for (const CompositeGraphic::Quad& q : quads_) {
+        Affine2 m = toTarget * q.place;
+        float w = std::hypot(m.a, m.b), h = std::hypot(m.c, m.d);
+        if (w < 0.25f || h < 0.25f) continue;
+        SDL_Texture* tex = SpriteTexture(q.sprite, w, h);
+        if (!tex) continue;
+        Tint(tex, Color::White());
+        SDL_Color c = ToSdl(q.color);
+        // The sprite's top-left texel is at its square's (-0.5, 0.5): local y points up.
+        const Vec2 corners[4] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = m.Apply(corners[i]);
+            v[i] = {{p.x, p.y}, c, uv[i]};
+        }
+        const int index[6] = {0, 1, 2, 0, 2, 3};
+        Check(SDL_RenderGeometry(target_, tex, v, 4, index, 6), "SDL_RenderGeometry");
     }
 }
 
@@ -191,27 +237,60 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
               "SDL_RenderCopyExF");
         return;
     }
-    // Tiles as wide as the sprite is tall, laid along the object's own x axis.
+    // Tiles as wide as the sprite is tall, laid along the object's own x axis. Neighbours must
+    // meet exactly, but the software renderer cuts each copied rectangle to whole pixels:
+    // unturned tiles get edges rounded to the same whole pixels, and turned ones are drawn as
+    // one mesh of quads that share their corners.
     float tile = h;
     SDL_Texture* tex = SpriteTexture(sr.sprite, tile, h);
     if (!tex) return;
     int texW = 0, texH = 0;
     if (!Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture")) return;
-    Tint(tex, sr.color);
     float rad = t.rotationDegrees() * kDeg2Rad;
     SDL_FPoint axis{std::cos(rad), -std::sin(rad)};
+    const bool turned = std::fabs(axis.y) > 1e-4f;
+    Tint(tex, turned ? Color::White() : sr.color);  // a mesh is tinted by its vertex colours
+    const SDL_Color tint = ToSdl(sr.color);
+    vertices_.clear();
+    indices_.clear();
     int tiles = static_cast<int>(std::ceil(w / tile - 1e-3f));
     for (int k = 0; k < tiles; ++k) {
         float left = static_cast<float>(k) * tile;
         float part = std::min(tile, w - left);
-        float offset = left + part / 2 - w / 2;
+        if (turned) {
+            // Corners in the strip's frame (u along, v across, y down), turned into place and
+            // put on whole pixels: the software renderer copies a quad that is still a rectangle
+            // (a quarter turn) as one, cut to whole pixels.
+            auto corner = [&](float u, float v) {
+                return SDL_FPoint{std::round(c.x + axis.x * u - axis.y * v),
+                                  std::round(c.y + axis.y * u + axis.x * v)};
+            };
+            float u0 = left - w / 2, u1 = u0 + part;
+            float s0 = 0, s1 = part / tile, t0 = 0, t1 = 1;
+            if (flip & SDL_FLIP_HORIZONTAL) std::swap(s0, s1);
+            if (flip & SDL_FLIP_VERTICAL) std::swap(t0, t1);
+            int base = static_cast<int>(vertices_.size());
+            vertices_.push_back({corner(u0, -h / 2), tint, {s0, t0}});
+            vertices_.push_back({corner(u1, -h / 2), tint, {s1, t0}});
+            vertices_.push_back({corner(u1, h / 2), tint, {s1, t1}});
+            vertices_.push_back({corner(u0, h / 2), tint, {s0, t1}});
+            indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            continue;
+        }
         SDL_Rect src{0, 0,
                      std::max(1, static_cast<int>(static_cast<float>(texW) * part / tile + 0.5f)),
                      texH};
-        SDL_FRect dst{c.x + axis.x * offset - part / 2, c.y + axis.y * offset - h / 2, part, h};
+        float offset = left + part / 2 - w / 2;
+        float x0 = std::round(c.x + axis.x * offset - part / 2);
+        float x1 = std::round(c.x + axis.x * offset + part / 2);
+        SDL_FRect dst{x0, c.y - h / 2, x1 - x0, h};
         Check(SDL_RenderCopyExF(target_, tex, &src, &dst, angle, nullptr, flipMode),
               "SDL_RenderCopyExF");
     }
+    if (!indices_.empty())
+        Check(SDL_RenderGeometry(target_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+                                 indices_.data(), static_cast<int>(indices_.size())),
+              "SDL_RenderGeometry");
 }
 
 void Renderer::DrawLine(const LineRenderer& line, const WorldView& view) {
@@ -306,16 +385,28 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
                 tint = Multiply(tint, {0.78f, 0.78f, 0.78f, 1});
         }
         for (Image* image : obj.GetComponents<Image>())
-            if (image->enabled()) DrawImage(*image, box, Multiply(image->color, tint));
+            if (image->enabled())
+                DrawImage(*image, box, Multiply(image->color, tint), rt->fillScreen);
         for (Label* label : obj.GetComponents<Label>())
             if (label->enabled()) DrawLabel(*label, box, uiScale);
+        if (auto graphics = obj.GetComponents<CompositeGraphic>(); !graphics.empty()) {
+            // Local units are reference pixels from the pivot, y up; the target's y runs down.
+            Rect r = rt->ScreenRect();
+            Vec2 s = obj.transform().lossyScale();
+            Vec2 pivot{r.x + rt->pivot.x * r.width, r.y + rt->pivot.y * r.height};
+            SDL_FPoint at = map_.Point(pivot);
+            Affine2 toTarget{uiScale * std::fabs(s.x) * map_.sx,  0,    0,
+                             -uiScale * std::fabs(s.y) * map_.sy, at.x, at.y};
+            for (CompositeGraphic* g : graphics)
+                if (g->enabled()) DrawComposite(*g, toTarget);
+        }
         if (auto* s = obj.GetComponent<ScrollRect>(); s && s->enabled())
             childClip = Intersect(clip, Outer(box));
     }
     for (SceneObject* child : obj.transform().children()) DrawUi(*child, false, uiScale, childClip);
 }
 
-void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
+void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover) {
     if (box.w <= 0 || box.h <= 0) return;
     if (!image.sprite) {
         SDL_Color c = ToSdl(tint);
@@ -324,8 +415,26 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
         return;
     }
     const SpriteAsset& s = *image.sprite;
-    if (image.preserveAspect && s.pixelWidth > 0 && s.pixelHeight > 0) {
-        float aspect = static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight);
+    const bool shaped = s.pixelWidth > 0 && s.pixelHeight > 0;
+    const float aspect =
+        shaped ? static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight) : 1;
+    if (cover && shaped) {
+        // The picture keeps its shape and fills the box; what sticks out is cut off evenly.
+        float w = std::max(box.w, box.h * aspect), h = std::max(box.h, box.w / aspect);
+        SDL_Texture* tex = SpriteTexture(image.sprite, w, h);
+        int texW = 0, texH = 0;
+        if (!tex ||
+            !Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture"))
+            return;
+        float kx = static_cast<float>(texW) / w, ky = static_cast<float>(texH) / h;
+        SDL_Rect src{static_cast<int>((w - box.w) / 2 * kx), static_cast<int>((h - box.h) / 2 * ky),
+                     std::max(1, static_cast<int>(box.w * kx)),
+                     std::max(1, static_cast<int>(box.h * ky))};
+        Tint(tex, tint);
+        Check(SDL_RenderCopyF(target_, tex, &src, &box), "SDL_RenderCopyF");
+        return;
+    }
+    if (image.preserveAspect && shaped) {
         if (box.w / box.h > aspect) {
             float w = box.h * aspect;
             box.x += (box.w - w) / 2;
@@ -378,6 +487,11 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         it->second.lastUsed = frame_;
         return it->second.texture.get();
     }
+    if (rastersLeft_ == 0) {
+        deferred_.insert(key);
+        return nullptr;
+    }
+    if (rastersLeft_ > 0) --rastersLeft_;
     Cached& entry = textures_[key];
     entry.lastUsed = frame_;
     SurfacePtr surface;

@@ -173,12 +173,10 @@ bool SvgPixelSize(std::string_view text, int& width, int& height, std::string* w
            Checked("viewBox height", ht, v[3], height, why);
 }
 
-Sprite Sprites::Load(const std::string& resource, std::string* why) {
+namespace {
+const Entry& Find(const std::string& resource) {
     auto& cache = Cache();
-    if (auto it = cache.find(resource); it != cache.end()) {
-        if (!it->second.sprite && why) *why = it->second.why;
-        return it->second.sprite;
-    }
+    if (auto it = cache.find(resource); it != cache.end()) return it->second;
     Entry entry;
     if (auto path = Resources::Resolve(resource, {".svg", ".png"})) {
         auto asset = std::make_shared<SpriteAsset>();
@@ -200,10 +198,13 @@ Sprite Sprites::Load(const std::string& resource, std::string* why) {
     } else {
         entry.why = resource + ": no such sprite";
     }
-    cache[resource] = entry;
-    if (!entry.sprite && why) *why = entry.why;
-    return entry.sprite;
+    return cache[resource] = entry;
 }
+}  // namespace
+
+Sprite Sprites::Load(const std::string& resource) { return Find(resource).sprite; }
+
+std::string Sprites::Problem(const std::string& resource) { return Find(resource).why; }
 
 void Sprites::ClearCache() { Cache().clear(); }
 

@@ -27,9 +27,11 @@ bool SvgPixelSize(std::string_view text, int& width, int& height, std::string* w
 class Sprites {
 public:
     /// Looks in the content dir, then the generated dir; tries the name as given, then with
-    /// ".svg" and ".png" appended. Results are cached. Empty when missing or unreadable; `why`
-    /// then says so, naming the file ("sprites/a.svg: width 1e41 is beyond 16384 pixels").
-    static Sprite Load(const std::string& resource, std::string* why = nullptr);
+    /// ".svg" and ".png" appended. Results are cached. Empty when missing or unreadable.
+    static Sprite Load(const std::string& resource);
+    /// Why Load gives no sprite for `resource`, naming the file ("sprites/a.svg: width 1e41 is
+    /// beyond 16384 pixels"); empty when it gives one.
+    static std::string Problem(const std::string& resource);
     static void ClearCache();
 };
 

@@ -23,7 +23,14 @@ struct WindowOptions {
     int frameRate = kFrameRate;  // frames per second without vsync (or targetFrameRate unset)
 };
 
-/// A resizable, high-DPI aware window with a renderer. The mouse's left button and the first
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// A resizable, high-DPI aware window with a renderer, opened no larger than the display's
+/// usable area (without its panels and docks): a bigger asked size is scaled down, keeping its
+/// shape. The mouse's left button and the first
 /// finger on a touch screen are one primary pointer: whichever goes down first owns it until it
 /// is released; further fingers and SDL's mouse events made up from touches are ignored. A
 /// press and release within one pump reach the scene one frame apart, so no tap is lost.
@@ -32,6 +39,9 @@ class Window {
 public:
     /// Opens the window; null (and logged) when SDL cannot.
     static std::unique_ptr<Window> Open(const WindowOptions& options = {});
+    /// `wanted` if it fits in `area`; else the largest size of the same shape that does (at
+    /// least 1 x 1). An empty area fits anything.
+    static WindowSize FitSize(WindowSize wanted, WindowSize area);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -41,6 +51,12 @@ public:
     void PumpEvents(Scene& scene);
     /// Draws the scene and shows it; without vsync waits for the frame's turn first.
     void Present(Scene& scene);
+    /// Draws the scene without showing it, rasterising at most `newSprites` of the sprites not
+    /// drawn before (negative: all); returns how many it left for a later draw. Start-up
+    /// spreads its work over several frames with it.
+    int DrawPartly(Scene& scene, int newSprites);
+    /// Shows what was drawn since the last present, without drawing or pacing.
+    void ShowDrawn();
     /// One frame: events, scene.Frame with the real time since the last frame (at most
     /// 0.25 s, so a stall does not replay as one huge step), then Present.
     void Step(Scene& scene);

@@ -150,15 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContentFaultsReportTest, LogLinesThatAreNotUtf8StillMakeAReport) {
     fs::path dir = MakeScratchDir();
     fs::path data = dir / "data\xff\xfe";
-    fs::create_directories(data / "prefs.sqlite3");  // unwritable: its path goes into a notice
+    fs::create_directories(data / "prefs.sqlite3");  // in the way: its path goes into the report
     WriteText(dir / "script.json", json{{"steps", kPlay}}.dump());
     Outcome r =
         Execute("run " + (dir / "script.json").string() + " --data-dir '" + data.string() + "'");
     fs::remove_all(dir);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;  // not saved
     json report = json::parse(r.out);
-    ASSERT_EQ(report["notices"].size(), 1u);
-    EXPECT_NE(report["notices"][0].get<std::string>().find("data\xEF\xBF\xBD\xEF\xBF\xBD"),
+    EXPECT_NE(report["persistenceError"].get<std::string>().find("data\xEF\xBF\xBD\xEF\xBF\xBD"),
               std::string::npos);
 }
 

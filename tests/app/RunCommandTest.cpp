@@ -1,8 +1,12 @@
 // End to end: the real executable plays level 1 from the home screen through the win and the
 // next button, headless, and its report and stored progress say so.
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -71,6 +75,29 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     EXPECT_EQ(prefs->GetInt("level"), 1);
     EXPECT_EQ(prefs->GetInt("count_lv_unlock"), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "events.jsonl"));
+    EXPECT_EQ(report["persistence"], "saved");
+}
+
+// A data dir that cannot be written (here: below a plain file, which stops even root) plays on
+// in memory, but the run never ends as if the progress had been kept.
+TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
+    std::ofstream(dir / "plain-file") << "not a folder";
+    const auto data = dir / "plain-file" / "data";
+    auto script = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome r = Execute("run " + script.string() + " --data-dir " + data.string());
+    EXPECT_EQ(r.status, 3);
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "not saved");
+    EXPECT_NE(report["persistenceError"].get<std::string>().find(data.string()), std::string::npos)
+        << report["persistenceError"];
+    EXPECT_TRUE(report["steps"][0]["ok"].get<bool>());  // the game itself went on
+
+    std::istringstream err(r.err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("progress was not saved in " + data.string()), std::string::npos)
+        << lines[0];
 }
 
 // The player wins level 1 and closes the game on the win panel; the next launch plays level 2.
@@ -91,21 +118,19 @@ TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
     EXPECT_TRUE(HasLine(report, "start_level_ : 2"));
 }
 
-// A store that cannot be written: the player is told once, on stderr and in the report, and
-// the run plays on with its progress in memory.
-TEST_F(RunCommandTest, UnwritableStoreIsReportedOnceAndPlayGoesOn) {
+// A folder where the store should be: left alone, said once, and the run plays on in memory
+// (the win and the next level stored there for the rest of the run).
+TEST_F(RunCommandTest, FolderInThePlaceOfTheStoreIsLeftAloneAndPlayGoesOn) {
     std::filesystem::create_directories(dir / "data" / "prefs.sqlite3");
     auto script = Script(WinLevelOne(/*next=*/true));
     Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
     auto report = nlohmann::json::parse(r.out);
-    ASSERT_EQ(report["notices"].size(), 1u) << report["notices"];
-    const std::string notice = report["notices"][0];
-    EXPECT_EQ(notice.rfind("Progress is not being saved: ", 0), 0u) << notice;
-    size_t shown = 0;
-    for (size_t at = r.err.find(notice); at != std::string::npos; at = r.err.find(notice, at + 1))
-        ++shown;
-    EXPECT_EQ(shown, 1u) << r.err;
+    EXPECT_EQ(report["persistence"], "not saved");
+    EXPECT_NE(report["persistenceError"].get<std::string>().find("is not a file"),
+              std::string::npos)
+        << report["persistenceError"];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(report["levelIndex"], 1);
     EXPECT_EQ(report["prefs"]["level"], 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "prefs.sqlite3"));
@@ -118,6 +143,7 @@ TEST_F(RunCommandTest, RefusedPressFailsItsStepWithAReason) {
     Outcome r = Execute("run " + script.string());
     EXPECT_EQ(r.status, 1);
     auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "memory");
     EXPECT_EQ(report["steps"][0]["error"], "no active object named \"NextButton\"");
     EXPECT_TRUE(report["steps"][1]["ok"].get<bool>());
     std::ofstream(dir / "broken.json") << "{";

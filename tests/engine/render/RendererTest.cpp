@@ -1,9 +1,12 @@
+#include <cmath>
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CompositeGraphic.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/ParticleEffect.h"
@@ -97,11 +100,8 @@ TEST_F(RendererTest, SortingOrderAndObjectStateDecideWhatShows) {
 }
 
 TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
-    content.Write(
-        "sprites/halves.svg",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
-        R"(<rect width="16" height="32" fill="#ff0000"/>)"
-        R"(<rect x="16" width="16" height="32" fill="#00ff00"/></svg>)");
+    content.WriteSvg("sprites/halves.svg", 32, 32,
+                     {{0, 0, 16, 32, "#ff0000"}, {16, 0, 16, 32, "#00ff00"}});
     SurfacePtr blue(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(blue);
     ASSERT_EQ(SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255)), 0);
@@ -122,6 +122,39 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
     ExpectPixel(40, 200, {0, 0, 1, 1});
     EXPECT_LT(picture->PixelAt(160, 80).r, 0.3f);  // the soft dot's dark middle
     EXPECT_TRUE(Near(picture->PixelAt(160, 95), kBackground));
+}
+
+// Tiles that meet at a fraction of a pixel must still meet, the right way up: the software
+// renderer cuts every copied rectangle to whole pixels, which used to leave a background-coloured
+// seam between tiles.
+TEST_F(RendererTest, TilesMeetWithoutSeams) {
+    content.WriteSvg("sprites/updown.svg", 64, 32,
+                     {{0, 0, 64, 16, "#ff0000"}, {0, 16, 64, 16, "#00ff00"}});
+    for (float degrees : {0.0f, -18.0f, 90.0f}) {
+        SCOPED_TRACE(degrees);
+        Scene local;
+        local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+        auto* strip = local.CreateObject("strip")->AddComponent<SpriteRenderer>();
+        strip->sprite = Sprites::Load("sprites/updown");
+        strip->tiled = true;
+        strip->size = {4.13f, 0.77f};  // 30.8-pixel tiles starting at a fraction of a pixel
+        strip->transform().setPosition({0.013f, 0.37f, 0});
+        strip->transform().setRotationDegrees(degrees);
+        ASSERT_TRUE(picture->Render(local));
+        // Along the strip, short of its ends, a quarter of its height above and below the middle.
+        const Vec2 along{std::cos(degrees * kDeg2Rad), std::sin(degrees * kDeg2Rad)};
+        const Vec2 up{-along.y, along.x};
+        for (auto [side, colour] : {std::pair{0.19f, Color{1, 0, 0, 1}}, {-0.19f, {0, 1, 0, 1}}}) {
+            int wrong = 0;
+            for (float d = -1.95f; d <= 1.95f; d += 0.005f) {
+                Vec2 p{0.013f + along.x * d + up.x * side, 0.37f + along.y * d + up.y * side};
+                wrong += !Near(picture->PixelAt(static_cast<int>(std::lround(100 + p.x * 40)),
+                                                static_cast<int>(std::lround(200 + p.y * 40))),
+                               colour);
+            }
+            EXPECT_EQ(wrong, 0) << (side > 0 ? "upper" : "lower") << " half";
+        }
+    }
 }
 
 TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
@@ -185,4 +218,79 @@ TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
     EXPECT_GT(inked, 40);  // the text is there
 }
 
+// A full-window layer reaches the bars beside the reference screen: a plain one as a wash of
+// its colour, one with a picture keeping the picture's shape, cut at the sides.
+TEST_F(RendererTest, FillScreenLayersReachTheBars) {
+    scene.input().screenWidth = 200;
+    scene.input().screenHeight = 400;
+    content.WriteSvg(
+        "sprites/framed.svg", 64, 32,  // blue sides, a middle red above green
+        {{0, 0, 64, 32, "#0000ff"}, {16, 0, 32, 16, "#ff0000"}, {16, 16, 32, 16, "#00ff00"}});
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    auto layer = [&](Vec2 size) {
+        auto* rt = scene.CreateObject("layer", ui)->AddComponent<RectTransform>();
+        rt->sizeDelta = size;  // centred, a sliver of the reference screen
+        rt->fillScreen = true;
+        return rt->gameObject().AddComponent<Image>();
+    };
+    layer({10, 10})->sprite = Sprites::Load("sprites/framed");
+    Render();
+    for (int x : {2, 100, 197}) {
+        ExpectPixel(x, 300, {1, 0, 0, 1});  // 800 x 400 pixels of picture, its middle quarter seen
+        ExpectPixel(x, 100, {0, 1, 0, 1});
+    }
+    layer({10, 10})->color = {0, 0, 1, 0.5f};
+    Render();
+    ExpectPixel(2, 398, {0.5f, 0, 0.5f, 1});
+    ExpectPixel(197, 2, {0, 0.5f, 0.5f, 1});
+}
+
 }  // namespace
+
+// Two quads: a red bar along +x, then a half-clear green square turned 90 degrees on top.
+struct TwoQuads : CompositeGraphic {
+    void CollectQuads(std::vector<Quad>& out) const override {
+        out.push_back({Sprites::Load("sprites/red"), Affine2::Place(1, 0, 0, 2, 0.5f), color});
+        out.push_back({Sprites::Load("sprites/green"),
+                       Affine2::Place(0, 1, 90, 1, 0.5f),
+                       {color.r, color.g, color.b, color.a * 0.5f}});
+    }
+};
+
+TEST_F(RendererTest, CompositeGraphicsDrawTheirQuadsInTheWorldAndInTheUi) {
+    // The world: the object at (-1, -2) doubled, 40 pixels per unit. The bar is 4 x 1 units
+    // about (1, -2); the square 1 x 2 units about (-1, 0).
+    SceneObject* w = scene.CreateObject("composite");
+    w->transform().setPosition({-1, -2, 0});
+    w->transform().setLocalScale({2, 2});
+    w->AddComponent<TwoQuads>();
+    Render();
+    const Color halfGreen = Color::Lerp(kBackground, {0, 1, 0, 1}, 0.5f);
+    ExpectPixel(140, 120, {1, 0, 0, 1});
+    ExpectPixel(65, 120, {1, 0, 0, 1});
+    ExpectPixel(55, 120, kBackground);
+    ExpectPixel(60, 200, halfGreen);
+    ExpectPixel(60, 235, halfGreen);
+    ExpectPixel(60, 245, kBackground);
+    ExpectPixel(85, 200, kBackground);
+
+    // The UI: reference pixels from the pivot of its rectangle, at the window's UI scale
+    // (0.185) times the object's scale (100).
+    scene.Destroy(w);
+    scene.Frame(0);
+    scene.input().screenWidth = 200;
+    scene.input().screenHeight = 400;
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    SceneObject* o = scene.CreateObject("hero", ui);
+    o->transform().setLocalScale({100, 100});
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->sizeDelta = {1, 1};
+    o->AddComponent<TwoQuads>();
+    Render();
+    ExpectPixel(118, 200, {1, 0, 0, 1});
+    ExpectPixel(134, 200, {1, 0, 0, 1});
+    ExpectPixel(100, 218, halfGreen);
+    ExpectPixel(100, 232, kBackground);
+}
