@@ -1,5 +1,7 @@
 #include "engine/content/ContentJson.h"
 
+#include <cstdio>
+
 #include "engine/content/Template.h"
 
 namespace engine {
@@ -124,6 +126,29 @@ std::string ValidUtf8(std::string_view text) {
         } else {
             out += text.substr(i, n);
             i += n;
+        }
+    }
+    return out;
+}
+
+std::string OneLine(std::string_view text) {
+    std::string valid = ValidUtf8(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (char c : valid) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
         }
     }
     return out;

@@ -23,5 +23,8 @@ std::string Preview(const nlohmann::json& value, size_t limit = 60);
 
 /// `text` with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
+/// ValidUtf8(text) with line breaks, tabs and other control characters written as JSON escapes
+/// ("\n", "\u0007"), so that it prints as one line.
+std::string OneLine(std::string_view text);
 
 }  // namespace engine

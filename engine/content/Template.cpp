@@ -22,6 +22,8 @@ SceneObject* InstanceContext::Find(const std::string& rawPath) const {
     return outer ? outer->Find(path) : nullptr;
 }
 
+ContentError::ContentError(const std::string& message) : std::runtime_error(OneLine(message)) {}
+
 const TemplateNode* SourceOf(const SceneObject& o) { return o.source().get(); }
 
 namespace {

@@ -89,8 +89,8 @@ bool Checked(const char* what, std::string_view text, double v, int& out, std::s
     if (!std::isfinite(v) || v > kMaxSpritePixels)
         return fail(Shown(Trim(text)) + " is beyond " + std::to_string(kMaxSpritePixels) +
                     " pixels");
+    if (!(v >= 0.5)) return fail(Shown(Trim(text)) + " is not a size of a pixel or more");
     out = static_cast<int>(std::lround(v));
-    if (out < 1) return fail(Shown(Trim(text)) + " is not a size of a pixel or more");
     return true;
 }
 

@@ -183,6 +183,10 @@ TEST_F(ProbeFixture, HostileTemplatesGiveOneShortLine) {
          "bad.json: at /position: expected an array of numbers"},
         {"scale beyond float", R"({"scale": 1e39})", "bad.json: at /scale: expected"},
         {"invalid UTF-8", "{\"name\": \"\xff\"}", "bad.json: not valid JSON: "},
+        {"line break in a type", R"({"components": [{"type": "Pro\nbe"}]})",
+         "bad.json: at /components/0/type: unknown component type \"Pro\\nbe\""},
+        {"line break in a key", R"({"components": [{"type": "Probe", "co\nunt": 1}]})",
+         "bad.json: at /components/0/co\\nunt: unknown field"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
