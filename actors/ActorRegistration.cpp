@@ -49,7 +49,7 @@ void RegisterActorTypes() {
         .Field("movingComponent", &Obstacles::movingComponent)
         .Field("FX", &Obstacles::FX)
         .Field("spriteThis", &Obstacles::spriteThis)
-        .Field("explosionRange", &Obstacles::explosionRange);
+        .Field("explosionRange", &Obstacles::explosionRange, engine::kNonNegative);
 
     r.Register<MovingObject>("MovingObject")
         .Field("moveType", &MovingObject::moveType)

@@ -88,7 +88,9 @@ int CheckLevels(const CommonFlags& flags, bool asJson) {
         rows.push_back(row);
     }
     if (asJson) {
-        std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2) << "\n";
+        std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2, ' ', false,
+                                                                  json::error_handler_t::replace)
+                  << "\n";
     } else {
         std::printf("%-6s %-14s %-10s %-10s %-10s %7s %7s  %s\n", "level", "type", "solution",
                     "decided by", "no line", "frames", "time", "verdict");

@@ -23,6 +23,7 @@
 #include "flow/FlowRegistration.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/TextDefine.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ GameSession::GameSession(const SessionOptions& options) {
     engine::Random::Default().Seed(options.seed);
 
     tasks_ = std::make_unique<engine::TaskPool>(2);
-    events_ = std::make_unique<engine::EventLog>(dir);
+    events_ = std::make_unique<engine::EventLog>(dir, options.keepEvents);
     remoteConfig_ = std::make_unique<engine::LocalRemoteConfig>(*tasks_, dir);
     interactive_ = options.interactive;
     if (interactive_) remoteConfig_->SetFetchLatency(FetchLatency());
@@ -79,6 +80,7 @@ GameSession::GameSession(const SessionOptions& options) {
     engine::UiRouter::Install(*scene_);
     try {
         engine::PhysicsSettings::Load().ApplyTo(engine::PhysicsWorld::Of(*scene_));
+        TextDefine::Load();
         engine::TemplateRef t = engine::Templates::Load("scene.json");
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";

@@ -37,6 +37,9 @@ struct SessionOptions {
     /// False for pictures of a level: the game runs without an ad network, so no banner covers
     /// the picture or moves its view.
     bool ads = true;
+    /// Events kept in memory for events() (reports, tests). The window keeps none: its events
+    /// are in events.jsonl, and a long session must not grow with them.
+    bool keepEvents = true;
     /// When not empty, these levels are played in place of the shipped ones (levels of one's
     /// own: the editor's Test and Prove).
     std::vector<std::shared_ptr<const engine::Template>> levels;

@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Stroke.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
 #include "flow/LevelManager.h"
@@ -31,6 +32,10 @@ std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber
 
 int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
     UseHeadlessVideo();
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard shot: " << missing << "\n";
+        return kUsageError;
+    }
     std::string why;
     auto session = OpenLevel(flags, shot.level, shot.width, shot.height, &why);
     if (!session) {
@@ -56,6 +61,10 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
 int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width,
                  int height) {
     UseHeadlessVideo();
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard hints: " << missing << "\n";
+        return kUsageError;
+    }
     std::string why;
     int count = 0;
     {

@@ -8,6 +8,13 @@
 #include "engine/core/Math.h"
 
 class GameSession;
+namespace engine {
+class FieldContext;
+}
+
+/// The largest coordinate a stroke point may have, in world units or reference pixels: far off
+/// any screen, and small enough that the marker's chase stays finite.
+constexpr double kMaxStrokeCoordinate = 100000;
 
 struct Stroke {
     enum class Space { World, Reference };
@@ -15,7 +22,10 @@ struct Stroke {
     std::vector<engine::Vec2> points;
 };
 
-/// Reads {"space": "world"|"screen", "points": [[x, y], ...]}; false with a reason on a fault.
+/// Reads {"space": "world"|"screen", "points": [[x, y], ...]} found at `ctx`'s file and path.
+/// Throws engine::ContentError ("<file>: at <path>/points/3: expected ...") on a fault.
+void ReadStroke(const nlohmann::json& j, Stroke& out, engine::FieldContext& ctx);
+/// The same for a stroke on its own; false with the message ("stroke: at /points/3: ...").
 bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why);
 /// Loads content/solutions/NNN.json for a level number (1 for the first level).
 bool LoadSolution(int levelNumber, Stroke& out, std::string* why);

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SpriteRenderer.h"
@@ -562,11 +563,10 @@ TTF_Font* Renderer::Font(bool bold, int pixels) {
     if (!ttf_.ok()) return nullptr;
     auto key = std::make_pair(bold, pixels);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    const char* path = bold ? kBoldFontPath : kFontPath;
-    FontPtr font(TTF_OpenFont(path, pixels));
+    const std::string path = Fonts::Path(bold).string();
+    FontPtr font(TTF_OpenFont(path.c_str(), pixels));
     if (!font)
-        LogOnce(std::string("font:") + path,
-                std::string("renderer: cannot open font ") + path + ": " + TTF_GetError());
+        LogOnce("font:" + path, "renderer: cannot open font " + path + ": " + TTF_GetError());
     return (fonts_[key] = std::move(font)).get();
 }
 

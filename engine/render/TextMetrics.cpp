@@ -1,6 +1,7 @@
 #include "engine/render/TextMetrics.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/internal/Renderer.h"
 #include "engine/render/internal/TtfHandles.h"
 
@@ -8,10 +9,10 @@ namespace engine {
 
 TextExtent MeasureText(const std::string& text, int pixels, bool bold) {
     TtfLibrary ttf;
-    const char* path = bold ? Renderer::kBoldFontPath : Renderer::kFontPath;
-    FontPtr font(ttf.ok() ? TTF_OpenFont(path, pixels) : nullptr);
+    const std::string path = Fonts::Path(bold).string();
+    FontPtr font(ttf.ok() ? TTF_OpenFont(path.c_str(), pixels) : nullptr);
     if (!font) {
-        Log::Error(std::string("text: cannot open font ") + path + ": " + TTF_GetError());
+        Log::Error("text: cannot open font " + path + ": " + TTF_GetError());
         return {};
     }
     TextExtent extent;

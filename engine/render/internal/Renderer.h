@@ -66,10 +66,6 @@ public:
     /// The sprites the last Draw left out for want of budget.
     int deferredRasters() const { return static_cast<int>(deferred_.size()); }
 
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFontPath =
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 private:
     struct Cached {
         TexturePtr texture;
