@@ -14,7 +14,9 @@ struct CommonFlags {
 };
 
 /// `inkguard run SCRIPT.json`: plays the game headless from a script, prints a JSON report.
-int RunScript(const CommonFlags& flags, const std::filesystem::path& script);
+/// With a start level (1 for the first; 0 for none) the script begins in that level, open and
+/// waiting for the line.
+int RunScript(const CommonFlags& flags, const std::filesystem::path& script, int startLevel);
 /// `inkguard run --list-buttons`: prints the name and path of every button in the scene, the
 /// level picker's included.
 int ListButtons(const CommonFlags& flags);

@@ -21,9 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-// A headless session on the command line's content and seed; as a player, also with its data
-// directory and network. Null, with the reason on stderr, when the scene cannot be built.
-std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer) {
+SessionOptions Options(const CommonFlags& flags, bool asPlayer) {
     SessionOptions options;
     options.contentDir = flags.contentDir;
     options.seed = flags.seed;
@@ -33,7 +31,13 @@ std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer
         options.dataDir = flags.dataDir;
         options.offline = flags.offline;
     }
-    auto session = std::make_unique<GameSession>(options);
+    return options;
+}
+
+// A headless session on the command line's content and seed; as a player, also with its data
+// directory and network. Null, with the reason on stderr, when the scene cannot be built.
+std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer) {
+    auto session = std::make_unique<GameSession>(Options(flags, asPlayer));
     if (session->ok()) return session;
     std::cerr << "inkguard run: " << session->error() << "\n";
     return nullptr;
@@ -41,7 +45,7 @@ std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer
 
 }  // namespace
 
-int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath) {
+int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath, int startLevel) {
     std::ifstream in(scriptPath);
     if (!in) {
         std::cerr << "inkguard run: cannot read " << scriptPath << "\n";
@@ -61,11 +65,21 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     }
 
     engine::Log::Capture capture;
-    auto opened = OpenSession(flags, /*asPlayer=*/true);
-    if (!opened) return kUsageError;
+    std::unique_ptr<GameSession> opened;
+    if (startLevel > 0) {
+        std::string why;
+        opened = GameSession::OpenLevel(Options(flags, /*asPlayer=*/true), startLevel, &why);
+        if (!opened) {
+            std::cerr << "inkguard run: " << why << "\n";
+            return kUsageError;
+        }
+    } else {
+        opened = OpenSession(flags, /*asPlayer=*/true);
+        if (!opened) return kUsageError;
+        opened->Frame();  // the first frame runs every Start
+    }
     GameSession& session = *opened;
     ReportBuilder report(session);
-    session.Frame();  // the first frame runs every Start
     report.Observe();
 
     json stepResults = json::array();

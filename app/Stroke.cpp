@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "engine/content/Resources.h"
+#include "engine/core/FrameRate.h"
 
 bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why) {
     auto fail = [&](const std::string& m) {
@@ -78,14 +79,23 @@ int PlayStroke(GameSession& session, const Stroke& stroke, bool release) {
         else
             session.PointerReference(down, p);
     };
+    // The marker moves and records a point only on physics steps (50 a second against 60
+    // frames), so each sample is given to exactly one step: the frames in between hold the
+    // previous one. The line is then the same whichever frame the stroke starts on.
+    constexpr int kMostFramesWithoutStep = 8;  // a paused game never steps: give up waiting
     int frames = 0;
-    for (auto& p : stroke.points) {
-        put(true, p);
+    auto present = [&](bool down, engine::Vec2 p) {
+        for (int held = 0;
+             held < kMostFramesWithoutStep && !session.scene().FixedStepDue(engine::kFrameTime);
+             ++held) {
+            session.Frame();
+            ++frames;
+        }
+        put(down, p);
         session.Frame();
         ++frames;
-    }
-    if (!release) return frames;
-    put(false, stroke.points.back());
-    session.Frame();
-    return frames + 1;
+    };
+    for (auto& p : stroke.points) present(true, p);
+    if (release) present(false, stroke.points.back());
+    return frames;
 }

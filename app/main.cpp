@@ -77,8 +77,14 @@ int main(int argc, char** argv) {
     AddPlayerFlags(*run, flags, dataDir);
     auto* scriptOpt = run->add_option("script", script, "script file (JSON, see docs/scripting.md)")
                           ->type_name("SCRIPT.json");
+    int runLevel = 0;
+    auto* levelOpt =
+        run->add_option("--level", runLevel, "begin in level N, open and waiting for the line")
+            ->type_name("N")
+            ->check(CLI::PositiveNumber);
     run->add_flag("--list-buttons", listButtons, "print every button a script can press")
-        ->excludes(scriptOpt);
+        ->excludes(scriptOpt)
+        ->excludes(levelOpt);
 
     bool checkJson = false;
     auto* check =
@@ -116,7 +122,7 @@ int main(int argc, char** argv) {
     }
     if (!dataDir.empty()) flags.dataDir = dataDir;
 
-    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script);
+    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
     if (*check) return CheckLevels(flags, checkJson);
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);

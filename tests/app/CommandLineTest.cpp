@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"RunSeedNotANumber", "run --seed many SCRIPT"},
                       UsageCase{"RunDataDirWithoutValue", "run SCRIPT --data-dir"},
                       UsageCase{"RunScriptAndListButtons", "run --list-buttons SCRIPT"},
+                      UsageCase{"RunLevelZero", "run --level 0 SCRIPT"},
+                      UsageCase{"RunNoSuchLevel", "run --level 99 SCRIPT"},
+                      UsageCase{"RunLevelAndListButtons", "run --level 2 --list-buttons"},
                       UsageCase{"RunMissingScript", "run missing.json"},
                       UsageCase{"RunWithAWindowFlag", "--fullscreen run SCRIPT"},
                       UsageCase{"CheckUnknownFlag", "check --bogus"},
@@ -76,7 +79,9 @@ TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
         std::vector<std::string> takes, lacks;
     };
     const Row rows[] = {
-        {"run", {"--content", "--seed", "--data-dir", "--offline", "--list-buttons"}, {"--window"}},
+        {"run",
+         {"--content", "--seed", "--data-dir", "--offline", "--level", "--list-buttons"},
+         {"--window"}},
         {"check", {"--content", "--seed", "--json"}, {"--data-dir", "--offline"}},
         {"shot", {"--content", "--seed", "--level", "--stroke", "--after", "--png", "--size"}, {}},
         {"hints", {"--content", "--seed", "--out", "--size"}, {"--offline"}},

@@ -100,6 +100,7 @@ bool Has(const json& list, const std::string& item) {
 struct ExampleCase {
     const char* file;
     std::function<void(const json& report)> claims;
+    const char* flags = "";  // what the doc passes to `run` besides the file
 };
 
 void PrintTo(const ExampleCase& c, std::ostream* os) { *os << "docs/examples/" << c.file; }
@@ -119,14 +120,24 @@ const ExampleCase kExamples[] = {
          EXPECT_EQ(Results(report), (std::vector<std::string>{"level 1 lose", "level 1 win"}));
          EXPECT_TRUE(Has(report["activePanels"], "WinPanel"));
      }},
+    {"start-in-level.json",
+     [](const json& report) {
+         EXPECT_EQ(Results(report), std::vector<std::string>{"level 2 win"});
+         EXPECT_EQ(report["levelIndex"], 2);
+         EXPECT_EQ(report["prefs"]["level"], 2);
+         EXPECT_TRUE(Has(report["activePanels"], "MainPanel"));
+     },
+     "--level 2"},
 };
 
 class ScriptExample : public ::testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ScriptExample, RunsAndDoesWhatTheDocSays) {
-    Outcome r = Execute("run " + (kSource / "docs/examples" / GetParam().file).string());
+    const ExampleCase& c = GetParam();
+    Outcome r = Execute(std::string("run ") + c.flags + " " +
+                        (kSource / "docs/examples" / c.file).string());
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    GetParam().claims(Report(r));
+    c.claims(Report(r));
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ScriptExample, ::testing::ValuesIn(kExamples),
