@@ -20,8 +20,14 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& script, int
 /// `inkguard run --list-buttons`: prints the name and path of every button in the scene, the
 /// level picker's included.
 int ListButtons(const CommonFlags& flags);
-/// `inkguard check`: plays every level with its solution and with no line.
-int CheckLevels(const CommonFlags& flags, bool json);
+struct CheckFlags {
+    int level = 0;  // 0: every level
+    int jobs = 0;   // worker processes; 0: one per core, at most 8
+    bool json = false;
+};
+/// `inkguard check`: proves every level fair (see app/LevelProof.h); 0 when all are, 1 when one
+/// falls short.
+int CheckLevels(const CommonFlags& flags, const CheckFlags& check);
 
 struct WindowFlags {
     int width = 540;

@@ -38,10 +38,14 @@ bool ParseStrokeText(const std::string& name, const std::optional<std::string>& 
                      std::string* why);
 }
 
+bool LoadContentStroke(const std::string& name, Stroke& out, std::string* why) {
+    return ParseStrokeText(name, engine::Resources::ReadText(name), out, why);
+}
+
 bool LoadSolution(int levelNumber, Stroke& out, std::string* why) {
     char name[64];
     std::snprintf(name, sizeof name, "solutions/%03d.json", levelNumber);
-    return ParseStrokeText(name, engine::Resources::ReadText(name), out, why);
+    return LoadContentStroke(name, out, why);
 }
 
 bool LoadStrokeFile(const std::string& path, Stroke& out, std::string* why) {

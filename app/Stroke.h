@@ -17,6 +17,8 @@ struct Stroke {
 
 /// Reads {"space": "world"|"screen", "points": [[x, y], ...]}; false with a reason on a fault.
 bool ParseStroke(const nlohmann::json& j, Stroke& out, std::string* why);
+/// Loads a stroke file of the content directory, e.g. "solutions/001.json".
+bool LoadContentStroke(const std::string& name, Stroke& out, std::string* why);
 /// Loads content/solutions/NNN.json for a level number (1 for the first level).
 bool LoadSolution(int levelNumber, Stroke& out, std::string* why);
 /// Loads a stroke file in the same format from anywhere.

@@ -86,11 +86,21 @@ int main(int argc, char** argv) {
         ->excludes(scriptOpt)
         ->excludes(levelOpt);
 
-    bool checkJson = false;
-    auto* check =
-        app.add_subcommand("check", "prove every level: its solution passes, no line fails");
+    CheckFlags checkFlags;
+    auto* check = app.add_subcommand(
+        "check",
+        "prove every level fair: both solutions win, also wobbled and moved; careless "
+        "lines and no line do not");
     AddContentFlags(*check, flags);
-    check->add_flag("--json", checkJson, "print the table as JSON");
+    check->add_option("--level", checkFlags.level, "prove only level N")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    check
+        ->add_option("--jobs", checkFlags.jobs,
+                     "worker processes (default: one per core, at most 8)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    check->add_flag("--json", checkFlags.json, "print the table as JSON");
 
     ShotOptions shot;
     std::string shotSize = "540x960";
@@ -123,7 +133,7 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) flags.dataDir = dataDir;
 
     if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
-    if (*check) return CheckLevels(flags, checkJson);
+    if (*check) return CheckLevels(flags, checkFlags);
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);
