@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "actors/MainObjController.h"
+#include "actors/Obstacles.h"
+#include "drawing/CameraController.h"
 #include "engine/core/FrameRate.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
@@ -83,6 +88,60 @@ Stroke CornerStroke(GameSession& session) {
     return s;
 }
 
+// The view every screen shows, centred on the camera.
+struct View {
+    engine::Vec2 centre, half;
+    bool Holds(engine::Vec2 p, engine::Vec2 margin = {}) const {
+        return std::fabs(p.x - centre.x) + margin.x <= half.x + 1e-3f &&
+               std::fabs(p.y - centre.y) + margin.y <= half.y + 1e-3f;
+    }
+};
+
+View SmallestView(GameSession& session) {
+    auto* fit = session.scene().FindObjectOfType<CameraController>();
+    engine::Camera* cam = engine::Camera::main();
+    View v;
+    if (cam) v.centre = cam->transform().position().xy();
+    v.half = fit ? fit->SmallestHalfView() : engine::Vec2{1e9f, 1e9f};
+    return v;
+}
+
+// Half the extent of an object's picture along x and y, turned as the object is.
+engine::Vec2 HalfExtent(const engine::SceneObject& o) {
+    auto* sprite = o.GetComponent<engine::SpriteRenderer>();
+    if (!sprite) return {};
+    engine::Vec2 scale = o.transform().lossyScale();
+    float w = std::fabs(sprite->size.x * scale.x) / 2, h = std::fabs(sprite->size.y * scale.y) / 2;
+    float a = o.transform().rotationDegrees() * 3.14159265f / 180;
+    float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    return {c * w + s * h, s * w + c * h};
+}
+
+// What the player must see of a level when it opens: every character, hazard, target and goal,
+// whole, even on the narrowest screen. The names of those that are not.
+std::string NotInView(GameSession& session) {
+    View view = SmallestView(session);
+    std::string names;
+    for (auto& o : session.scene().objects()) {
+        bool needed = o->GetComponent<MainObjController>() || o->GetComponent<Obstacles>() ||
+                      o->tag() == "Finish" || o->tag() == "FinishDestroy";
+        if (!needed || !o->activeInHierarchy()) continue;
+        if (!view.Holds(o->transform().position().xy(), HalfExtent(*o)))
+            names += (names.empty() ? "" : ", ") + o->name();
+    }
+    return names;
+}
+
+// A character to protect that left the screen is lost to the player, whatever the rule counts.
+bool LivingMainOutOfView(GameSession& session) {
+    View view = SmallestView(session);
+    for (MainObjController* m : session.scene().FindObjectsOfType<MainObjController>())
+        if (m->gameObject().tag() == "main" && !m->isDead &&
+            !view.Holds(m->transform().position().xy()))
+            return true;
+    return false;
+}
+
 uint64_t JitterSeed(uint64_t seed, const Trial& t) {
     return seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(t.level) * 1000u +
            static_cast<uint64_t>(t.solution) * 100u + static_cast<uint64_t>(t.index);
@@ -91,8 +150,9 @@ uint64_t JitterSeed(uint64_t seed, const Trial& t) {
 }  // namespace
 
 json TrialOutcome::ToJson() const {
-    return {{"result", result}, {"decidedBy", decidedBy}, {"type", type},
-            {"frames", frames}, {"time", time},           {"error", error}};
+    return {{"result", result},      {"decidedBy", decidedBy}, {"type", type},
+            {"frames", frames},      {"time", time},           {"error", error},
+            {"notInView", notInView}};
 }
 
 TrialOutcome TrialOutcome::FromJson(const json& j) {
@@ -103,6 +163,7 @@ TrialOutcome TrialOutcome::FromJson(const json& j) {
     o.frames = j.value("frames", 0);
     o.time = j.value("time", 0.0);
     o.error = j.value("error", o.error);
+    o.notInView = j.value("notInView", o.notInView);
     return o;
 }
 
@@ -210,8 +271,10 @@ TrialOutcome PlayTrial(const SessionOptions& options, const Trial& trial, uint64
     // is still reached); a line that should not win is watched beyond the countdown.
     bool solution = trial.kind != Trial::Kind::Tap && trial.kind != Trial::Kind::Corner &&
                     trial.kind != Trial::Kind::NoLine;
+    if (trial.kind == Trial::Kind::NoLine) out.notInView = NotInView(*session);
     if (drawn) out.frames = PlayStroke(*session, stroke);
     RunUntilDecided(*session, countdown + (solution ? 6.0 : Fairness::kNoLineExtraSeconds), out);
+    if (out.result == "win" && LivingMainOutOfView(*session)) out.result = "offscreen";
     return out;
 }
 
@@ -278,6 +341,8 @@ json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
             case Trial::Kind::NoLine:
                 row["noLine"] = said(o);
                 if (won) fault("waiting without a line wins");
+                if (!o.notInView.empty())
+                    fault("not wholly on the narrowest screen at the start: " + o.notInView);
                 break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The fairness proof of a level: each of its two solutions wins as drawn, when every point
-// wobbles and when the whole line is moved aside; a tap, a careless flat stroke in an empty
-// corner and no line at all do not win. Every play is a trial in a fresh session, so trials can
+// wobbles and when the whole line is moved aside, with its characters on screen; a tap, a
+// careless flat stroke in an empty corner and no line at all do not win; and what the player
+// needs is on the narrowest screen. Every play is a trial in a fresh session, so trials can
 // run in any order and in separate processes.
 #include <cstdint>
 #include <string>
@@ -33,12 +34,15 @@ struct Trial {
 };
 
 struct TrialOutcome {
-    std::string result = "none";  // win, lose or none (nothing decided)
-    std::string decidedBy;        // countdown, goal or mainDied
-    std::string type;             // the level's type
+    // win, lose, none (nothing decided), or offscreen: won with a character to protect out of
+    // the view of the narrowest screen, which the player sees as lost
+    std::string result = "none";
+    std::string decidedBy;  // countdown, goal or mainDied
+    std::string type;       // the level's type
     int frames = 0;
     double time = 0;  // game seconds from the level's spawn to the decision (or the give-up)
     std::string error;
+    std::string notInView;  // with no line: what the narrowest screen does not show whole
 
     nlohmann::json ToJson() const;
     static TrialOutcome FromJson(const nlohmann::json& j);

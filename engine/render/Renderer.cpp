@@ -190,24 +190,31 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
               "SDL_RenderCopyExF");
         return;
     }
-    // Tiles as wide as the sprite is tall, laid along the object's own x axis.
-    float tile = h;
-    SDL_Texture* tex = SpriteTexture(sr.sprite, tile, h);
+    // Square tiles as big as the short side, laid along the long one: a ground along the
+    // object's x axis from its left end, a pillar along its y axis from its top.
+    const bool stacked = h > w;
+    const float tile = stacked ? w : h;
+    const float length = stacked ? h : w;
+    SDL_Texture* tex = SpriteTexture(sr.sprite, tile, tile);
     if (!tex) return;
     int texW = 0, texH = 0;
     if (!Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture")) return;
     Tint(tex, sr.color);
     float rad = t.rotationDegrees() * kDeg2Rad;
-    SDL_FPoint axis{std::cos(rad), -std::sin(rad)};
-    int tiles = static_cast<int>(std::ceil(w / tile - 1e-3f));
+    // On the target, y down: the object's x axis, or its y axis pointing down.
+    SDL_FPoint axis = stacked ? SDL_FPoint{std::sin(rad), std::cos(rad)}
+                              : SDL_FPoint{std::cos(rad), -std::sin(rad)};
+    int tiles = static_cast<int>(std::ceil(length / tile - 1e-3f));
     for (int k = 0; k < tiles; ++k) {
-        float left = static_cast<float>(k) * tile;
-        float part = std::min(tile, w - left);
-        float offset = left + part / 2 - w / 2;
-        SDL_Rect src{0, 0,
-                     std::max(1, static_cast<int>(static_cast<float>(texW) * part / tile + 0.5f)),
-                     texH};
-        SDL_FRect dst{c.x + axis.x * offset - part / 2, c.y + axis.y * offset - h / 2, part, h};
+        float start = static_cast<float>(k) * tile;
+        float part = std::min(tile, length - start);
+        float offset = start + part / 2 - length / 2;
+        float share = part / tile;  // the last tile shows only its first part
+        SDL_Rect src{0, 0, texW, texH};
+        (stacked ? src.h : src.w) =
+            std::max(1, static_cast<int>(static_cast<float>(stacked ? texH : texW) * share + 0.5f));
+        float dw = stacked ? tile : part, dh = stacked ? part : tile;
+        SDL_FRect dst{c.x + axis.x * offset - dw / 2, c.y + axis.y * offset - dh / 2, dw, dh};
         Check(SDL_RenderCopyExF(target_, tex, &src, &dst, angle, nullptr, flipMode),
               "SDL_RenderCopyExF");
     }

@@ -102,12 +102,19 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
         R"(<rect width="16" height="32" fill="#ff0000"/>)"
         R"(<rect x="16" width="16" height="32" fill="#00ff00"/></svg>)");
+    content.Write(
+        "sprites/stacked.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
+        R"(<rect width="32" height="16" fill="#ff0000"/>)"
+        R"(<rect y="16" width="32" height="16" fill="#00ff00"/></svg>)");
     SurfacePtr blue(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(blue);
     ASSERT_EQ(SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255)), 0);
     ASSERT_EQ(IMG_SavePNG(blue.get(), (content.root() / "sprites/blue.png").c_str()), 0);
 
     AddSprite("sprites/halves", {0, 3}, {3, 1})->tiled = true;  // three 40-pixel tiles
+    // A tall one stacks its tiles: pixels x 160..200, y 200..320, each tile red over green.
+    AddSprite("sprites/stacked", {2, 1.5f}, {1, 3})->tiled = true;
     AddSprite("sprites/blue", {-1.5f, 0}, {1, 1});
     auto* fx = scene.CreateObject("fx")->AddComponent<ParticleEffect>();
     fx->transform().setPosition({1.5f, -3, 0});
@@ -119,6 +126,8 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
     const int row = 320;
     for (int x : {45, 85, 125}) ExpectPixel(x, row, {1, 0, 0, 1});
     for (int x : {65, 105, 145}) ExpectPixel(x, row, {0, 1, 0, 1});
+    for (int y : {230, 270, 310}) ExpectPixel(180, y, {1, 0, 0, 1});
+    for (int y : {210, 250, 290}) ExpectPixel(180, y, {0, 1, 0, 1});
     ExpectPixel(40, 200, {0, 0, 1, 1});
     EXPECT_LT(picture->PixelAt(160, 80).r, 0.3f);  // the soft dot's dark middle
     EXPECT_TRUE(Near(picture->PixelAt(160, 95), kBackground));
