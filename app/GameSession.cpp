@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "app/AdOverlay.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -11,53 +12,96 @@
 #include "engine/platform/Network.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/RemoteConfig.h"
+#include "engine/services/EventLog.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalAppServices.h"
+#include "engine/services/LocalRemoteConfig.h"
 #include "engine/services/Settings.h"
+#include "engine/services/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
 #include "flow/FlowRegistration.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 
+namespace {
+
+std::chrono::milliseconds FetchLatency() {
+    const auto& settings = engine::Settings::Get();
+    auto rc = settings.find("remoteConfig");
+    if (rc == settings.end() || !rc->is_object()) return {};
+    auto v = rc->find("fetchSeconds");
+    if (v == rc->end()) return {};
+    if (!v->is_number() || !(v->get<double>() >= 0 && v->get<double>() <= 60)) {
+        engine::Log::Error(
+            "settings.json: /remoteConfig/fetchSeconds: expected a number from 0 to 60");
+        return {};
+    }
+    return std::chrono::milliseconds(static_cast<int64_t>(v->get<double>() * 1000));
+}
+
+}  // namespace
+
 GameSession::GameSession(const SessionOptions& options) {
     engine::Log::SetQuiet(options.quietLog);
     if (!options.contentDir.empty()) engine::Resources::setContentDir(options.contentDir);
     engine::Settings::Reload();
+    std::filesystem::path dir;
     if (options.persist) {
-        std::filesystem::path dir = engine::DataDir::Resolve(options.dataDir);
+        dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");
         prefs_ = engine::Prefs::Open(dir / "prefs.sqlite3");
-        engine::Analytics::SetDataDir(dir);
-        engine::RemoteConfig::SetDataDir(dir);
     } else {
         prefs_ = engine::Prefs::InMemory();
-        engine::Analytics::SetDataDir({});
-        engine::RemoteConfig::SetDataDir({});
     }
     engine::Prefs::SetCurrent(prefs_.get());
-    engine::Analytics::Clear();
     engine::Network::SetForcedOffline(options.offline);
     engine::Random::Default().Seed(options.seed);
+
+    tasks_ = std::make_unique<engine::TaskPool>(2);
+    events_ = std::make_unique<engine::EventLog>(dir);
+    remoteConfig_ = std::make_unique<engine::LocalRemoteConfig>(*tasks_, dir);
+    interactive_ = options.interactive;
+    if (interactive_) remoteConfig_->SetFetchLatency(FetchLatency());
+    appServices_ = std::make_unique<engine::LocalAppServices>(*tasks_);
+    engine::Analytics::SetCurrent(events_.get());
+    engine::Attribution::SetCurrent(events_.get());
+    engine::RemoteConfigService::SetCurrent(remoteConfig_.get());
+    engine::AppServices::SetCurrent(appServices_.get());
 
     RegisterGameTypes();
     scene_ = std::make_unique<engine::Scene>();
     scene_->input().screenWidth = options.screenWidth;
     scene_->input().screenHeight = options.screenHeight;
+    adNetwork_ = std::make_unique<engine::LocalAdNetwork>(
+        *scene_, engine::AdNetworkConfig::FromSettings(engine::Settings::Get()), options.seed);
+    engine::AdNetwork::SetCurrent(options.ads ? adNetwork_.get() : nullptr);
     engine::UiRouter::Install(*scene_);
     try {
         engine::PhysicsSettings::Load().ApplyTo(engine::PhysicsWorld::Of(*scene_));
         engine::TemplateRef t = engine::Templates::Load("scene.json");
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
+        if (root_) AdOverlay::Install(*scene_, *adNetwork_);
     } catch (const engine::ContentError& e) {
         error_ = e.what();
         engine::Log::Error(error_);
     }
 }
 
+// The scene goes first (its behaviours may still log events), then the workers (a fetch still
+// waiting for its server ends at once), then the services they used.
 GameSession::~GameSession() {
     scene_.reset();
+    remoteConfig_->Shutdown();
+    tasks_.reset();
+    if (engine::AdNetwork::Current() == adNetwork_.get()) engine::AdNetwork::SetCurrent(nullptr);
+    if (engine::RemoteConfigService::Current() == remoteConfig_.get())
+        engine::RemoteConfigService::SetCurrent(nullptr);
+    if (engine::AppServices::Current() == appServices_.get())
+        engine::AppServices::SetCurrent(nullptr);
+    if (&engine::Analytics::Current() == events_.get()) engine::Analytics::SetCurrent(nullptr);
+    if (&engine::Attribution::Current() == events_.get()) engine::Attribution::SetCurrent(nullptr);
     engine::Prefs::SetCurrent(nullptr);
     engine::Log::SetFile({});
 }
@@ -69,27 +113,34 @@ std::unique_ptr<GameSession> GameSession::OpenLevel(const SessionOptions& option
         *why = session->error();
         return nullptr;
     }
-    engine::Prefs& prefs = session->prefs();
-    prefs.SetInt(PrefKeys::kLevel, number - 1);
-    if (prefs.GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
-        prefs.SetInt(PrefKeys::kCountLvUnlock, number - 1);
-    session->Frame();  // every Start runs; the level manager reads the stored level
+    if (!session->EnterLevel(number, why)) return nullptr;
+    return session;
+}
+
+bool GameSession::EnterLevel(int number, std::string* why) {
+    prefs().SetInt(PrefKeys::kLevel, number - 1);
+    if (prefs().GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
+        prefs().SetInt(PrefKeys::kCountLvUnlock, number - 1);
+    Frame();  // every Start runs; the level manager reads the stored level
     int count = LevelManager::Instance()->countLevel();
     if (number < 1 || number > count) {
         *why = "there is no level " + std::to_string(number) + " (levels 1 to " +
                std::to_string(count) + ")";
-        return nullptr;
+        return false;
     }
-    if (!session->PressButton("StartButton", why)) return nullptr;
-    session->RunSeconds(0.5);
+    if (!PressButton("StartButton", why)) return false;
+    RunSeconds(0.5);
     if (!LevelManager::Instance()->curLevel()) {
         *why = "level " + std::to_string(number) + " did not spawn";
-        return nullptr;
+        return false;
     }
-    return session;
+    return true;
 }
 
-void GameSession::Frame(double dt) { scene_->Frame(dt); }
+void GameSession::Frame(double dt) {
+    scene_->Frame(dt);
+    if (!interactive_) tasks_->WaitIdle();
+}
 
 void GameSession::RunSeconds(double seconds, double dt) {
     int frames = static_cast<int>(seconds / dt + 0.5);

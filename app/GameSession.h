@@ -11,8 +11,16 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
+namespace engine {
+class EventLog;
+class LocalAdNetwork;
+class LocalAppServices;
+class LocalRemoteConfig;
+class TaskPool;
+}  // namespace engine
+
 struct SessionOptions {
-    std::filesystem::path contentDir;              // empty: the built-in content dir
+    std::filesystem::path contentDir;              // empty: the dir found at start
     bool persist = false;                          // false: in-memory store, no files
     std::optional<std::filesystem::path> dataDir;  // with persist: where (default: XDG data dir)
     bool offline = false;
@@ -20,6 +28,13 @@ struct SessionOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool quietLog = false;
+    /// The window: the remote configuration's server takes its time (settings.json). Headless
+    /// sessions get their answers at once and wait for the services' workers after each frame,
+    /// so that runs repeat exactly, log lines included.
+    bool interactive = false;
+    /// False for pictures of a level: the game runs without an ad network, so no banner covers
+    /// the picture or moves its view.
+    bool ads = true;
 };
 
 class GameSession {
@@ -32,6 +47,8 @@ public:
     /// be built or there is no such level.
     static std::unique_ptr<GameSession> OpenLevel(const SessionOptions& options, int number,
                                                   std::string* why);
+    /// The same on a session whose first frame has not run yet; false with the reason.
+    bool EnterLevel(int number, std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
@@ -41,7 +58,15 @@ public:
 
     engine::Scene& scene() { return *scene_; }
     engine::Prefs& prefs() { return *prefs_; }
-    /// One frame of `dt` seconds (the window passes real time; tools one frame time).
+    /// The local stand-ins for the phone's services, current while the session lives.
+    engine::EventLog& events() { return *events_; }
+    engine::LocalAdNetwork& adNetwork() { return *adNetwork_; }
+    engine::LocalRemoteConfig& remoteConfig() { return *remoteConfig_; }
+    engine::LocalAppServices& appServices() { return *appServices_; }
+    /// Worker threads of the services' tasks (the remote configuration's fetch).
+    engine::TaskPool& tasks() { return *tasks_; }
+    /// One frame of `dt` seconds (tools and tests: one frame time), then, headless, the
+    /// services' workers finish.
     void Frame(double dt = engine::kFrameTime);
     void RunSeconds(double seconds, double dt = engine::kFrameTime);
 
@@ -56,7 +81,13 @@ public:
 
 private:
     std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<engine::TaskPool> tasks_;
+    std::unique_ptr<engine::EventLog> events_;
+    std::unique_ptr<engine::LocalRemoteConfig> remoteConfig_;
+    std::unique_ptr<engine::LocalAppServices> appServices_;
     std::unique_ptr<engine::Scene> scene_;
+    std::unique_ptr<engine::LocalAdNetwork> adNetwork_;
     engine::SceneObject* root_ = nullptr;
     std::string error_;
+    bool interactive_ = false;
 };

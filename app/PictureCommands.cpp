@@ -23,6 +23,7 @@ std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber
     options.quietLog = true;
     options.screenWidth = w;
     options.screenHeight = h;
+    options.ads = false;
     return GameSession::OpenLevel(options, levelNumber, why);
 }
 

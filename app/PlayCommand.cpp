@@ -1,7 +1,9 @@
+#include <chrono>
 #include <iostream>
 
 #include "app/Commands.h"
 #include "app/GameSession.h"
+#include "app/StartupLoader.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/render/Window.h"
 
@@ -22,6 +24,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     session.dataDir = flags.dataDir;
     session.offline = flags.offline;
     session.seed = flags.seed;
+    session.interactive = true;
     session.screenWidth = win->pixelWidth();
     session.screenHeight = win->pixelHeight();
     GameSession game(session);
@@ -29,6 +32,18 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
         std::cerr << "inkguard: " << game.error() << "\n";
         return kUsageError;
     }
+    StartupLoader::Hooks hooks;
+    hooks.now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    hooks.show = [&] {
+        win->PumpEvents(game.scene());
+        win->ShowDrawn();
+        return !win->quitRequested();
+    };
+    hooks.draw = [&](int newSprites) { return win->DrawPartly(game.scene(), newSprites); };
+    StartupLoader::Run(game.scene(), hooks);
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.
     win->Run(game.scene());

@@ -1,7 +1,9 @@
 #include "app/Report.h"
 
 #include "app/GameSession.h"
-#include "engine/services/Analytics.h"
+#include "engine/services/EventLog.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalRemoteConfig.h"
 #include "engine/ui/Canvas.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
@@ -58,9 +60,26 @@ json ReportBuilder::Build(const engine::Log::Capture& capture) const {
         log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"},
                        {"text", line.text}});
     json events = json::array();
-    for (auto& e : engine::Analytics::Events()) events.push_back(e);
+    for (auto& e : session_.events().events()) events.push_back(e);
+    auto& network = session_.adNetwork();
+    auto full = network.fullScreen();
+    json shown = json::object();
+    for (auto f :
+         {engine::AdFormat::Banner, engine::AdFormat::Interstitial, engine::AdFormat::Rewarded})
+        shown[engine::AdFormatName(f)] = network.shownCount(f);
+    json ads = {{"showing", full ? json(engine::AdFormatName(full->format)) : json(nullptr)},
+                {"banner", network.banner().has_value()},
+                {"shown", shown}};
+    auto& remote = session_.remoteConfig();
+    static const char* const kStatus[] = {"success", "failure", "pending"};
+    json remoteConfig = {
+        {"lastFetchStatus", kStatus[static_cast<int>(remote.Info().lastFetchStatus)]},
+        {"fetched", remote.fetchedValues()},
+        {"active", remote.activeValues()}};
     return {
         {"prefs", prefs},
+        {"ads", ads},
+        {"remoteConfig", remoteConfig},
         {"log", log},
         {"activePanels", ActivePanels(session_)},
         {"levelIndex", LevelManager::HasInstance() ? LevelManager::Instance()->indexLevel() : -1},

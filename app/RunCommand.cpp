@@ -14,14 +14,125 @@
 #include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalAppServices.h"
+#include "engine/services/LocalRemoteConfig.h"
 #include "engine/ui/Button.h"
 #include "screens/UILevelPickup.h"
+#include "services/FireBaseController.h"
 
 using nlohmann::json;
 
 namespace {
 
-SessionOptions Options(const CommonFlags& flags, bool asPlayer) {
+// {"fill": F, "latency": S}
+bool SetAds(GameSession& session, const json& spec, std::string* why) {
+    if (!spec.is_object()) {
+        *why = "\"ads\" takes {\"fill\": 0..1, \"latency\": seconds}";
+        return false;
+    }
+    for (auto& [key, value] : spec.items()) {
+        if (!value.is_number() || value.get<double>() < 0 ||
+            (key == "fill" && value.get<double>() > 1)) {
+            *why = "\"ads\": \"" + key + "\" takes a number (fill 0..1, latency seconds)";
+            return false;
+        }
+        if (key == "fill")
+            session.adNetwork().SetFill(value.get<double>());
+        else if (key == "latency")
+            session.adNetwork().SetLatency(value.get<double>());
+        else {
+            *why = "\"ads\": unknown member \"" + key + "\" (fill, latency)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// {"values": {...}, "active": {...}, "fetch": "success"|"failure"|"throttled"|"pending",
+//  "throttleSeconds": N}
+bool SetRemoteConfig(GameSession& session, const json& spec, std::string* why) {
+    auto& remote = session.remoteConfig();
+    if (!spec.is_object()) {
+        *why = "\"remoteConfig\" takes an object";
+        return false;
+    }
+    for (auto& [key, value] : spec.items()) {
+        if (key == "values" && value.is_object()) {
+            for (auto& [k, v] : value.items()) remote.SetServerValue(k, v);
+        } else if (key == "active" && value.is_object()) {
+            remote.SetActiveValues(value);
+        } else if (key == "fetch" && value.is_string()) {
+            engine::LocalRemoteConfig::Outcome outcome;
+            if (!engine::LocalRemoteConfig::ParseOutcome(value.get<std::string>(), outcome)) {
+                *why = "\"fetch\" is success, failure, throttled or pending";
+                return false;
+            }
+            int seconds = spec.value("throttleSeconds", 3600);
+            remote.SetOutcome(outcome, std::chrono::seconds(seconds));
+        } else if (key != "throttleSeconds" || !value.is_number_integer()) {
+            *why = "\"remoteConfig\": bad member \"" + key +
+                   "\" (values, active, fetch, throttleSeconds)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// "interstitial" or {"format": F, "count": N, "message": TEXT}
+bool FailLoads(GameSession& session, const json& spec, std::string* why) {
+    std::string format = spec.is_string() ? spec.get<std::string>() : spec.value("format", "");
+    engine::AdFormat f;
+    if (!engine::ParseAdFormat(format, f)) {
+        *why = "\"failLoad\" names banner, interstitial or rewarded";
+        return false;
+    }
+    int count = spec.is_object() ? spec.value("count", 1) : 1;
+    std::string message =
+        spec.is_object() ? spec.value("message", "Internal error.") : "Internal error.";
+    session.adNetwork().FailNextLoads(f, count, message);
+    return true;
+}
+
+// "finish" (watched to the end, then closed), "end" (watched to the end, left up) or "close"
+// (closed at once: a rewarded video earns nothing).
+bool DriveAd(GameSession& session, const json& spec, std::string* why) {
+    std::string what = spec.is_string() ? spec.get<std::string>() : "";
+    auto& network = session.adNetwork();
+    if (what != "finish" && what != "end" && what != "close") {
+        *why = "\"ad\" is finish, end or close";
+        return false;
+    }
+    if (!network.FullScreenShowing()) {
+        *why = "no full-screen ad is showing";
+        return false;
+    }
+    if (what != "close") network.FinishShowing();
+    if (what != "end") network.CloseShowing(/*force=*/true);
+    return true;
+}
+
+// The members a script may give before the first frame, and a step at any time.
+bool SetServices(GameSession& session, const json& spec, std::string* why) {
+    if (spec.contains("ads") && !SetAds(session, spec["ads"], why)) return false;
+    if (spec.contains("remoteConfig") && !SetRemoteConfig(session, spec["remoteConfig"], why))
+        return false;
+    if (spec.contains("dependencies")) {
+        engine::DependencyStatus status;
+        if (!spec["dependencies"].is_string() ||
+            !engine::LocalAppServices::ParseStatus(spec["dependencies"].get<std::string>(),
+                                                   status)) {
+            *why = "\"dependencies\" names a status such as Available or UnavailableMissing";
+            return false;
+        }
+        session.appServices().ForceStatus(status);
+    }
+    return true;
+}
+
+// A headless session on the command line's content and seed; as a player, also with its data
+// directory and network. Null, with the reason on stderr, when the scene cannot be built.
+std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer) {
     SessionOptions options;
     options.contentDir = flags.contentDir;
     options.seed = flags.seed;
@@ -31,13 +142,7 @@ SessionOptions Options(const CommonFlags& flags, bool asPlayer) {
         options.dataDir = flags.dataDir;
         options.offline = flags.offline;
     }
-    return options;
-}
-
-// A headless session on the command line's content and seed; as a player, also with its data
-// directory and network. Null, with the reason on stderr, when the scene cannot be built.
-std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer) {
-    auto session = std::make_unique<GameSession>(Options(flags, asPlayer));
+    auto session = std::make_unique<GameSession>(options);
     if (session->ok()) return session;
     std::cerr << "inkguard run: " << session->error() << "\n";
     return nullptr;
@@ -65,21 +170,24 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath,
     }
 
     engine::Log::Capture capture;
-    std::unique_ptr<GameSession> opened;
+    auto opened = OpenSession(flags, /*asPlayer=*/true);
+    if (!opened) return kUsageError;
+    GameSession& session = *opened;
+    std::string setupError;
+    if (!SetServices(session, script, &setupError)) {
+        std::cerr << "inkguard run: " << scriptPath.string() << ": " << setupError << "\n";
+        return kUsageError;
+    }
+    ReportBuilder report(session);
     if (startLevel > 0) {
         std::string why;
-        opened = GameSession::OpenLevel(Options(flags, /*asPlayer=*/true), startLevel, &why);
-        if (!opened) {
+        if (!session.EnterLevel(startLevel, &why)) {
             std::cerr << "inkguard run: " << why << "\n";
             return kUsageError;
         }
     } else {
-        opened = OpenSession(flags, /*asPlayer=*/true);
-        if (!opened) return kUsageError;
-        opened->Frame();  // the first frame runs every Start
+        session.Frame();  // the first frame runs every Start
     }
-    GameSession& session = *opened;
-    ReportBuilder report(session);
     report.Observe();
 
     json stepResults = json::array();
@@ -126,9 +234,29 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath,
             result["network"] = reachable;
             session.Frame();
             report.Observe();
+        } else if (step.contains("ad")) {
+            result["ad"] = step["ad"];
+            ok = DriveAd(session, step["ad"], &why);
+            session.Frame();
+            report.Observe();
+        } else if (step.contains("failLoad")) {
+            result["failLoad"] = step["failLoad"];
+            ok = FailLoads(session, step["failLoad"], &why);
+        } else if (step.contains("fetch") && step["fetch"] == true) {
+            result["fetch"] = true;
+            if (FireBaseController::instance) FireBaseController::instance->FetchFireBase();
+            session.Frame();
+            report.Observe();
+        } else if (step.contains("ads") || step.contains("remoteConfig") ||
+                   step.contains("dependencies")) {
+            ok = SetServices(session, step, &why);
+            for (const char* k : {"ads", "remoteConfig", "dependencies"})
+                if (step.contains(k)) result[k] = step[k];
         } else {
             ok = false;
-            why = "unknown step: expected wait, press, stroke, solution or network";
+            why =
+                "unknown step: expected wait, press, stroke, solution, network, ad, failLoad, "
+                "fetch, ads, remoteConfig or dependencies";
         }
         result["ok"] = ok;
         if (!ok) {

@@ -5,12 +5,35 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "engine/content/Resources.h"
+#include "engine/platform/Executable.h"
 
 namespace {
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 &&
            h <= 16384;
+}
+
+// The content and generated dirs: those installed beside the executable (or named by the build
+// tree it was built in), the content dir replaced by --content. False with a message when there
+// is no content at all.
+bool FindContent(const char* argv0, const std::filesystem::path& contentFlag) {
+    std::filesystem::path exeDir = engine::Executable::Path(argv0).parent_path();
+    auto found = engine::Resources::Locate(exeDir, INKGUARD_INSTALLED_DATA);
+    if (found) {
+        engine::Resources::setContentDir(found->content);
+        engine::Resources::setGeneratedDir(found->generated);
+    } else if (!contentFlag.empty()) {
+        engine::Resources::setGeneratedDir(contentFlag);
+    } else {
+        std::cerr << "inkguard: no game content found in "
+                  << (exeDir / INKGUARD_INSTALLED_DATA).lexically_normal().string()
+                  << "; pass --content DIR\n";
+        return false;
+    }
+    if (!contentFlag.empty()) engine::Resources::setContentDir(contentFlag);
+    return true;
 }
 
 // Sizes and times are checked while the command line is read: a bad one is a usage error.
@@ -31,7 +54,8 @@ const CLI::Validator kSeconds(
 
 // Every command reads the content and seeds the random generator.
 void AddContentFlags(CLI::App& cmd, CommonFlags& flags) {
-    cmd.add_option("--content", flags.contentDir, "content directory (default: the built-in one)")
+    cmd.add_option("--content", flags.contentDir,
+                   "content directory (default: the one installed with the game)")
         ->type_name("DIR");
     cmd.add_option("--seed", flags.seed, "seed of the random generator")->type_name("N");
 }
@@ -60,6 +84,7 @@ int main(int argc, char** argv) {
         "window."};
     app.footer("Exit status 2: a usage error (unknown flag, missing or malformed argument).");
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "inkguard " INKGUARD_VERSION);
     CommonFlags flags;
     std::string dataDir;
     AddContentFlags(app, flags);
@@ -131,6 +156,7 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
     if (!dataDir.empty()) flags.dataDir = dataDir;
+    if (!FindContent(argv[0], flags.contentDir)) return 2;
 
     if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
     if (*check) return CheckLevels(flags, checkFlags);

@@ -6,6 +6,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderRegistration.h"
+#include "engine/skeletal/SkeletalRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterSkeletalTypes();
     RegisterDrawingTypes();
     RegisterActorTypes();
     RegisterFlowTypes();

@@ -1,11 +1,13 @@
 #include "flow/GameController.h"
 
+#include <stdexcept>
+
 #include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/RemoteConfig.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/RemoteConfigService.h"
 #include "engine/services/Settings.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
@@ -27,7 +29,8 @@ std::string GameController::DayKey(const engine::Date& d) {
 void GameController::Awake() {
     SingletonAwake();
     if (!Store().HasKey(PrefKeys::kLevel)) {
-        engine::Analytics::TrackAttribution(engine::Settings::String("attributionLaunchToken"), {});
+        engine::Attribution::Current().TrackEvent(
+            engine::AttributionEvent(engine::Settings::String("attributionLaunchToken")));
         engine::Log::Info("Attribution: first launch event sent");
         Store().SetInt(PrefKeys::kLevel, 0);
     }
@@ -47,7 +50,9 @@ void GameController::Start() {
         if (engine::Camera* cam = engine::Camera::main()) cam->rect = {0, 0, 1, 1};
     }
     try {
-        int64_t value = engine::RemoteConfig::GetLong("ads_countdown_time");
+        engine::RemoteConfigService* remote = engine::RemoteConfigService::Current();
+        if (!remote) throw std::runtime_error("no remote configuration service");
+        int64_t value = remote->GetLong("ads_countdown_time");
         timeResetCountDownAds = static_cast<float>(value);
         engine::Log::Error(std::to_string(value));
     } catch (const std::exception& e) {
@@ -152,13 +157,17 @@ void GameController::ResetOver1Min() {
     if (!countDowning) return;
     cantShowAds = true;
     countDowning = false;
-    TweenControl::GetInstance()->KillTween(&gameObject(), false);
+    // Only the running cool-down's end is cancelled: a win or loss continuation filed under
+    // this object must still run, or its blocker would stay up for good.
+    if (coolDownEnd_) TweenControl::GetInstance()->Kill(coolDownEnd_);
     engine::Ref<GameController> self(this);
-    TweenControl::GetInstance()->DelayCall(&gameObject(), timeResetCountDownAds, [self] {
-        if (!self) return;
-        engine::Log::Info(std::string("Reset : ") + (self->cantShowAds ? "True" : "False"));
-        self->cantShowAds = false;
-    });
+    coolDownEnd_ =
+        TweenControl::GetInstance()->DelayCall(&gameObject(), timeResetCountDownAds, [self] {
+            if (!self) return;
+            engine::Log::Info(std::string("Reset : ") + (self->cantShowAds ? "True" : "False"));
+            self->cantShowAds = false;
+            self->coolDownEnd_ = 0;
+        });
 }
 
 int GameController::keyInStore() const { return Store().GetInt(PrefKeys::kKeyHint, 0); }

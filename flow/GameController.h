@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Timers.h"
 #include "engine/platform/Clock.h"
 #include "flow/AttemptLog.h"
 #include "flow/Singleton.h"
@@ -70,6 +71,7 @@ private:
     bool _pause = false;
     bool _played = false;
     int _keyWatchAds = 1;
+    engine::TimerId coolDownEnd_ = 0;  // the pending end of the interstitial cool-down
     AttemptLog _attempts;
     bool _attemptDecided = false;
     int _attemptSerial = 0;  // which attempt a pending continuation belongs to

@@ -15,19 +15,7 @@
 #include "flow/TweenControl.h"
 #include "screens/UIController.h"
 #include "services/FireBaseController.h"
-
-namespace FunctionCommon {
-
-void DeleteAllChild(engine::SceneObject& target) {
-    // Collect first: destruction happens at the end of the frame, but the list must not depend
-    // on what the destroy calls do to the hierarchy.
-    std::vector<engine::SceneObject*> children = target.transform().children();
-    for (engine::SceneObject* c : children) target.scene().Destroy(c);
-}
-
-void DeleteAllChild(engine::Component& target) { DeleteAllChild(target.gameObject()); }
-
-}  // namespace FunctionCommon
+#include "util/FunctionCommon.h"
 
 void LevelManager::SpawnLevel() {
     OnDestroyChild();
@@ -40,7 +28,7 @@ void LevelManager::SpawnLevel() {
 }
 
 void LevelManager::OnDestroyChild() {
-    FunctionCommon::DeleteAllChild(*this);
+    FunctionCommon<>::DeleteAllChild(*this);
     GameController::Instance()->BeginAttempt();
     CountDown::Instance()->endGame = true;
     CountDown::Instance()->timer = 0;

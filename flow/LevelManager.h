@@ -39,10 +39,3 @@ private:
     engine::Ref<Level> _curLevel;
     int _indexLevel = 0;
 };
-
-/// Helpers shared by the screens and the level manager.
-namespace FunctionCommon {
-/// Destroys every direct child of the target (at the end of the frame).
-void DeleteAllChild(engine::Component& target);
-void DeleteAllChild(engine::SceneObject& target);
-}  // namespace FunctionCommon

@@ -15,13 +15,17 @@ TweenControl* TweenControl::Init() {
     return _instance.get();
 }
 
-void TweenControl::DelayCall(engine::SceneObject* trans, float delay, std::function<void()> action,
-                             std::function<void()> onComplete, bool ignoreTimeScale) {
+engine::TimerId TweenControl::DelayCall(engine::SceneObject* trans, float delay,
+                                        std::function<void()> action,
+                                        std::function<void()> onComplete, bool ignoreTimeScale) {
     engine::TimerId id =
         scene().timers().Schedule(delay, std::move(action), trans ? trans->instanceId() : 0,
                                   ignoreTimeScale, std::move(onComplete));
     AddTween(trans, id);
+    return id;
 }
+
+void TweenControl::Kill(engine::TimerId tween) { scene().timers().Kill(tween); }
 
 void TweenControl::AddTween(engine::SceneObject* trans, engine::TimerId tween) {
     tweenDic[trans ? trans->instanceId() : 0].push_back(tween);

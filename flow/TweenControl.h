@@ -16,11 +16,13 @@ public:
     static TweenControl* GetInstance();
 
     /// Runs `action` once after `delay` seconds of scaled time (unscaled with ignoreTimeScale);
-    /// `onComplete`, if given, runs right after it.
-    void DelayCall(engine::SceneObject* trans, float delay, std::function<void()> action,
-                   std::function<void()> onComplete = {}, bool ignoreTimeScale = false);
+    /// `onComplete`, if given, runs right after it. The id cancels this call alone (Kill).
+    engine::TimerId DelayCall(engine::SceneObject* trans, float delay, std::function<void()> action,
+                              std::function<void()> onComplete = {}, bool ignoreTimeScale = false);
     /// Cancels everything filed under `trans`; with `complete` pending calls run now instead.
     void KillTween(engine::SceneObject* trans, bool complete = false);
+    /// Cancels one delayed call; an ended one is left alone.
+    void Kill(engine::TimerId tween);
     void ClearDic();
 
     /// Number of timers filed under an object (ended ones included); -1 when it has no list.

@@ -7,13 +7,17 @@
 #include "screens/ActiveSwitch.h"
 #include "screens/ButtonController.h"
 #include "screens/HomeUI.h"
+#include "screens/LoadingBar.h"
 #include "screens/MainButtonsUI.h"
 #include "screens/MenuEditor.h"
 #include "screens/Popups.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
+#include "screens/SpineAnimationWorldOT.h"
+#include "screens/UICharacterAnimation.h"
 #include "screens/UIController.h"
 #include "screens/UILevelPickup.h"
+#include "screens/Vibrate.h"
 
 void RegisterScreenTypes() {
     using engine::RegisterEnum;
@@ -32,6 +36,7 @@ void RegisterScreenTypes() {
         .Field("fx_win", &UIController::fx_win)
         .Field("ratePop", &UIController::ratePop)
         .Field("noInternetPopup", &UIController::noInternetPopup)
+        .Field("noVideoPopup", &UIController::noVideoPopup)
         .Field("objTransfer", &UIController::objTransfer)
         .Field("blockInput", &UIController::blockInput)
         .Field("comingSoon", &UIController::comingSoon)
@@ -52,7 +57,8 @@ void RegisterScreenTypes() {
         .Method("OnClickSkip", &UIController::OnClickSkip)
         .Method("ActiveHome", &UIController::ActiveHome)
         .Method("OnClickHome", &UIController::OnClickHome)
-        .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet);
+        .Method("ShowPopupNoInternet", &UIController::ShowPopupNoInternet)
+        .Method("ShowPopupNoVideo", &UIController::ShowPopupNoVideo);
     r.Register<UIShop>("UIShop")
         .Field("keyCountTxt1", &UIShop::keyCountTxt1)
         .Field("keyCountTxt2", &UIShop::keyCountTxt2)
@@ -62,6 +68,24 @@ void RegisterScreenTypes() {
     r.Register<UIWin>("UIWin")
         .Field("nextBtn", &UIWin::nextBtn)
         .Field("watchAdBtn", &UIWin::watchAdBtn);
+    r.Register<SpineAnimationWorldOT>("SpineAnimationWorldOT")
+        .Field("ske", &SpineAnimationWorldOT::ske)
+        .Field("_rect", &SpineAnimationWorldOT::_rect);
+    r.Register<UICharacterAnimation>("UICharacterAnimation")
+        .Field("skeletonAnim", &UICharacterAnimation::skeletonAnim)
+        .Field("skinName", &UICharacterAnimation::skinName)
+        .Field("idleAnim", &UICharacterAnimation::idleAnim)
+        .Field("cheerAnim", &UICharacterAnimation::cheerAnim)
+        .Field("cheerOnEnable", &UICharacterAnimation::cheerOnEnable)
+        .Field("cheersInRow", &UICharacterAnimation::cheersInRow)
+        .Field("idleRoundsBetween", &UICharacterAnimation::idleRoundsBetween)
+        .Method("Cheer", &UICharacterAnimation::Cheer);
+    r.Register<LoadingBar>("LoadingBar")
+        .Field("fillRect", &LoadingBar::fillRect)
+        .Field("percentTxt", &LoadingBar::percentTxt);
+    r.Register<Vibrate>("Vibrate")
+        .Method("OnVibration", &Vibrate::OnVibration)
+        .Method("OnandOff", &Vibrate::OnandOff);
     r.Register<UIPopupTips>("UIPopupTips")
         .Field("mainTipImage", &UIPopupTips::mainTipImage)
         .Field("xBtn", &UIPopupTips::xBtn)
@@ -74,7 +98,8 @@ void RegisterScreenTypes() {
         .Field("MainTheme", &SoundController::MainTheme)
         .Field("music", &SoundController::music)
         .Field("sfx", &SoundController::sfx)
-        .Method("ChangeThemeHome", &SoundController::ChangeThemeHome);
+        .Method("ChangeThemeHome", &SoundController::ChangeThemeHome)
+        .Method("OnClickButton", &SoundController::OnClickButton);
     r.Register<HomeUI>("HomeUI")
         .Field("startBtn", &HomeUI::startBtn)
         .Field("shopBtn", &HomeUI::shopBtn)

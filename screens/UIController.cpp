@@ -129,6 +129,10 @@ bool UIController::NoInternetShowed() const {
     return noInternetPopup && noInternetPopup->activeSelf();
 }
 
+void UIController::ShowPopupNoVideo(bool shown) { SetActive(noVideoPopup, shown); }
+
+bool UIController::NoVideoShowed() const { return noVideoPopup && noVideoPopup->activeSelf(); }
+
 void UIController::ShowObjTransfer() {
     SetActive(objTransfer, false);
     SetActive(objTransfer, true);

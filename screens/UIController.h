@@ -27,6 +27,8 @@ public:
     engine::Ref<engine::SceneObject> fx_win;
     engine::Ref<engine::SceneObject> ratePop;
     engine::Ref<engine::SceneObject> noInternetPopup;
+    /// Online, but no video is ready: says so until the player closes it. May be absent.
+    engine::Ref<engine::SceneObject> noVideoPopup;
     engine::Ref<engine::SceneObject> objTransfer;
     engine::Ref<engine::SceneObject> blockInput;
     engine::Ref<engine::SceneObject> comingSoon;
@@ -61,6 +63,9 @@ public:
     bool CheckInternetConnection() const;
     void ShowPopupNoInternet(bool resumeGame);
     bool NoInternetShowed() const;
+    /// Shows or hides the no-video popup (the network watch leaves it alone).
+    void ShowPopupNoVideo(bool shown);
+    bool NoVideoShowed() const;
     void ShowObjTransfer();
     void BlockInput(bool value);
     bool Blocked() const;

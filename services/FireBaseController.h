@@ -1,7 +1,12 @@
 #pragma once
 // The game's contact with analytics, remote configuration and (for won levels) attribution.
+// At start it runs the app-services dependency check and then fetches and activates the remote
+// configuration; both continue on worker threads and touch no game state, only the services
+// and the log.
+#include <optional>
 #include <string>
 
+#include "engine/services/Task.h"
 #include "flow/Singleton.h"
 
 class FireBaseController : public engine::Behaviour {
@@ -9,6 +14,7 @@ public:
     static inline engine::Ref<FireBaseController> instance;
 
     void Awake() override;
+    void Start() override;
 
     void LogEventWithOneParam(const std::string& eventName);
     void LogStartLevel(int level);
@@ -17,6 +23,16 @@ public:
     void LogReward(bool complete);
     void LogClickReward();
 
+    /// Starts a new fetch, as the start does.
+    void FetchFireBase();
+    /// Fetches with no cache; the task ends after FetchComplete has run. Empty without a
+    /// remote configuration service. Safe on any thread.
+    static std::optional<engine::Task> FetchDataAsync();
+    /// Writes the active "ads_countdown_time" to the log.
+    void ShowData();
+
 private:
+    static void InitializeFirebase();
+    static void FetchComplete(const engine::Task& fetch);
     void LogNamed(const std::string& name);
 };

@@ -13,15 +13,16 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "tools/SvgRaster.h"
+
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
+using svgraster::LoadSized;
+using svgraster::Surface;
+
 struct FontDeleter {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using Font = std::unique_ptr<TTF_Font, FontDeleter>;
 
 // Keeps SDL_ttf initialised for the scope.
@@ -38,14 +39,6 @@ public:
 private:
     bool ok_;
 };
-
-Surface LoadSized(const std::string& path, int px) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return nullptr;
-    Surface s(IMG_LoadSizedSVG_RW(rw, px, px));
-    SDL_RWclose(rw);
-    return s;
-}
 
 }  // namespace
 

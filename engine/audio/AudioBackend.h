@@ -21,6 +21,8 @@ public:
     virtual bool IsPlaying(int voice) const = 0;
     /// A fire-and-forget effect on top of everything else.
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
+    /// Decodes a clip ahead of its first play, so that playing it later does not stall.
+    virtual void Preload(const AudioClip& /*clip*/) {}
 
     /// The installed back end; the silent one until another is set.
     static AudioBackend& Current();

@@ -41,10 +41,16 @@ float WavLength(const std::string& path) {
     }
     return 0;
 }
+
+std::map<std::string, AudioClip>& Cache() {
+    static std::map<std::string, AudioClip> cache;
+    return cache;
+}
+
 }  // namespace
 
 AudioClip AudioClips::Load(const std::string& name) {
-    static std::map<std::string, AudioClip> cache;
+    auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto asset = std::make_shared<AudioClipAsset>();
     asset->name = name;
@@ -54,6 +60,12 @@ AudioClip AudioClips::Load(const std::string& name) {
     }
     cache[name] = asset;
     return asset;
+}
+
+std::vector<AudioClip> AudioClips::Loaded() {
+    std::vector<AudioClip> out;
+    for (auto& [name, clip] : Cache()) out.push_back(clip);
+    return out;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +16,8 @@ using AudioClip = std::shared_ptr<const AudioClipAsset>;
 class AudioClips {
 public:
     static AudioClip Load(const std::string& name);
+    /// Every clip asked for so far (templates ask for theirs when they are built), by name.
+    static std::vector<AudioClip> Loaded();
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@ public:
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
     void PlayOneShot(const AudioClip& clip, float volume) override;
+    void Preload(const AudioClip& clip) override { Chunk(clip); }
 
 private:
     struct ChunkDeleter {

@@ -118,4 +118,23 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+/// A 2 x 3 affine map: p' = (a x + c y + tx, b x + d y + ty). (a, b) is where the x axis goes,
+/// (c, d) where the y axis goes.
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    /// This map after `inner`: (this * inner)(p) = this(inner(p)).
+    constexpr Affine2 operator*(const Affine2& in) const {
+        return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
+                b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+    }
+    /// Scale, then rotation (degrees, counter-clockwise), then translation: how a bone or an
+    /// attachment places its content.
+    static Affine2 Place(float x, float y, float degrees, float scaleX, float scaleY) {
+        float r = degrees * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+        return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
+    }
+    constexpr bool operator==(const Affine2&) const = default;
+};
+
 }  // namespace engine

@@ -37,20 +37,24 @@ Offscreen::~Offscreen() { renderer_.reset(); }
 int Offscreen::width() const { return surface_->w; }
 int Offscreen::height() const { return surface_->h; }
 
-bool Offscreen::Render(Scene& scene) {
+bool Offscreen::Render(Scene& scene) { return RenderPartly(scene, -1) >= 0; }
+
+int Offscreen::RenderPartly(Scene& scene, int newSprites) {
     Input& in = scene.input();
     int w = in.screenWidth, h = in.screenHeight;
     in.screenWidth = surface_->w;
     in.screenHeight = surface_->h;
+    renderer_->setRasterBudget(newSprites);
     renderer_->Draw(scene);
+    renderer_->setRasterBudget(-1);
     in.screenWidth = w;
     in.screenHeight = h;
     // Drawing is batched: the surface holds the picture only once the batch is flushed.
     if (SDL_RenderFlush(sdl_.get()) != 0) {
         Log::Error(std::string("offscreen: SDL_RenderFlush failed: ") + SDL_GetError());
-        return false;
+        return -1;
     }
-    return true;
+    return renderer_->deferredRasters();
 }
 
 bool Offscreen::SavePng(const std::string& path) const {

@@ -28,6 +28,9 @@ public:
     Color PixelAt(int x, int y) const;
     int width() const;
     int height() const;
+    /// Render, rasterising at most `newSprites` of the sprites not drawn before (negative: all);
+    /// returns how many it left out, or -1 when the picture could not be made.
+    int RenderPartly(Scene& scene, int newSprites);
 
     /// Renders one picture of the scene to a PNG file; false (logged) on any failure.
     static bool RenderToPng(Scene& scene, int width, int height, const std::string& path);

@@ -81,6 +81,8 @@ bool Renderer::Check(int rc, const std::string& what) {
 
 void Renderer::Draw(Scene& scene) {
     ++frame_;
+    rastersLeft_ = rasterBudget_;
+    deferred_.clear();
     int ow = 0, oh = 0;
     if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize")) return;
     const Input& in = scene.input();
@@ -145,6 +147,7 @@ void Renderer::DrawWorld(Scene& scene, const Camera& camera) {
         const SpriteRenderer* sprite;
         const LineRenderer* line;
         const ParticleEffect* effect;
+        const CompositeGraphic* composite = nullptr;
     };
     std::vector<Item> items;
     for (auto* s : scene.FindObjectsOfType<SpriteRenderer>())
@@ -156,6 +159,9 @@ void Renderer::DrawWorld(Scene& scene, const Camera& camera) {
     for (auto* p : scene.FindObjectsOfType<ParticleEffect>())
         if (p->enabled() && p->isPlaying())
             items.push_back({p->sortingOrder, p->instanceId(), nullptr, nullptr, p});
+    for (auto* g : scene.FindObjectsOfType<CompositeGraphic>())
+        if (g->enabled() && !g->GetComponent<RectTransform>())
+            items.push_back({g->sortingOrder, g->instanceId(), nullptr, nullptr, nullptr, g});
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
@@ -164,8 +170,48 @@ void Renderer::DrawWorld(Scene& scene, const Camera& camera) {
             DrawSprite(*it.sprite, view);
         else if (it.line)
             DrawLine(*it.line, view);
-        else
+        else if (it.effect)
             DrawParticles(*it.effect, view);
+        else
+            DrawComposite(*it.composite,
+                          WorldToTargetMap(view) * PlaceOf(it.composite->transform()));
+    }
+}
+
+Affine2 Renderer::WorldToTargetMap(const WorldView& view) const {
+    // The camera is orthographic, so three points fix the map.
+    SDL_FPoint o = WorldToTarget(view, {0, 0}), x = WorldToTarget(view, {1, 0}),
+               y = WorldToTarget(view, {0, 1});
+    return {x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
+}
+
+Affine2 Renderer::PlaceOf(const Transform& t) {
+    Vec2 scale = t.lossyScale();
+    Vec3 p = t.position();
+    return Affine2::Place(p.x, p.y, t.rotationDegrees(), scale.x, scale.y);
+}
+
+void Renderer::DrawComposite(const CompositeGraphic& graphic, const Affine2& toTarget) {
+    quads_.clear();
+    graphic.CollectQuads(quads_);
+    for (const CompositeGraphic::Quad& q : quads_) {
+        Affine2 m = toTarget * q.place;
+        float w = std::hypot(m.a, m.b), h = std::hypot(m.c, m.d);
+        if (w < 0.25f || h < 0.25f) continue;
+        SDL_Texture* tex = SpriteTexture(q.sprite, w, h);
+        if (!tex) continue;
+        Tint(tex, Color::White());
+        SDL_Color c = ToSdl(q.color);
+        // The sprite's top-left texel is at its square's (-0.5, 0.5): local y points up.
+        const Vec2 corners[4] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = m.Apply(corners[i]);
+            v[i] = {{p.x, p.y}, c, uv[i]};
+        }
+        const int index[6] = {0, 1, 2, 0, 2, 3};
+        Check(SDL_RenderGeometry(target_, tex, v, 4, index, 6), "SDL_RenderGeometry");
     }
 }
 
@@ -315,6 +361,17 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
             if (image->enabled()) DrawImage(*image, box, Multiply(image->color, tint));
         for (Label* label : obj.GetComponents<Label>())
             if (label->enabled()) DrawLabel(*label, box, uiScale);
+        if (auto graphics = obj.GetComponents<CompositeGraphic>(); !graphics.empty()) {
+            // Local units are reference pixels from the pivot, y up; the target's y runs down.
+            Rect r = rt->ScreenRect();
+            Vec2 s = obj.transform().lossyScale();
+            Vec2 pivot{r.x + rt->pivot.x * r.width, r.y + rt->pivot.y * r.height};
+            SDL_FPoint at = map_.Point(pivot);
+            Affine2 toTarget{uiScale * std::fabs(s.x) * map_.sx,  0,    0,
+                             -uiScale * std::fabs(s.y) * map_.sy, at.x, at.y};
+            for (CompositeGraphic* g : graphics)
+                if (g->enabled()) DrawComposite(*g, toTarget);
+        }
         if (auto* s = obj.GetComponent<ScrollRect>(); s && s->enabled())
             childClip = Intersect(clip, Outer(box));
     }
@@ -384,6 +441,11 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         it->second.lastUsed = frame_;
         return it->second.texture.get();
     }
+    if (rastersLeft_ == 0) {
+        deferred_.insert(key);
+        return nullptr;
+    }
+    if (rastersLeft_ > 0) --rastersLeft_;
     Cached& entry = textures_[key];
     entry.lastUsed = frame_;
     SurfacePtr surface;

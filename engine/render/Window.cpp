@@ -210,6 +210,15 @@ void Window::Present(Scene& scene) {
     SDL_RenderPresent(sdl_.get());
 }
 
+int Window::DrawPartly(Scene& scene, int newSprites) {
+    renderer_->setRasterBudget(newSprites);
+    renderer_->Draw(scene);
+    renderer_->setRasterBudget(-1);
+    return renderer_->deferredRasters();
+}
+
+void Window::ShowDrawn() { SDL_RenderPresent(sdl_.get()); }
+
 void Window::Step(Scene& scene) {
     PumpEvents(scene);
     const uint64_t now = SDL_GetPerformanceCounter();

@@ -41,6 +41,12 @@ public:
     void PumpEvents(Scene& scene);
     /// Draws the scene and shows it; without vsync waits for the frame's turn first.
     void Present(Scene& scene);
+    /// Draws the scene without showing it, rasterising at most `newSprites` of the sprites not
+    /// drawn before (negative: all); returns how many it left for a later draw. Start-up
+    /// spreads its work over several frames with it.
+    int DrawPartly(Scene& scene, int newSprites);
+    /// Shows what was drawn since the last present, without drawing or pacing.
+    void ShowDrawn();
     /// One frame: events, scene.Frame with the real time since the last frame (at most
     /// 0.25 s, so a stall does not replay as one huge step), then Present.
     void Step(Scene& scene);

@@ -1,31 +1,18 @@
 #pragma once
-// Stand-ins for the analytics and attribution services a phone build reaches through vendor SDKs:
-// every event is appended as one JSON line to events.jsonl in the data directory (when one is
-// set) and kept in memory for reports.
-#include <filesystem>
-#include <map>
+// The analytics service that a phone build reaches through the app-services SDK: events are
+// bare names, sent on the main thread.
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
 class Analytics {
 public:
-    /// Where events.jsonl goes; empty keeps events in memory only.
-    static void SetDataDir(const std::filesystem::path& dir);
-    static void LogEvent(const std::string& name);
-    /// An attribution event: a token with callback parameters.
-    static void TrackAttribution(const std::string& token,
-                                 const std::map<std::string, std::string>& params);
-    /// Every event recorded during this run, oldest first.
-    static std::vector<nlohmann::json> Events();
-    /// Forgets the events kept in memory (a new session starts).
-    static void Clear();
+    virtual ~Analytics() = default;
+    virtual void LogEvent(const std::string& name) = 0;
 
-private:
-    static void Append(nlohmann::json event);
+    /// The service in use: the one set last, else an in-memory event log.
+    static Analytics& Current();
+    static void SetCurrent(Analytics* service);
 };
 
 }  // namespace engine

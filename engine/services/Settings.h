@@ -1,6 +1,8 @@
 #pragma once
-// Build settings from content/settings.json: ad unit ids, tokens and addresses. (Its "physics"
-// section is read and validated by engine/physics/PhysicsSettings.h.)
+// Build settings from content/settings.json: ad unit ids, tokens, addresses and the local ad
+// network's behaviour (read by LocalAdNetwork.h). Its "physics" section is read and validated by
+// engine/physics/PhysicsSettings.h; remote configuration is a service of its own
+// (RemoteConfigService.h).
 #include <string>
 
 #include <nlohmann/json.hpp>

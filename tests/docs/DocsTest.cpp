@@ -115,6 +115,62 @@ const ExampleCase kExamples[] = {
          EXPECT_TRUE(Has(report["activePanels"], "MainPanel"));
          EXPECT_FALSE(Has(report["activePanels"], "WinPanel"));
      }},
+    {"ad-economy.json",
+     [](const json& report) {
+         EXPECT_EQ(report["prefs"]["keyHint"], 0) << "the key earned was spent on the hint";
+         EXPECT_EQ(report["prefs"]["level"], 4);
+         EXPECT_EQ(report["prefs"]["count_lv_unlock"], 4);
+         EXPECT_EQ(report["levelIndex"], 4);
+         EXPECT_EQ(Results(report),
+                   (std::vector<std::string>{"level 2 win", "level 3 win", "level 4 win"}));
+         EXPECT_EQ(report["ads"]["shown"],
+                   (json{{"banner", 1}, {"interstitial", 1}, {"rewarded", 2}}));
+         EXPECT_TRUE(report["ads"]["showing"].is_null());
+         // Every event in order: the skip's reward names the level skipped and is followed by
+         // no next-level event; the level-5 interstitial pays.
+         std::vector<std::string> events;
+         for (auto& e : report["events"]) {
+             std::string kind = e.value("kind", "");
+             if (e["service"] == "analytics")
+                 events.push_back(e["event"]);
+             else if (kind == "adRevenue")
+                 events.push_back("revenue " + e["amount"].dump() + " " +
+                                  e["currency"].get<std::string>());
+             else if (kind == "event")
+                 events.push_back("attribution " + e["token"].get<std::string>() + " " +
+                                  e["callbackParameters"].dump());
+             else
+                 events.push_back("attribution " + kind);
+         }
+         const std::vector<std::string> expected = {"attribution lnch01 {}",
+                                                    "attribution start",
+                                                    "start_level_1",
+                                                    "revenue 0.0012 USD",  // the banner
+                                                    "ad_reward_click_level_1",
+                                                    "Click_key",
+                                                    "revenue 0.02375 USD",
+                                                    "ad_reward_complete_level_1",
+                                                    "Click_hint_by_key",
+                                                    "ad_reward_click_level_1",
+                                                    "Click_watch_ads_to_skip",
+                                                    "revenue 0.02375 USD",
+                                                    "ad_reward_complete_level_1",
+                                                    "start_level_2",
+                                                    "win_level_2",
+                                                    "attribution lvlup1 {\"level\":\"2\"}",
+                                                    "start_level_3",
+                                                    "next_level_3",
+                                                    "win_level_3",
+                                                    "attribution lvlup1 {\"level\":\"3\"}",
+                                                    "start_level_4",
+                                                    "next_level_4",
+                                                    "win_level_4",
+                                                    "attribution lvlup1 {\"level\":\"4\"}",
+                                                    "start_level_5",
+                                                    "next_level_5",
+                                                    "revenue 0.0145 USD"};
+         EXPECT_EQ(events, expected);
+     }},
     {"lose-then-solution.json",
      [](const json& report) {
          EXPECT_EQ(Results(report), (std::vector<std::string>{"level 1 lose", "level 1 win"}));

@@ -11,7 +11,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
-#include "engine/services/Analytics.h"
+#include "engine/services/EventLog.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
@@ -75,7 +75,7 @@ protected:
     }
     int Events(const std::string& prefix) {
         int n = 0;
-        for (auto& e : engine::Analytics::Events())
+        for (auto& e : session.events().events())
             if (e.value("event", "").rfind(prefix, 0) == 0) ++n;
         return n;
     }
@@ -351,6 +351,13 @@ TEST_F(GameFlowTest, LevelLeftForHomeNeverFinishesAndPlayStartsItFresh) {
     EXPECT_NE(session.Find("WinPanel"), nullptr);
 }
 
+int LaunchEvents(GameSession& s) {
+    int n = 0;
+    for (auto& e : s.events().events())
+        if (e.value("kind", "") == "event" && e.value("token", "") == "lnch01") ++n;
+    return n;
+}
+
 TEST(GameLaunchTest, FirstLaunchAndDayMarks) {
     engine::Clock::SetTodayForTesting(engine::Date{11, 1, 2026});
     SessionOptions o;
@@ -367,14 +374,14 @@ TEST(GameLaunchTest, FirstLaunchAndDayMarks) {
         EXPECT_EQ(first.prefs().GetInt(PrefKeys::kLevel, -1), 0);
         EXPECT_EQ(first.prefs().GetInt("1112026"), 1);
         EXPECT_TRUE(log.Contains("Date : 1112026"));
-        EXPECT_EQ(engine::Analytics::Events().size(), 1u);  // the first-launch attribution event
+        EXPECT_EQ(LaunchEvents(first), 1);
     }
     engine::Clock::SetTodayForTesting(engine::Date{1, 11, 2026});  // the same key
     {
         engine::Log::Capture log;
         GameSession second(o);
         EXPECT_FALSE(log.Contains("Date : 1112026"));
-        EXPECT_TRUE(engine::Analytics::Events().empty());
+        EXPECT_EQ(LaunchEvents(second), 0);
     }
     engine::Clock::SetTodayForTesting(std::nullopt);
     std::filesystem::remove_all(dir);

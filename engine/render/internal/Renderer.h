@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/CompositeGraphic.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/internal/TtfHandles.h"
@@ -26,14 +27,17 @@ class ParticleEffect;
 class Scene;
 class SceneObject;
 class SpriteRenderer;
+class Transform;
 
 /// What a frame shows, in order:
 ///  1. the target cleared to the main camera's background colour (black without a camera);
 ///  2. the world, clipped to the main camera's viewport: active, enabled SpriteRenderers,
-///     LineRenderers and playing ParticleEffects, by sortingOrder, then creation (z is not used);
+///     LineRenderers, playing ParticleEffects and CompositeGraphics of objects without a
+///     RectTransform, by sortingOrder, then creation (z is not used);
 ///  3. each canvas by sorting order, its objects in hierarchy order: an object's Images (a
 ///     Button on the object tints them: darker while pressed, greyed when not interactable),
-///     then its Labels, then its children; a ScrollRect clips its subtree to its rectangle.
+///     then its Labels, then its CompositeGraphics, then its children; a ScrollRect clips its
+///     subtree to its rectangle.
 /// An Image without a sprite is a filled rectangle of its colour.
 ///
 /// SVG sprites are rasterised once per size step (about 1.4x apart) and cached, as are PNGs,
@@ -53,6 +57,13 @@ public:
 
     /// Sprite and text textures held right now.
     size_t cachedTextureCount() const { return textures_.size() + texts_.size(); }
+
+    /// At most this many sprites are rasterised anew in one Draw (negative: no limit, the
+    /// default); what a Draw leaves out is drawn by a later one. Start-up spreads its work
+    /// over several frames with this.
+    void setRasterBudget(int perDraw) { rasterBudget_ = perDraw; }
+    /// The sprites the last Draw left out for want of budget.
+    int deferredRasters() const { return static_cast<int>(deferred_.size()); }
 
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFontPath =
@@ -82,10 +93,15 @@ private:
     void DrawSprite(const SpriteRenderer& sprite, const WorldView& view);
     void DrawLine(const LineRenderer& line, const WorldView& view);
     void DrawParticles(const ParticleEffect& effect, const WorldView& view);
+    /// Draws the graphic's quads, with `toTarget` mapping its local units to target pixels.
+    void DrawComposite(const CompositeGraphic& graphic, const Affine2& toTarget);
     void DrawUi(SceneObject& obj, bool root, float uiScale, const std::optional<SDL_Rect>& clip);
     void DrawImage(const Image& image, SDL_FRect box, Color tint);
     void DrawLabel(const Label& label, SDL_FRect box, float uiScale);
     SDL_FPoint WorldToTarget(const WorldView& view, Vec2 world) const;
+    Affine2 WorldToTargetMap(const WorldView& view) const;
+    /// An object's local space in world units (position, rotation, lossy scale).
+    static Affine2 PlaceOf(const Transform& t);
 
     /// The sprite's texture with at least w x h pixels of detail; null when it cannot load.
     SDL_Texture* SpriteTexture(const Sprite& sprite, float w, float h);
@@ -112,6 +128,10 @@ private:
     std::set<std::string> logged_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<CompositeGraphic::Quad> quads_;
+    int rasterBudget_ = -1;
+    int rastersLeft_ = -1;
+    std::set<std::string> deferred_;  // texture keys
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CompositeGraphic.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/ParticleEffect.h"
@@ -195,3 +196,50 @@ TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
 }
 
 }  // namespace
+
+// Two quads: a red bar along +x, then a half-clear green square turned 90 degrees on top.
+struct TwoQuads : CompositeGraphic {
+    void CollectQuads(std::vector<Quad>& out) const override {
+        out.push_back({Sprites::Load("sprites/red"), Affine2::Place(1, 0, 0, 2, 0.5f), color});
+        out.push_back({Sprites::Load("sprites/green"),
+                       Affine2::Place(0, 1, 90, 1, 0.5f),
+                       {color.r, color.g, color.b, color.a * 0.5f}});
+    }
+};
+
+TEST_F(RendererTest, CompositeGraphicsDrawTheirQuadsInTheWorldAndInTheUi) {
+    // The world: the object at (-1, -2) doubled, 40 pixels per unit. The bar is 4 x 1 units
+    // about (1, -2); the square 1 x 2 units about (-1, 0).
+    SceneObject* w = scene.CreateObject("composite");
+    w->transform().setPosition({-1, -2, 0});
+    w->transform().setLocalScale({2, 2});
+    w->AddComponent<TwoQuads>();
+    Render();
+    const Color halfGreen = Color::Lerp(kBackground, {0, 1, 0, 1}, 0.5f);
+    ExpectPixel(140, 120, {1, 0, 0, 1});
+    ExpectPixel(65, 120, {1, 0, 0, 1});
+    ExpectPixel(55, 120, kBackground);
+    ExpectPixel(60, 200, halfGreen);
+    ExpectPixel(60, 235, halfGreen);
+    ExpectPixel(60, 245, kBackground);
+    ExpectPixel(85, 200, kBackground);
+
+    // The UI: reference pixels from the pivot of its rectangle, at the window's UI scale
+    // (0.185) times the object's scale (100).
+    scene.Destroy(w);
+    scene.Frame(0);
+    scene.input().screenWidth = 200;
+    scene.input().screenHeight = 400;
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    SceneObject* o = scene.CreateObject("hero", ui);
+    o->transform().setLocalScale({100, 100});
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->sizeDelta = {1, 1};
+    o->AddComponent<TwoQuads>();
+    Render();
+    ExpectPixel(118, 200, {1, 0, 0, 1});
+    ExpectPixel(134, 200, {1, 0, 0, 1});
+    ExpectPixel(100, 218, halfGreen);
+    ExpectPixel(100, 232, kBackground);
+}
