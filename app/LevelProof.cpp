@@ -359,7 +359,7 @@ json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
     std::string why;
     if (LoadLevelSolution(level, 0, a, &why) && LoadLevelSolution(level, 1, b, &why)) {
         float apart = StrokesApart(a, b);
-        row["apart"] = std::round(apart * 100) / 100;
+        row["apart"] = std::round(static_cast<double>(apart) * 100) / 100;
         if (apart < Fairness::kSolutionsApart) {
             char text[96];
             std::snprintf(text, sizeof text, "the two solutions lie %.1f apart (at least %.1f)",
