@@ -29,6 +29,10 @@ struct CheckFlags {
 /// falls short.
 int CheckLevels(const CommonFlags& flags, const CheckFlags& check);
 
+/// `inkguard levels`: one line per level, tab-separated: number, template, type, countdown
+/// seconds, mechanics (comma-separated), question, win text; or all of it as JSON.
+int LevelsCommand(const CommonFlags& flags, bool json);
+
 struct WindowFlags {
     int width = 540;
     int height = 960;
@@ -41,6 +45,7 @@ struct ShotOptions {
     int level = 1;
     std::string strokeFile;
     double after = 0;
+    bool untilDecided = false;  // stop early, on the frame the attempt is decided
     std::string png;
     int width = 540;
     int height = 960;

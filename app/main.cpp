@@ -127,6 +127,12 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     check->add_flag("--json", checkFlags.json, "print the table as JSON");
 
+    bool levelsJson = false;
+    auto* levels = app.add_subcommand(
+        "levels", "list every level: its type, countdown, mechanics and texts, one a line");
+    AddContentFlags(*levels, flags);
+    levels->add_flag("--json", levelsJson, "print the list as JSON");
+
     ShotOptions shot;
     std::string shotSize = "540x960";
     auto* shotCmd =
@@ -137,6 +143,8 @@ int main(int argc, char** argv) {
                         "a stroke file to draw first (solution format)");
     shotCmd->add_option("--after", shot.after, "seconds to run before the picture")
         ->check(kSeconds);
+    shotCmd->add_flag("--decided", shot.untilDecided,
+                      "take the picture when the attempt is decided, within --after seconds");
     shotCmd->add_option("--png", shot.png, "output file")->required();
     shotCmd->add_option("--size", shotSize, "picture size WxH (default 540x960)")->check(kSize);
 
@@ -160,6 +168,7 @@ int main(int argc, char** argv) {
 
     if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
     if (*check) return CheckLevels(flags, checkFlags);
+    if (*levels) return LevelsCommand(flags, levelsJson);
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);
