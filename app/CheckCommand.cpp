@@ -13,22 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Attempt.h"
 #include "app/Commands.h"
+#include "app/Fairness.h"
 #include "app/GameSession.h"
-#include "app/LevelProof.h"
 #include "flow/LevelManager.h"
 
 using nlohmann::json;
 
 namespace {
-
-SessionOptions CheckOptions(const CommonFlags& flags) {
-    SessionOptions options;
-    options.contentDir = flags.contentDir;
-    options.seed = flags.seed;
-    options.quietLog = true;
-    return options;
-}
 
 // The game keeps its controllers in process-wide instances, so trials cannot share a process's
 // threads; they run in child processes instead, `workers` of them, each playing every

@@ -5,6 +5,8 @@
 
 /// Exit status of every command for a malformed command line or unreadable input.
 constexpr int kUsageError = 2;
+/// `run` with a data dir that did not keep the progress (the report says why).
+constexpr int kNotSaved = 3;
 
 struct CommonFlags {
     std::filesystem::path contentDir;
@@ -55,3 +57,12 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot);
 /// `inkguard hints`: renders every level's hint picture (the level with its solution drawn).
 int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width,
                  int height);
+
+/// `inkguard check --dir DIR`: proves every level of a levels folder (levels of one's own).
+int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool json);
+/// `inkguard import FILE`: checks a shared level, stores it in the data directory and proves
+/// it; a fault gives one line and changes nothing.
+int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file);
+/// `inkguard export N --out FILE`: level N of "My levels" (or a stored level's name) as one file.
+int ExportLevel(const CommonFlags& flags, const std::string& which,
+                const std::filesystem::path& out);

@@ -83,6 +83,7 @@ GameSession::GameSession(const SessionOptions& options) {
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
+        if (root_ && !options.levels.empty()) LevelManager::Instance()->lstLevel = options.levels;
     } catch (const engine::ContentError& e) {
         error_ = e.what();
         engine::Log::Error(error_);

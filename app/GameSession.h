@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
 namespace engine {
+struct Template;
 class EventLog;
 class LocalAdNetwork;
 class LocalAppServices;
@@ -35,6 +37,9 @@ struct SessionOptions {
     /// False for pictures of a level: the game runs without an ad network, so no banner covers
     /// the picture or moves its view.
     bool ads = true;
+    /// When not empty, these levels are played in place of the shipped ones (levels of one's
+    /// own: the editor's Test and Prove).
+    std::vector<std::shared_ptr<const engine::Template>> levels;
 };
 
 class GameSession {

@@ -269,7 +269,16 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath,
 
     json out = report.Build(capture);
     out["steps"] = stepResults;
+    // Progress asked to be kept in a data dir that did not keep it is never reported as kept.
+    const std::string saveProblem = session.prefs().saveProblem();
+    out["persistence"] = !flags.dataDir ? "memory" : saveProblem.empty() ? "saved" : "not saved";
+    if (!saveProblem.empty()) out["persistenceError"] = saveProblem;
     std::cout << out.dump(2) << "\n";
+    if (!saveProblem.empty()) {
+        std::cerr << "inkguard run: progress was not saved in " << flags.dataDir->string() << ": "
+                  << saveProblem << "\n";
+        return kNotSaved;
+    }
     return failures == 0 ? 0 : 1;
 }
 

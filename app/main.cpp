@@ -126,12 +126,32 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::PositiveNumber);
     check->add_flag("--json", checkFlags.json, "print the table as JSON");
+    std::string checkDir;
+    auto* dirOpt =
+        check->add_option("--dir", checkDir, "prove the levels of this folder (levels of your own)")
+            ->type_name("DIR");
+    dirOpt->excludes("--level");
 
     bool levelsJson = false;
     auto* levels = app.add_subcommand(
         "levels", "list every level: its type, countdown, mechanics and texts, one a line");
     AddContentFlags(*levels, flags);
     levels->add_flag("--json", levelsJson, "print the list as JSON");
+
+    std::string importFile;
+    auto* importCmd = app.add_subcommand(
+        "import", "check a shared level file, store it in the data directory and prove it");
+    AddContentFlags(*importCmd, flags);
+    importCmd->add_option("--data-dir", dataDir, "the data directory")->type_name("DIR");
+    importCmd->add_option("file", importFile, "the shared level file")->required();
+
+    std::string exportWhich, exportOut;
+    auto* exportCmd =
+        app.add_subcommand("export", "write a level of your own as one file to share");
+    AddContentFlags(*exportCmd, flags);
+    exportCmd->add_option("--data-dir", dataDir, "the data directory")->type_name("DIR");
+    exportCmd->add_option("level", exportWhich, "its number in My levels, or its name")->required();
+    exportCmd->add_option("--out", exportOut, "output file")->required();
 
     ShotOptions shot;
     std::string shotSize = "540x960";
@@ -167,8 +187,12 @@ int main(int argc, char** argv) {
     if (!FindContent(argv[0], flags.contentDir)) return 2;
 
     if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
-    if (*check) return CheckLevels(flags, checkFlags);
+    if (*check)
+        return checkDir.empty() ? CheckLevels(flags, checkFlags)
+                                : CheckFolder(flags, checkDir, checkFlags.json);
     if (*levels) return LevelsCommand(flags, levelsJson);
+    if (*importCmd) return ImportLevel(flags, importFile);
+    if (*exportCmd) return ExportLevel(flags, exportWhich, exportOut);
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);

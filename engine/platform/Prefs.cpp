@@ -168,6 +168,9 @@ Prefs::Opened Prefs::OpenDatabase(const std::string& name, bool inMemory) {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     o.db.reset(raw);  // a handle comes back even on failure and must be closed
     if (rc != SQLITE_OK) return fail(rc, "open", IsDamage(rc));
+    // SQLite quietly opens a write-protected file for reading only; every write would then fail.
+    if (!inMemory && sqlite3_db_readonly(o.db.get(), "main") == 1)
+        return fail(SQLITE_READONLY, "open", false, "the file is read-only");
     if ((rc = sqlite3_extended_result_codes(o.db.get(), 1)) != SQLITE_OK)
         return fail(rc, "setup", IsDamage(rc));
     if ((rc = sqlite3_busy_timeout(o.db.get(), kBusyTimeoutMs)) != SQLITE_OK)
@@ -229,8 +232,25 @@ std::unique_ptr<Prefs> Prefs::InMemory() {
 }
 
 std::unique_ptr<Prefs> Prefs::MemoryFallback(const std::string& why) {
-    Log::Error(why + "; preferences are kept in memory for this session");
-    return InMemory();
+    Log::Error(why + "; progress will not be saved (it is kept in memory for this session)");
+    std::unique_ptr<Prefs> prefs = InMemory();
+    prefs->saveProblem_ = why;
+    return prefs;
+}
+
+std::unique_ptr<Prefs> Prefs::OnFile(Opened&& opened) {
+    std::unique_ptr<Prefs> prefs(new Prefs(std::move(opened)));
+    prefs->onFile_ = true;
+    return prefs;
+}
+
+void Prefs::NoteSaveProblem(const std::string& why) {
+    if (onFile_ && saveProblem_.empty()) saveProblem_ = why;
+}
+
+std::string Prefs::saveProblem() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return saveProblem_;
 }
 
 std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
@@ -243,7 +263,7 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
                                   ")");
     }
     Opened o = OpenDatabase(shown, false);
-    if (o.db) return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
+    if (o.db) return OnFile(std::move(o));
     if (!o.damaged || !fs::exists(file, ec))
         return MemoryFallback("prefs: cannot open " + shown + " (" + o.error + ")");
 
@@ -259,13 +279,15 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
                               ")");
     Log::Error("prefs: " + shown + " was damaged (" + reason + "); moved it to " + aside.string() +
                " and started from defaults");
-    return std::unique_ptr<Prefs>(new Prefs(std::move(fresh)));
+    return OnFile(std::move(fresh));
 }
 
 bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
-    Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")");
+    const std::string why = "prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")";
+    Log::Error(why);
+    NoteSaveProblem(why);
     return false;
 }
 

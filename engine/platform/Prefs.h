@@ -40,6 +40,10 @@ public:
     void Save();
     /// Every entry, sorted by key (byte order).
     std::vector<std::pair<std::string, int>> All() const;
+    /// Why what is written is not being kept although a file was asked for (Open): the file
+    /// could not be opened for writing, so the store lives in memory, or a write has failed.
+    /// Empty while every write has reached the file, and for stores made in memory on purpose.
+    std::string saveProblem() const;
 
     /// The process's store; without one installed, a lazily created in-memory store.
     static Prefs& Current();
@@ -61,12 +65,16 @@ private:
     explicit Prefs(Opened&& opened);
     static Opened OpenDatabase(const std::string& name, bool inMemory);
     static std::unique_ptr<Prefs> MemoryFallback(const std::string& why);
+    static std::unique_ptr<Prefs> OnFile(Opened&& opened);
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
+    void NoteSaveProblem(const std::string& why);
 
     mutable std::mutex mutex_;
     // Declared before the statements so that they are finalized before it closes.
     Database db_;
     Statement get_, set_, delete_, deleteAll_, all_;
+    bool onFile_ = false;  // opened on a file that takes writes
+    std::string saveProblem_;
 };
 
 }  // namespace engine

@@ -237,7 +237,10 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
         return;
     }
     // Square tiles as big as the short side, laid along the long one: a ground along the
-    // object's x axis from its left end, a pillar along its y axis from its top.
+    // object's x axis from its left end, a pillar down its y axis from its top. Neighbours must
+    // meet exactly, but the software renderer cuts each copied rectangle to whole pixels:
+    // unturned tiles get edges rounded to the same whole pixels, and turned ones are drawn as
+    // one mesh of quads that share their corners.
     const bool stacked = h > w;
     const float tile = stacked ? w : h;
     const float length = stacked ? h : w;
@@ -245,25 +248,70 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
     if (!tex) return;
     int texW = 0, texH = 0;
     if (!Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture")) return;
-    Tint(tex, sr.color);
     float rad = t.rotationDegrees() * kDeg2Rad;
-    // On the target, y down: the object's x axis, or its y axis pointing down.
-    SDL_FPoint axis = stacked ? SDL_FPoint{std::sin(rad), std::cos(rad)}
-                              : SDL_FPoint{std::cos(rad), -std::sin(rad)};
+    // On the target, y down: the object's x axis, and its y axis pointing down.
+    const SDL_FPoint right{std::cos(rad), -std::sin(rad)}, down{std::sin(rad), std::cos(rad)};
+    const SDL_FPoint along = stacked ? down : right, across = stacked ? right : down;
+    const bool turned = std::fabs(right.y) > 1e-4f;
+    Tint(tex, turned ? Color::White() : sr.color);  // a mesh is tinted by its vertex colours
+    const SDL_Color tint = ToSdl(sr.color);
+    vertices_.clear();
+    indices_.clear();
     int tiles = static_cast<int>(std::ceil(length / tile - 1e-3f));
     for (int k = 0; k < tiles; ++k) {
         float start = static_cast<float>(k) * tile;
         float part = std::min(tile, length - start);
-        float offset = start + part / 2 - length / 2;
         float share = part / tile;  // the last tile shows only its first part
+        if (turned) {
+            // Corners in the strip's frame (u along, v across), turned into place and put on
+            // whole pixels: the software renderer copies a quad that is still a rectangle (a
+            // quarter turn) as one, cut to whole pixels.
+            auto corner = [&](float u, float v) {
+                return SDL_FPoint{std::round(c.x + along.x * u + across.x * v),
+                                  std::round(c.y + along.y * u + across.y * v)};
+            };
+            float u0 = start - length / 2, u1 = u0 + part, v = tile / 2;
+            // Texture coordinates of the tile's corners: s runs along the picture's x, t down it.
+            float s0 = 0, s1 = stacked ? 1 : share, t0 = 0, t1 = stacked ? share : 1;
+            if (flip & SDL_FLIP_HORIZONTAL) std::swap(s0, s1);
+            if (flip & SDL_FLIP_VERTICAL) std::swap(t0, t1);
+            // Top-left, top-right, bottom-right, bottom-left of the picture.
+            SDL_FPoint q[4] = {corner(u0, -v), corner(u1, -v), corner(u1, v), corner(u0, v)};
+            if (stacked) {
+                q[0] = corner(u0, -v);
+                q[1] = corner(u0, v);
+                q[2] = corner(u1, v);
+                q[3] = corner(u1, -v);
+            }
+            int base = static_cast<int>(vertices_.size());
+            vertices_.push_back({q[0], tint, {s0, t0}});
+            vertices_.push_back({q[1], tint, {s1, t0}});
+            vertices_.push_back({q[2], tint, {s1, t1}});
+            vertices_.push_back({q[3], tint, {s0, t1}});
+            indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            continue;
+        }
         SDL_Rect src{0, 0, texW, texH};
         (stacked ? src.h : src.w) =
             std::max(1, static_cast<int>(static_cast<float>(stacked ? texH : texW) * share + 0.5f));
-        float dw = stacked ? tile : part, dh = stacked ? part : tile;
-        SDL_FRect dst{c.x + axis.x * offset - dw / 2, c.y + axis.y * offset - dh / 2, dw, dh};
+        float offset = start + part / 2 - length / 2;
+        SDL_FRect dst;
+        if (stacked) {
+            float y0 = std::round(c.y + along.y * offset - part / 2);
+            float y1 = std::round(c.y + along.y * offset + part / 2);
+            dst = {c.x - w / 2, y0, w, y1 - y0};
+        } else {
+            float x0 = std::round(c.x + along.x * offset - part / 2);
+            float x1 = std::round(c.x + along.x * offset + part / 2);
+            dst = {x0, c.y - h / 2, x1 - x0, h};
+        }
         Check(SDL_RenderCopyExF(target_, tex, &src, &dst, angle, nullptr, flipMode),
               "SDL_RenderCopyExF");
     }
+    if (!indices_.empty())
+        Check(SDL_RenderGeometry(target_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+                                 indices_.data(), static_cast<int>(indices_.size())),
+              "SDL_RenderGeometry");
 }
 
 void Renderer::DrawLine(const LineRenderer& line, const WorldView& view) {
@@ -358,7 +406,8 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
                 tint = Multiply(tint, {0.78f, 0.78f, 0.78f, 1});
         }
         for (Image* image : obj.GetComponents<Image>())
-            if (image->enabled()) DrawImage(*image, box, Multiply(image->color, tint));
+            if (image->enabled())
+                DrawImage(*image, box, Multiply(image->color, tint), rt->fillScreen);
         for (Label* label : obj.GetComponents<Label>())
             if (label->enabled()) DrawLabel(*label, box, uiScale);
         if (auto graphics = obj.GetComponents<CompositeGraphic>(); !graphics.empty()) {
@@ -378,7 +427,7 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
     for (SceneObject* child : obj.transform().children()) DrawUi(*child, false, uiScale, childClip);
 }
 
-void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
+void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover) {
     if (box.w <= 0 || box.h <= 0) return;
     if (!image.sprite) {
         SDL_Color c = ToSdl(tint);
@@ -387,8 +436,26 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
         return;
     }
     const SpriteAsset& s = *image.sprite;
-    if (image.preserveAspect && s.pixelWidth > 0 && s.pixelHeight > 0) {
-        float aspect = static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight);
+    const bool shaped = s.pixelWidth > 0 && s.pixelHeight > 0;
+    const float aspect =
+        shaped ? static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight) : 1;
+    if (cover && shaped) {
+        // The picture keeps its shape and fills the box; what sticks out is cut off evenly.
+        float w = std::max(box.w, box.h * aspect), h = std::max(box.h, box.w / aspect);
+        SDL_Texture* tex = SpriteTexture(image.sprite, w, h);
+        int texW = 0, texH = 0;
+        if (!tex ||
+            !Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture"))
+            return;
+        float kx = static_cast<float>(texW) / w, ky = static_cast<float>(texH) / h;
+        SDL_Rect src{static_cast<int>((w - box.w) / 2 * kx), static_cast<int>((h - box.h) / 2 * ky),
+                     std::max(1, static_cast<int>(box.w * kx)),
+                     std::max(1, static_cast<int>(box.h * ky))};
+        Tint(tex, tint);
+        Check(SDL_RenderCopyF(target_, tex, &src, &box), "SDL_RenderCopyF");
+        return;
+    }
+    if (image.preserveAspect && shaped) {
         if (box.w / box.h > aspect) {
             float w = box.h * aspect;
             box.x += (box.w - w) / 2;

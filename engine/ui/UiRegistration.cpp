@@ -70,7 +70,8 @@ void RegisterUiTypes() {
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("fillScreen", &RectTransform::fillScreen);
 
     r.Register<Image>("Image")
         .Field("sprite", &Image::sprite)

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ShotBadSize", "shot --size 5 --png PNG"},
                       UsageCase{"ShotDataDir", "--data-dir . shot --png PNG"},
                       UsageCase{"HintsWithoutOut", "hints"},
-                      UsageCase{"HintsBadSize", "hints --out . --size 0x5"}),
+                      UsageCase{"HintsBadSize", "hints --out . --size 0x5"},
+                      UsageCase{"CheckNoSuchFolder", "check --dir nosuch"},
+                      UsageCase{"ImportWithoutFile", "import"},
+                      UsageCase{"ImportMissingFile", "import missing.json"},
+                      UsageCase{"ExportWithoutOut", "export 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {

@@ -2,7 +2,10 @@
 // next button, headless, and its report and stored progress say so.
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -66,6 +69,29 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     EXPECT_EQ(prefs->GetInt("level"), 1);
     EXPECT_EQ(prefs->GetInt("count_lv_unlock"), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "events.jsonl"));
+    EXPECT_EQ(report["persistence"], "saved");
+}
+
+// A data dir that cannot be written (here: below a plain file, which stops even root) plays on
+// in memory, but the run never ends as if the progress had been kept.
+TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
+    std::ofstream(dir / "plain-file") << "not a folder";
+    const auto data = dir / "plain-file" / "data";
+    auto script = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome r = Execute("run " + script.string() + " --data-dir " + data.string());
+    EXPECT_EQ(r.status, 3);
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "not saved");
+    EXPECT_NE(report["persistenceError"].get<std::string>().find(data.string()), std::string::npos)
+        << report["persistenceError"];
+    EXPECT_TRUE(report["steps"][0]["ok"].get<bool>());  // the game itself went on
+
+    std::istringstream err(r.err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("progress was not saved in " + data.string()), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
@@ -73,6 +99,7 @@ TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
     Outcome r = Execute("run " + script.string());
     EXPECT_EQ(r.status, 1);
     auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "memory");
     EXPECT_EQ(report["steps"][0]["error"], "no active object named \"NextButton\"");
     EXPECT_FALSE(report["steps"][1]["ok"].get<bool>());
     std::ofstream(dir / "broken.json") << "{";

@@ -192,6 +192,16 @@ TEST_F(GameFlowTest, SpawnReadsTheIndexWhenItRuns) {
     EXPECT_EQ(LevelManager::Instance()->curLevel()->gameObject().name(), "Second");
 }
 
+TEST_F(GameFlowTest, SecondSpawnWithinTheDelayLeavesOneLiveLevel) {
+    UseLevels({LevelText("First", "Normal", 1, 1)});
+    LevelManager::Instance()->SpawnLevel();
+    session.RunSeconds(0.1);
+    LevelManager::Instance()->SpawnLevel();
+    session.RunSeconds(0.5);
+    EXPECT_EQ(session.scene().FindObjectsOfType<Level>().size(), 1u);
+    EXPECT_EQ(session.scene().FindObjectsOfType<MainObjController>().size(), 1u);
+}
+
 TEST_F(GameFlowTest, TwoDeathsInOneAttemptResetTheLevelOnce) {
     UseLevels({LevelText("L", "Normal", 2, 2)});
     Spawn(0);

@@ -38,7 +38,8 @@ class Transform;
 ///     Button on the object tints them: darker while pressed, greyed when not interactable),
 ///     then its Labels, then its CompositeGraphics, then its children; a ScrollRect clips its
 ///     subtree to its rectangle.
-/// An Image without a sprite is a filled rectangle of its colour.
+/// An Image without a sprite is a filled rectangle of its colour. On a fillScreen object (which
+/// covers the whole window) a sprite keeps its shape and is cut at two sides.
 ///
 /// SVG sprites are rasterised once per size step (about 1.4x apart) and cached, as are PNGs,
 /// fonts and label texts; what has not been drawn for a few seconds is released. A line is
@@ -96,7 +97,8 @@ private:
     /// Draws the graphic's quads, with `toTarget` mapping its local units to target pixels.
     void DrawComposite(const CompositeGraphic& graphic, const Affine2& toTarget);
     void DrawUi(SceneObject& obj, bool root, float uiScale, const std::optional<SDL_Rect>& clip);
-    void DrawImage(const Image& image, SDL_FRect box, Color tint);
+    /// `cover`: the sprite keeps its shape and fills the box, cut at two sides (fillScreen).
+    void DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover);
     void DrawLabel(const Label& label, SDL_FRect box, float uiScale);
     SDL_FPoint WorldToTarget(const WorldView& view, Vec2 world) const;
     Affine2 WorldToTargetMap(const WorldView& view) const;

@@ -97,6 +97,7 @@ TEST_F(PrefsTest, PersistsAcrossReopenInACreatedFolder) {
         prefs->SetInt("gone", 1);
         prefs->DeleteKey("gone");
         prefs->SetInt("level", 13);
+        EXPECT_EQ(prefs->saveProblem(), "");
     }
     auto reopened = Prefs::Open(nested);
     EXPECT_EQ(reopened->All(), (Entries{{"keyHint", 3}, {"level", 13}}));
@@ -181,6 +182,19 @@ TEST_F(PrefsTest, UnusablePlaceFallsBackToMemory) {
     prefs->SetInt("level", 5);
     EXPECT_EQ(prefs->GetInt("level"), 5);
     EXPECT_EQ(ReadFile(dir.path() / "plain-file"), "not a folder");
+    // Play goes on, but the store says that nothing is being kept, and why.
+    EXPECT_NE(prefs->saveProblem().find((dir.path() / "plain-file").string()), std::string::npos)
+        << prefs->saveProblem();
+    EXPECT_EQ(Prefs::InMemory()->saveProblem(), "");  // memory on purpose is no problem
+}
+
+TEST_F(PrefsTest, WriteProtectedFileIsNotTakenForAWorkingStore) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes to write-protected files";
+    Prefs::Open(file)->SetInt("level", 3);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto prefs = Prefs::Open(file);
+    EXPECT_NE(prefs->saveProblem(), "");
+    fs::permissions(file, fs::perms::owner_all);
 }
 
 TEST_F(PrefsTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
@@ -199,6 +213,7 @@ TEST_F(PrefsTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.lines()[0].text.find("'level'"), std::string::npos) << log.lines()[0].text;
     EXPECT_EQ(prefs->GetInt("level"), 1);
+    EXPECT_EQ(prefs->saveProblem(), log.lines()[0].text);
 }
 
 TEST_F(PrefsTest, CurrentIsTheInstalledStoreOrAnInMemoryFallback) {

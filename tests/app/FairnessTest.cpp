@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/LevelProof.h"
+#include "app/Fairness.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ Stroke Line(engine::Vec2 from, engine::Vec2 to, int points = 9) {
     return s;
 }
 
-TEST(LevelProof, WobbleStaysWithinItsRadiusAndRepeatsWithItsSeed) {
+TEST(Fairness, WobbleStaysWithinItsRadiusAndRepeatsWithItsSeed) {
     Stroke line = Line({-5, 0}, {5, 0}, 40);
     Stroke a = Jittered(line, 0.3f, 7), b = Jittered(line, 0.3f, 7), c = Jittered(line, 0.3f, 8);
     ASSERT_EQ(a.points.size(), line.points.size());
@@ -40,7 +40,7 @@ TEST(LevelProof, WobbleStaysWithinItsRadiusAndRepeatsWithItsSeed) {
         EXPECT_LE(engine::Vec2::Distance(s.points[i], screen.points[i]), 0.3f * 26.9f);
 }
 
-TEST(LevelProof, StrokesApartIsTheFarthestAnyPointLiesFromTheOtherLine) {
+TEST(Fairness, StrokesApartIsTheFarthestAnyPointLiesFromTheOtherLine) {
     Stroke flat = Line({-4, 0}, {4, 0});
     EXPECT_NEAR(StrokesApart(flat, flat), 0, 1e-5);
     EXPECT_NEAR(StrokesApart(flat, Shifted(flat, 0.5f)), 0.5f, 1e-4);  // the ends stick out
@@ -52,7 +52,7 @@ TEST(LevelProof, StrokesApartIsTheFarthestAnyPointLiesFromTheOtherLine) {
     EXPECT_NEAR(StrokesApart(Line({0, 0}, {1, 0}), flat), 4, 1e-4);
 }
 
-TEST(LevelProof, SolutionFilesAreNamedByLevel) {
+TEST(Fairness, SolutionFilesAreNamedByLevel) {
     EXPECT_EQ(SolutionName(7, 0), "solutions/007.json");
     EXPECT_EQ(SolutionName(31, 1), "solutions/031-b.json");
 }
@@ -79,7 +79,7 @@ size_t IndexOf(int level, Trial::Kind kind, int solution, int index = 0) {
     return trials.size();
 }
 
-TEST(LevelProof, VerdictCountsWhatEachTrialShowed) {
+TEST(Fairness, VerdictCountsWhatEachTrialShowed) {
     nlohmann::json fair = Judge(1, Fair(1));
     EXPECT_TRUE(fair["ok"].get<bool>()) << fair.dump();
     EXPECT_EQ(fair["solutions"][1]["jitterWins"], Fairness::kJitterTrials);
