@@ -8,6 +8,7 @@
 #include "actors/Obstacles.h"
 #include "app/Attempt.h"
 #include "drawing/CameraController.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
@@ -90,12 +91,14 @@ View SmallestView(GameSession& session) {
     return v;
 }
 
-// Half the extent of an object's picture along x and y, turned as the object is.
+// Half the extent of an object's picture along x and y, turned as the object is; a round one
+// (with a circle collider, a wheel or a ball) looks the same however it is turned.
 engine::Vec2 HalfExtent(const engine::SceneObject& o) {
     auto* sprite = o.GetComponent<engine::SpriteRenderer>();
     if (!sprite) return {};
     engine::Vec2 scale = o.transform().lossyScale();
     float w = std::fabs(sprite->size.x * scale.x) / 2, h = std::fabs(sprite->size.y * scale.y) / 2;
+    if (o.GetComponent<engine::CircleCollider>()) return {std::max(w, h), std::max(w, h)};
     float a = o.transform().rotationDegrees() * 3.14159265f / 180;
     float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
     return {c * w + s * h, s * w + c * h};

@@ -12,9 +12,12 @@ using nlohmann::json;
 namespace {
 
 // Components that make up every level's scenery and characters: no mechanic of their own.
+// Components that make up every level's scenery and characters, or only mark or link objects:
+// no mechanic of their own.
 const std::set<std::string> kScenery = {
-    "Body2D",         "BoxCollider",    "CircleCollider", "PolygonCollider", "EdgeCollider",
-    "SpriteRenderer", "ParticleEffect", "Animator",       "Level",           "LineRenderer"};
+    "Body2D",          "BoxCollider",    "CircleCollider", "PolygonCollider", "EdgeCollider",
+    "SpriteRenderer",  "ParticleEffect", "Animator",       "Level",           "LineRenderer",
+    "IgnoreCollision", "CheckExplosion", "SpawnObject",    "Bullets"};
 
 const std::map<std::string, std::string> kObstacleWords = {
     {"AutoBullet", "dart"},
@@ -35,8 +38,18 @@ const std::map<std::string, std::string> kMoveWords = {
 };
 
 const std::map<std::string, std::string> kTypeWords = {
-    {"HingeJoint", "hinge"},    {"SurfaceEffector", "conveyor"}, {"Bungee", "spring pad"},
-    {"LimitVelocity", "float"}, {"RotatingObject", "spinner"},
+    {"HingeJoint", "hinge"},
+    {"SurfaceEffector", "conveyor"},
+    {"Conveyor", "conveyor"},
+    {"Bungee", "spring pad"},
+    {"LimitVelocity", "float"},
+    {"RotatingObject", "spinner"},
+    {"AreaCar", "deadly zone"},
+    {"MagicPortal", "portal"},
+    {"MagicPortalMove", "moving portal"},
+    {"HintAddMotor", "hinge motor"},
+    {"RandomExplosion", "explosions"},
+    {"RandomSpawn", "spawner"},
 };
 
 // An enumeration field as a template may write it: by name, or by number into `names`.
