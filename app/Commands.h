@@ -16,12 +16,24 @@ struct CommonFlags {
 };
 
 /// `inkguard run SCRIPT.json`: plays the game headless from a script, prints a JSON report.
-int RunScript(const CommonFlags& flags, const std::filesystem::path& script);
+/// With a start level (1 for the first; 0 for none) the script begins in that level, open and
+/// waiting for the line.
+int RunScript(const CommonFlags& flags, const std::filesystem::path& script, int startLevel);
 /// `inkguard run --list-buttons`: prints the name and path of every button in the scene, the
 /// level picker's included.
 int ListButtons(const CommonFlags& flags);
-/// `inkguard check`: plays every level with its solution and with no line.
-int CheckLevels(const CommonFlags& flags, bool json);
+struct CheckFlags {
+    int level = 0;  // 0: every level
+    int jobs = 0;   // worker processes; 0: one per core, at most 8
+    bool json = false;
+};
+/// `inkguard check`: proves every level fair (see app/LevelProof.h); 0 when all are, 1 when one
+/// falls short.
+int CheckLevels(const CommonFlags& flags, const CheckFlags& check);
+
+/// `inkguard levels`: one line per level, tab-separated: number, template, type, countdown
+/// seconds, mechanics (comma-separated), question, win text; or all of it as JSON.
+int LevelsCommand(const CommonFlags& flags, bool json);
 
 struct WindowFlags {
     int width = 540;
@@ -35,6 +47,7 @@ struct ShotOptions {
     int level = 1;
     std::string strokeFile;
     double after = 0;
+    bool untilDecided = false;  // stop early, on the frame the attempt is decided
     std::string png;
     int width = 540;
     int height = 960;

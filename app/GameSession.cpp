@@ -116,24 +116,28 @@ std::unique_ptr<GameSession> GameSession::OpenLevel(const SessionOptions& option
         *why = session->error();
         return nullptr;
     }
-    engine::Prefs& prefs = session->prefs();
-    prefs.SetInt(PrefKeys::kLevel, number - 1);
-    if (prefs.GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
-        prefs.SetInt(PrefKeys::kCountLvUnlock, number - 1);
-    session->Frame();  // every Start runs; the level manager reads the stored level
+    if (!session->EnterLevel(number, why)) return nullptr;
+    return session;
+}
+
+bool GameSession::EnterLevel(int number, std::string* why) {
+    prefs().SetInt(PrefKeys::kLevel, number - 1);
+    if (prefs().GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
+        prefs().SetInt(PrefKeys::kCountLvUnlock, number - 1);
+    Frame();  // every Start runs; the level manager reads the stored level
     int count = LevelManager::Instance()->countLevel();
     if (number < 1 || number > count) {
         *why = "there is no level " + std::to_string(number) + " (levels 1 to " +
                std::to_string(count) + ")";
-        return nullptr;
+        return false;
     }
-    if (!session->PressButton("StartButton", why)) return nullptr;
-    session->RunSeconds(0.5);
+    if (!PressButton("StartButton", why)) return false;
+    RunSeconds(0.5);
     if (!LevelManager::Instance()->curLevel()) {
         *why = "level " + std::to_string(number) + " did not spawn";
-        return nullptr;
+        return false;
     }
-    return session;
+    return true;
 }
 
 void GameSession::Frame(double dt) {

@@ -55,6 +55,8 @@ public:
     /// be built or there is no such level.
     static std::unique_ptr<GameSession> OpenLevel(const SessionOptions& options, int number,
                                                   std::string* why);
+    /// The same on a session whose first frame has not run yet; false with the reason.
+    bool EnterLevel(int number, std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 

@@ -7,8 +7,10 @@
 #include "app/GameSession.h"
 #include "app/Stroke.h"
 #include "engine/render/Fonts.h"
+#include "engine/core/FrameRate.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
+#include "flow/GameController.h"
 #include "flow/LevelManager.h"
 
 namespace {
@@ -50,7 +52,14 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
         }
         PlayStroke(*session, stroke);
     }
-    session->RunSeconds(shot.after);
+    if (shot.untilDecided) {
+        const auto& attempts = GameController::Instance()->attempts().records();
+        for (int f = 0; f < static_cast<int>(shot.after * engine::kFrameRate) && attempts.empty();
+             ++f)
+            session->Frame();
+    } else {
+        session->RunSeconds(shot.after);
+    }
     if (!engine::Offscreen::RenderToPng(session->scene(), shot.width, shot.height, shot.png)) {
         std::cerr << "inkguard shot: could not write " << shot.png << "\n";
         return 1;

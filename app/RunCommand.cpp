@@ -41,7 +41,7 @@ std::unique_ptr<GameSession> OpenSession(const CommonFlags& flags, bool asPlayer
 
 }  // namespace
 
-int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath) {
+int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath, int startLevel) {
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         std::cerr << "inkguard run: cannot read " << scriptPath << "\n";
@@ -62,7 +62,15 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath)
     GameSession& session = *opened;
     ApplyServices(session, script.services);
     ReportBuilder report(session);
-    session.Frame();  // the first frame runs every Start
+    if (startLevel > 0) {
+        std::string why;
+        if (!session.EnterLevel(startLevel, &why)) {
+            std::cerr << "inkguard run: " << why << "\n";
+            return kUsageError;
+        }
+    } else {
+        session.Frame();  // the first frame runs every Start
+    }
     report.Observe();
 
     // Each step's outcome as compact text until the report is written: a long script has

@@ -9,6 +9,7 @@
 #include "engine/content/ContentJson.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/content/Resources.h"
+#include "engine/core/FrameRate.h"
 
 void ReadStroke(const nlohmann::json& j, Stroke& out, engine::FieldContext& ctx) {
     if (!j.is_object()) ctx.Fail("a stroke {\"space\", \"points\"}", j);
@@ -75,10 +76,14 @@ bool ParseStrokeText(const std::string& name, const std::optional<std::string>& 
 }
 }  // namespace
 
+bool LoadContentStroke(const std::string& name, Stroke& out, std::string* why) {
+    return ParseStrokeText(name, engine::Resources::ReadText(name), out, why);
+}
+
 bool LoadSolution(int levelNumber, Stroke& out, std::string* why) {
     char name[64];
     std::snprintf(name, sizeof name, "solutions/%03d.json", levelNumber);
-    return ParseStrokeText(name, engine::Resources::ReadText(name), out, why);
+    return LoadContentStroke(name, out, why);
 }
 
 bool LoadStrokeFile(const std::string& path, Stroke& out, std::string* why) {
@@ -95,14 +100,23 @@ int PlayStroke(GameSession& session, const Stroke& stroke, bool release) {
         else
             session.PointerReference(down, p);
     };
+    // The marker moves and records a point only on physics steps (50 a second against 60
+    // frames), so each sample is given to exactly one step: the frames in between hold the
+    // previous one. The line is then the same whichever frame the stroke starts on.
+    constexpr int kMostFramesWithoutStep = 8;  // a paused game never steps: give up waiting
     int frames = 0;
-    for (auto& p : stroke.points) {
-        put(true, p);
+    auto present = [&](bool down, engine::Vec2 p) {
+        for (int held = 0;
+             held < kMostFramesWithoutStep && !session.scene().FixedStepDue(engine::kFrameTime);
+             ++held) {
+            session.Frame();
+            ++frames;
+        }
+        put(down, p);
         session.Frame();
         ++frames;
-    }
-    if (!release) return frames;
-    put(false, stroke.points.back());
-    session.Frame();
-    return frames + 1;
+    };
+    for (auto& p : stroke.points) present(true, p);
+    if (release) present(false, stroke.points.back());
+    return frames;
 }

@@ -102,17 +102,41 @@ int main(int argc, char** argv) {
     AddPlayerFlags(*run, flags, dataDir);
     auto* scriptOpt = run->add_option("script", script, "script file (JSON, see docs/scripting.md)")
                           ->type_name("SCRIPT.json");
+    int runLevel = 0;
+    auto* levelOpt =
+        run->add_option("--level", runLevel, "begin in level N, open and waiting for the line")
+            ->type_name("N")
+            ->check(CLI::PositiveNumber);
     run->add_flag("--list-buttons", listButtons, "print every button a script can press")
-        ->excludes(scriptOpt);
+        ->excludes(scriptOpt)
+        ->excludes(levelOpt);
 
-    bool checkJson = false;
-    auto* check =
-        app.add_subcommand("check", "prove every level: its solution passes, no line fails");
+    CheckFlags checkFlags;
+    auto* check = app.add_subcommand(
+        "check",
+        "prove every level fair: both solutions win, also wobbled and moved; careless "
+        "lines and no line do not");
     AddContentFlags(*check, flags);
-    check->add_flag("--json", checkJson, "print the table as JSON");
+    check->add_option("--level", checkFlags.level, "prove only level N")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    check
+        ->add_option("--jobs", checkFlags.jobs,
+                     "worker processes (default: one per core, at most 8)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    check->add_flag("--json", checkFlags.json, "print the table as JSON");
     std::string checkDir;
-    check->add_option("--dir", checkDir, "prove the levels of this folder (levels of your own)")
-        ->type_name("DIR");
+    auto* dirOpt =
+        check->add_option("--dir", checkDir, "prove the levels of this folder (levels of your own)")
+            ->type_name("DIR");
+    dirOpt->excludes("--level");
+
+    bool levelsJson = false;
+    auto* levels = app.add_subcommand(
+        "levels", "list every level: its type, countdown, mechanics and texts, one a line");
+    AddContentFlags(*levels, flags);
+    levels->add_flag("--json", levelsJson, "print the list as JSON");
 
     std::string importFile;
     auto* importCmd = app.add_subcommand(
@@ -139,6 +163,8 @@ int main(int argc, char** argv) {
                         "a stroke file to draw first (solution format)");
     shotCmd->add_option("--after", shot.after, "seconds to run before the picture")
         ->check(kSeconds);
+    shotCmd->add_flag("--decided", shot.untilDecided,
+                      "take the picture when the attempt is decided, within --after seconds");
     shotCmd->add_option("--png", shot.png, "output file")->required();
     shotCmd->add_option("--size", shotSize, "picture size WxH (default 540x960)")->check(kSize);
 
@@ -160,10 +186,11 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) flags.dataDir = dataDir;
     if (!FindContent(argv[0], flags.contentDir)) return 2;
 
-    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script);
+    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
     if (*check)
-        return checkDir.empty() ? CheckLevels(flags, checkJson)
-                                : CheckFolder(flags, checkDir, checkJson);
+        return checkDir.empty() ? CheckLevels(flags, checkFlags)
+                                : CheckFolder(flags, checkDir, checkFlags.json);
+    if (*levels) return LevelsCommand(flags, levelsJson);
     if (*importCmd) return ImportLevel(flags, importFile);
     if (*exportCmd) return ExportLevel(flags, exportWhich, exportOut);
     if (*shotCmd) {

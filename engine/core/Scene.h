@@ -123,6 +123,9 @@ public:
 
     /// Runs the physics steps alone (FixedUpdate + systems), for tools and tests.
     void FixedStepOnce();
+    /// Whether Frame(dt) would run at least one physics step: tools that feed the pointer in
+    /// step with physics hold it over the frames without one.
+    bool FixedStepDue(double dt) const;
 
 private:
     friend class SceneObject;
@@ -137,6 +140,7 @@ private:
     void DestroyNow(SceneObject* obj);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(SceneObject* obj, std::vector<SceneObject*>& out);
+    double ScaledFrameTime(double dt) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed

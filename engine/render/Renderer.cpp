@@ -237,53 +237,75 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
               "SDL_RenderCopyExF");
         return;
     }
-    // Tiles as wide as the sprite is tall, laid along the object's own x axis. Neighbours must
+    // Square tiles as big as the short side, laid along the long one: a ground along the
+    // object's x axis from its left end, a pillar down its y axis from its top. Neighbours must
     // meet exactly, but the software renderer cuts each copied rectangle to whole pixels:
     // unturned tiles get edges rounded to the same whole pixels, and turned ones are drawn as
     // one mesh of quads that share their corners.
-    float tile = h;
-    SDL_Texture* tex = SpriteTexture(sr.sprite, tile, h);
+    const bool stacked = h > w;
+    const float tile = stacked ? w : h;
+    const float length = stacked ? h : w;
+    SDL_Texture* tex = SpriteTexture(sr.sprite, tile, tile);
     if (!tex) return;
     int texW = 0, texH = 0;
     if (!Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture")) return;
     float rad = t.rotationDegrees() * kDeg2Rad;
-    SDL_FPoint axis{std::cos(rad), -std::sin(rad)};
-    const bool turned = std::fabs(axis.y) > 1e-4f;
+    // On the target, y down: the object's x axis, and its y axis pointing down.
+    const SDL_FPoint right{std::cos(rad), -std::sin(rad)}, down{std::sin(rad), std::cos(rad)};
+    const SDL_FPoint along = stacked ? down : right, across = stacked ? right : down;
+    const bool turned = std::fabs(right.y) > 1e-4f;
     Tint(tex, turned ? Color::White() : sr.color);  // a mesh is tinted by its vertex colours
     const SDL_Color tint = ToSdl(sr.color);
     vertices_.clear();
     indices_.clear();
-    int tiles = static_cast<int>(std::ceil(w / tile - 1e-3f));
+    int tiles = static_cast<int>(std::ceil(length / tile - 1e-3f));
     for (int k = 0; k < tiles; ++k) {
-        float left = static_cast<float>(k) * tile;
-        float part = std::min(tile, w - left);
+        float start = static_cast<float>(k) * tile;
+        float part = std::min(tile, length - start);
+        float share = part / tile;  // the last tile shows only its first part
         if (turned) {
-            // Corners in the strip's frame (u along, v across, y down), turned into place and
-            // put on whole pixels: the software renderer copies a quad that is still a rectangle
-            // (a quarter turn) as one, cut to whole pixels.
+            // Corners in the strip's frame (u along, v across), turned into place and put on
+            // whole pixels: the software renderer copies a quad that is still a rectangle (a
+            // quarter turn) as one, cut to whole pixels.
             auto corner = [&](float u, float v) {
-                return SDL_FPoint{std::round(c.x + axis.x * u - axis.y * v),
-                                  std::round(c.y + axis.y * u + axis.x * v)};
+                return SDL_FPoint{std::round(c.x + along.x * u + across.x * v),
+                                  std::round(c.y + along.y * u + across.y * v)};
             };
-            float u0 = left - w / 2, u1 = u0 + part;
-            float s0 = 0, s1 = part / tile, t0 = 0, t1 = 1;
+            float u0 = start - length / 2, u1 = u0 + part, v = tile / 2;
+            // Texture coordinates of the tile's corners: s runs along the picture's x, t down it.
+            float s0 = 0, s1 = stacked ? 1 : share, t0 = 0, t1 = stacked ? share : 1;
             if (flip & SDL_FLIP_HORIZONTAL) std::swap(s0, s1);
             if (flip & SDL_FLIP_VERTICAL) std::swap(t0, t1);
+            // Top-left, top-right, bottom-right, bottom-left of the picture.
+            SDL_FPoint q[4] = {corner(u0, -v), corner(u1, -v), corner(u1, v), corner(u0, v)};
+            if (stacked) {
+                q[0] = corner(u0, -v);
+                q[1] = corner(u0, v);
+                q[2] = corner(u1, v);
+                q[3] = corner(u1, -v);
+            }
             int base = static_cast<int>(vertices_.size());
-            vertices_.push_back({corner(u0, -h / 2), tint, {s0, t0}});
-            vertices_.push_back({corner(u1, -h / 2), tint, {s1, t0}});
-            vertices_.push_back({corner(u1, h / 2), tint, {s1, t1}});
-            vertices_.push_back({corner(u0, h / 2), tint, {s0, t1}});
+            vertices_.push_back({q[0], tint, {s0, t0}});
+            vertices_.push_back({q[1], tint, {s1, t0}});
+            vertices_.push_back({q[2], tint, {s1, t1}});
+            vertices_.push_back({q[3], tint, {s0, t1}});
             indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
             continue;
         }
-        SDL_Rect src{0, 0,
-                     std::max(1, static_cast<int>(static_cast<float>(texW) * part / tile + 0.5f)),
-                     texH};
-        float offset = left + part / 2 - w / 2;
-        float x0 = std::round(c.x + axis.x * offset - part / 2);
-        float x1 = std::round(c.x + axis.x * offset + part / 2);
-        SDL_FRect dst{x0, c.y - h / 2, x1 - x0, h};
+        SDL_Rect src{0, 0, texW, texH};
+        (stacked ? src.h : src.w) =
+            std::max(1, static_cast<int>(static_cast<float>(stacked ? texH : texW) * share + 0.5f));
+        float offset = start + part / 2 - length / 2;
+        SDL_FRect dst;
+        if (stacked) {
+            float y0 = std::round(c.y + along.y * offset - part / 2);
+            float y1 = std::round(c.y + along.y * offset + part / 2);
+            dst = {c.x - w / 2, y0, w, y1 - y0};
+        } else {
+            float x0 = std::round(c.x + along.x * offset - part / 2);
+            float x1 = std::round(c.x + along.x * offset + part / 2);
+            dst = {x0, c.y - h / 2, x1 - x0, h};
+        }
         Check(SDL_RenderCopyExF(target_, tex, &src, &dst, angle, nullptr, flipMode),
               "SDL_RenderCopyExF");
     }

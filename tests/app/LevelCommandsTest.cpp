@@ -120,11 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"FieldOfTheWrongKind",
                 [] {
                     return With([](json& j) {
-                               j["template"]["children"][3]["components"][1]["radius"] = "big";
+                               // level 3's hero
+                               j["template"]["children"][4]["components"][1]["radius"] = "big";
                            })
                         .dump();
                 },
-                "levels/Roll_to_the_flag.json: at /children/3/components/1/radius: expected a "
+                "levels/Roll_to_the_flag.json: at /children/4/components/1/radius: expected a "
                 "number, got \"big\""},
         BadFile{"NestedTemplate",
                 [] {

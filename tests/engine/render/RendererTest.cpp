@@ -157,6 +157,32 @@ TEST_F(RendererTest, TilesMeetWithoutSeams) {
     }
 }
 
+// A tall tiled sprite stacks upright tiles from its top, turned or not.
+TEST_F(RendererTest, TallTilesStackUprightDownTheirObject) {
+    content.WriteSvg("sprites/stacked.svg", 32, 32,
+                     {{0, 0, 32, 16, "#ff0000"}, {0, 16, 32, 16, "#00ff00"}});
+    for (float degrees : {0.0f, 30.0f}) {
+        SCOPED_TRACE(degrees);
+        Scene local;
+        local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+        auto* pillar = local.CreateObject("pillar")->AddComponent<SpriteRenderer>();
+        pillar->sprite = Sprites::Load("sprites/stacked");
+        pillar->tiled = true;
+        pillar->size = {1, 3};
+        pillar->transform().setRotationDegrees(degrees);
+        ASSERT_TRUE(picture->Render(local));
+        const Vec2 up{-std::sin(degrees * kDeg2Rad), std::cos(degrees * kDeg2Rad)};
+        for (float tileCentre : {1.0f, 0.0f, -1.0f}) {
+            for (auto [side, colour] :
+                 {std::pair{0.25f, Color{1, 0, 0, 1}}, {-0.25f, {0, 1, 0, 1}}}) {
+                Vec2 p = up * (tileCentre + side);
+                ExpectPixel(static_cast<int>(std::lround(100 + p.x * 40)),
+                            static_cast<int>(std::lround(200 + p.y * 40)), colour);
+            }
+        }
+    }
+}
+
 TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
     scene.input().screenWidth = 200;  // the reference screen scaled by 0.185, centred
     scene.input().screenHeight = 400;
