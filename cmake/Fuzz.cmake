@@ -4,7 +4,7 @@
 option(INKGUARD_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
 if(INKGUARD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "INKGUARD_FUZZ needs clang (scripts/fuzz sets CXX=clang++)")
+    message(FATAL_ERROR "INKGUARD_FUZZ needs clang (scripts/fuzz sets CXX=clang++-16)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "flow/FlowRegistration.h"
@@ -43,7 +44,7 @@ const Palette& Palette::Get() {
         auto text = engine::Resources::ReadText("editor/palette.json");
         if (!text) throw engine::ContentError("editor/palette.json: no such content file");
         try {
-            return Parse(json::parse(*text));
+            return Parse(engine::ParseJsonFile("editor/palette.json", *text));
         } catch (const json::exception& e) {
             throw engine::ContentError(std::string("editor/palette.json: ") + e.what());
         }

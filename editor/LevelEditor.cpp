@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/ContentJson.h"
+
 namespace editor {
 
 using nlohmann::json;
@@ -305,12 +307,8 @@ bool LevelEditor::SetField(const std::string& object, int component, const std::
     if (!comps.is_array() || component < 0 || component >= static_cast<int>(comps.size()))
         return fail("\"" + object + "\" has no component " + std::to_string(component));
     if (field == "type") return fail("a component's type is not a field");
-    json value;
-    try {
-        value = json::parse(text);
-    } catch (const json::parse_error&) {
-        value = text;  // a bare word: a name, an enumeration value, a sprite
-    }
+    // Not JSON: a bare word, such as a name, an enumeration value or a sprite.
+    json value = engine::TryParseJson(text, nullptr).value_or(json(text));
     const json& before = doc_.nodes()[static_cast<size_t>(i)];
     json after = before;
     after["components"][static_cast<size_t>(component)][field] = value;

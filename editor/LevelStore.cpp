@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/Template.h"
 
 namespace editor {
@@ -72,7 +73,7 @@ bool SolutionsFromJson(const json& j, std::vector<StrokePoints>& out, std::strin
     for (size_t i = 0; i < j["solutions"].size(); ++i) {
         const json& s = j["solutions"][i];
         std::string at = "at /solutions/" + std::to_string(i);
-        if (!s.is_object() || s.value("space", std::string("world")) != "world" ||
+        if (!s.is_object() || (s.contains("space") && s["space"] != "world") ||
             !s.contains("points") || !s["points"].is_array() || s["points"].empty() ||
             s["points"].size() > 100000)
             return fail(at + ": expected {\"space\": \"world\", \"points\": [[x, y], ...]}");
@@ -80,10 +81,10 @@ bool SolutionsFromJson(const json& j, std::vector<StrokePoints>& out, std::strin
         for (auto& p : s["points"]) {
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 return fail(at + "/points: each point is [x, y]");
-            float x = p[0].get<float>(), y = p[1].get<float>();
+            double x = p[0].get<double>(), y = p[1].get<double>();
             if (!(x > -1000 && x < 1000 && y > -1000 && y < 1000))
                 return fail(at + "/points: a point lies far outside the level");
-            pts.push_back({x, y});
+            pts.push_back({static_cast<float>(x), static_cast<float>(y)});
         }
         out.push_back(std::move(pts));
     }
@@ -125,26 +126,27 @@ std::optional<StoredLevel> LevelStore::Load(const std::string& name, std::string
     if (!text) return fail(file + ": no such level");
     StoredLevel level;
     level.name = name;
+    std::string whyNot;
+    std::optional<json> parsed = engine::TryParseJson(*text, &whyNot);
+    if (!parsed) return fail(file + ": not valid JSON: " + whyNot);
     try {
-        level.doc = LevelDocument::FromTemplate(json::parse(*text));
+        level.doc = LevelDocument::FromTemplate(*parsed);
     } catch (const json::exception& e) {
         return fail(file + ": not valid JSON: " + e.what());
     } catch (const engine::ContentError& e) {
         return fail(file + ": " + e.what());
     }
     if (auto sol = ReadFile(dir_ / (name + ".solutions.json"))) {
-        try {
-            std::string whyNot;
-            if (!SolutionsFromJson(json::parse(*sol), level.doc.solutions, &whyNot))
-                return fail("levels/" + name + ".solutions.json: " + whyNot);
-        } catch (const json::exception& e) {
-            return fail("levels/" + name + ".solutions.json: not valid JSON: " + e.what());
-        }
+        std::optional<json> solutions = engine::TryParseJson(*sol, &whyNot);
+        if (!solutions)
+            return fail("levels/" + name + ".solutions.json: not valid JSON: " + whyNot);
+        if (!SolutionsFromJson(*solutions, level.doc.solutions, &whyNot))
+            return fail("levels/" + name + ".solutions.json: " + whyNot);
     }
     if (auto proof = ReadFile(dir_ / (name + ".proof.json"))) {
-        json p = json::parse(*proof, nullptr, false);
-        level.proven =
-            p.is_object() && p.value("fingerprint", std::string()) == Fingerprint(level.doc);
+        std::optional<json> p = engine::TryParseJson(*proof, nullptr);
+        level.proven = p && p->is_object() && p->contains("fingerprint") &&
+                       (*p)["fingerprint"] == Fingerprint(level.doc);
     }
     return level;
 }
@@ -200,9 +202,11 @@ bool LevelStore::Unpack(const std::string& text, StoredLevel& out, std::string* 
         if (why) *why = m;
         return false;
     };
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
-    if (!j.is_object() || j.value("inkguardLevel", 0) != 1)
+    std::string whyNot;
+    std::optional<json> parsed = engine::TryParseJson(text, &whyNot);
+    if (!parsed) return fail("not valid JSON: " + whyNot);
+    const json& j = *parsed;
+    if (!j.is_object() || !j.contains("inkguardLevel") || j["inkguardLevel"] != 1)
         return fail("at /inkguardLevel: expected 1 (a level shared by inkguard export)");
     for (auto& [key, value] : j.items())
         if (key != "inkguardLevel" && key != "name" && key != "template" && key != "solutions")
@@ -218,9 +222,9 @@ bool LevelStore::Unpack(const std::string& text, StoredLevel& out, std::string* 
     } catch (const engine::ContentError& e) {
         return fail(std::string("at /template: ") + e.what());
     }
-    std::string whyNot;
-    if (!SolutionsFromJson({{"solutions", j.value("solutions", json::array())}},
-                           level.doc.solutions, &whyNot))
+    if (!SolutionsFromJson(
+            {{"solutions", j.contains("solutions") ? j["solutions"] : json::array()}},
+            level.doc.solutions, &whyNot))
         return fail(whyNot);
     if (!level.doc.Validate(level.name, &whyNot)) return fail(whyNot);
     out = std::move(level);

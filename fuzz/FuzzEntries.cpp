@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/Report.h"
 #include "app/Script.h"
+#include "editor/LevelStore.h"
 #include "engine/content/ContentJson.h"
 #include "engine/content/Template.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -137,6 +138,17 @@ FuzzResult FuzzScriptInput(std::string_view input) {
         nlohmann::json out = report.Build(capture);
         out["steps"] = steps;
         (void)out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        return Accepted();
+    });
+}
+
+FuzzResult FuzzSharedLevelInput(std::string_view input) {
+    return Guarded([&]() -> FuzzResult {
+        RegisterGameTypes();  // the component types its template names
+        editor::StoredLevel level;
+        std::string why;
+        if (!editor::LevelStore::Unpack(std::string(input), level, &why))
+            return Refused("shared.json: " + why);
         return Accepted();
     });
 }

@@ -21,6 +21,8 @@ FuzzResult FuzzTextTableInput(std::string_view input);
 /// A headless script: read, then, when it reads, run in a fresh session, shortened (waits and
 /// strokes capped), and its report written out.
 FuzzResult FuzzScriptInput(std::string_view input);
+/// A level shared by `inkguard export`, as `inkguard import` reads it.
+FuzzResult FuzzSharedLevelInput(std::string_view input);
 /// settings.json: its physics section and the ad network's settings.
 FuzzResult FuzzSettingsInput(std::string_view input);
 /// The size an SVG document declares.

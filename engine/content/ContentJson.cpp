@@ -82,7 +82,7 @@ bool Render(const json& v, std::string& out, size_t limit, int depth) {
 
 }  // namespace
 
-json ParseJsonFile(const std::string& name, std::string_view text) {
+std::optional<json> TryParseJson(std::string_view text, std::string* why) {
     json::parser_callback_t guard = [](int depth, json::parse_event_t event, json&) {
         if ((event == json::parse_event_t::object_start ||
              event == json::parse_event_t::array_start) &&
@@ -90,21 +90,30 @@ json ParseJsonFile(const std::string& name, std::string_view text) {
             throw TooDeep{};
         return true;
     };
+    std::string reason;
     try {
         return json::parse(text.begin(), text.end(), guard);
     } catch (const TooDeep&) {
-        throw ContentError(name + ": not valid JSON: nested deeper than " +
-                           std::to_string(kMaxJsonDepth) + " levels");
+        reason = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     } catch (const json::exception& e) {
         // The library's text quotes the bytes it last read, which need not be valid UTF-8.
-        std::string why = e.what();
-        if (auto bracket = why.find("] ");
-            why.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
-            why = why.substr(bracket + 2);
+        reason = e.what();
+        if (auto bracket = reason.find("] ");
+            reason.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
+            reason = reason.substr(bracket + 2);
         std::string shown;
-        if (!AppendWithin(shown, ValidUtf8(why), 160)) shown += "...";
-        throw ContentError(name + ": not valid JSON: " + shown);
+        if (!AppendWithin(shown, OneLine(reason), 160)) shown += "...";
+        reason = shown;
     }
+    if (why) *why = reason;
+    return std::nullopt;
+}
+
+json ParseJsonFile(const std::string& name, std::string_view text) {
+    std::string why;
+    std::optional<json> parsed = TryParseJson(text, &why);
+    if (!parsed) throw ContentError(name + ": not valid JSON: " + why);
+    return std::move(*parsed);
 }
 
 std::string Preview(const json& value, size_t limit) {

@@ -2,6 +2,7 @@
 // Reading JSON that comes from files (content, settings, scripts): whatever the bytes, a fault is
 // one line naming the file, and nothing recursive can run out of stack on what was read.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ constexpr int kMaxJsonDepth = 128;
 /// Parses `text`. Throws ContentError "<name>: not valid JSON: <why>" on a syntax fault, invalid
 /// UTF-8, a number beyond the double range or nesting deeper than kMaxJsonDepth.
 nlohmann::json ParseJsonFile(const std::string& name, std::string_view text);
+/// The same without throwing: nullopt, with the reason ("nested deeper than 128 levels") in
+/// `why`, one line of valid UTF-8.
+std::optional<nlohmann::json> TryParseJson(std::string_view text, std::string* why);
 
 /// A value as compact JSON for a message: one line, at most about `limit` bytes (longer values
 /// end in "..."), cut between characters so the text stays valid UTF-8.

@@ -150,7 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
                 [] {
                     return With([](json& j) { j["solutions"][0]["points"] = {{1, 2, 3}}; }).dump();
                 },
-                "at /solutions/0/points: each point is [x, y]"}),
+                "at /solutions/0/points: each point is [x, y]"},
+        // Whatever a shared file holds, a line, never a crash.
+        BadFile{"ValueNestedDeep",
+                [] {
+                    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+                    std::string text = SharedLevel().dump();
+                    return text.replace(text.find("\"template\":"), 11,
+                                        "\"template\":" + deep + ",\"x\":");
+                },
+                "not valid JSON: nested deeper than 128 levels"},
+        BadFile{"VersionAsText",
+                [] { return With([](json& j) { j["inkguardLevel"] = "1"; }).dump(); },
+                "at /inkguardLevel: expected 1"},
+        BadFile{"StrokeSpaceNotAText",
+                [] { return With([](json& j) { j["solutions"][0]["space"] = 5; }).dump(); },
+                "at /solutions/0: expected {\"space\": \"world\""}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Target{"template", FuzzTemplateInput, "content/levels/001.json"},
                       Target{"texts", FuzzTextTableInput, "content/ui_text_data.json"},
                       Target{"script", FuzzScriptInput, "docs/examples/first-level.json"},
+                      Target{"level", FuzzSharedLevelInput, "tests/fixtures/editor/shared.json"},
                       Target{"settings", FuzzSettingsInput, "content/settings.json"},
                       Target{"svg", FuzzSvgSizeInput, "content/sprites/hero.svg"}),
     [](const auto& info) { return std::string(info.param.name); });
