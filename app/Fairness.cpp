@@ -7,6 +7,7 @@
 #include "actors/MainObjController.h"
 #include "actors/Obstacles.h"
 #include "app/Attempt.h"
+#include "app/LevelCatalog.h"
 #include "drawing/CameraController.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
@@ -23,20 +24,6 @@ namespace {
 
 // Pixels of the 1080 x 1920 reference screen per world unit (camera half-height 35.73).
 constexpr float kReferencePixelsPerUnit = 1920.0f / (2 * 35.73f);
-
-const char* TypeName(LevelType t) {
-    switch (t) {
-        case LevelType::Normal:
-            return "Normal";
-        case LevelType::Teleport:
-            return "Teleport";
-        case LevelType::SeesawBalance:
-            return "SeesawBalance";
-        case LevelType::Touching:
-            return "Touching";
-    }
-    return "?";
-}
 
 // A screen stroke moves by pixels, y down.
 engine::Vec2 InStrokeSpace(const Stroke& s, engine::Vec2 worldOffset) {
@@ -227,7 +214,7 @@ TrialOutcome PlayTrial(const SessionOptions& options, const Trial& trial, uint64
         return out;
     }
     Level* level = LevelManager::Instance()->curLevel();
-    out.type = TypeName(level->thisLevelType);
+    out.type = LevelTypeName(level->thisLevelType);
     const double countdown = level->maxTimeCount;
 
     Stroke stroke;

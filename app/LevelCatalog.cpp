@@ -88,6 +88,11 @@ void ForEachObject(const json& o, const std::function<void(const json&)>& visit,
 
 }  // namespace
 
+std::string LevelTypeName(LevelType type) {
+    auto i = static_cast<size_t>(type);
+    return i < kLevelTypes.size() ? kLevelTypes[i] : "?";
+}
+
 json LevelEntry::ToJson() const {
     return {
         {"level", number},        {"file", file},         {"type", type}, {"countdown", countdown},

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "flow/LevelType.h"
+
 struct LevelEntry {
     int number = 0;                      // 1 for the first level
     std::string file;                    // its template, e.g. "levels/001.json"
@@ -17,6 +19,9 @@ struct LevelEntry {
 
     nlohmann::json ToJson() const;
 };
+
+/// "Normal", "Teleport", "SeesawBalance" or "Touching", as templates name the types.
+std::string LevelTypeName(LevelType type);
 
 /// Every level of the scene's level list, in play order, from the content dir in force. Empty,
 /// with the reason in `why`, when the scene or a level cannot be read.

@@ -52,6 +52,8 @@ TEST(LevelCatalog, ShippedLevelsInPlayOrderWithTheirTexts) {
         EXPECT_FALSE(e.mechanics.empty()) << e.file;
         EXPECT_FALSE(e.win.empty()) << e.file;
     }
+    // A level added at the end takes over the farewell.
+    EXPECT_NE(levels.back().win.find("finished the game"), std::string::npos) << levels.back().win;
 }
 
 }  // namespace
