@@ -1,8 +1,18 @@
 #include "actors/ActorRegistration.h"
 
+#include "actors/AreaCar.h"
+#include "actors/Bullets.h"
+#include "actors/CheckExplosion.h"
+#include "actors/Conveyor.h"
+#include "actors/HintAddMotor.h"
+#include "actors/IgnoreCollision.h"
+#include "actors/MagicPortal.h"
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "actors/Obstacles.h"
+#include "actors/RandomExplosion.h"
+#include "actors/RandomSpawn.h"
+#include "actors/SpawnObject.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderRegistration.h"
@@ -39,7 +49,7 @@ void RegisterActorTypes() {
         .Field("movingComponent", &Obstacles::movingComponent)
         .Field("FX", &Obstacles::FX)
         .Field("spriteThis", &Obstacles::spriteThis)
-        .Field("explosionRange", &Obstacles::explosionRange);
+        .Field("explosionRange", &Obstacles::explosionRange, engine::kNonNegative);
 
     r.Register<MovingObject>("MovingObject")
         .Field("moveType", &MovingObject::moveType)
@@ -60,4 +70,33 @@ void RegisterActorTypes() {
         .Field("maxY", &LimitVelocity::maxY)
         .Field("minY", &LimitVelocity::minY);
     r.Register<RotatingObject>("RotatingObject");
+
+    r.Register<MagicPortal>("MagicPortal")
+        .Field("thisMan", &MagicPortal::thisMan)
+        .Field("destinyPos", &MagicPortal::destinyPos)
+        .Field("effectTele", &MagicPortal::effectTele);
+    r.Register<MagicPortalMove>("MagicPortalMove")
+        .Field("destinyPos", &MagicPortalMove::destinyPos)
+        .Field("effectTele", &MagicPortalMove::effectTele)
+        .Field("speed", &MagicPortalMove::speed);
+
+    r.Register<Conveyor>("Conveyor")
+        .Field("gear1", &Conveyor::gear1)
+        .Field("conveyorEffect", &Conveyor::conveyorEffect);
+    r.Register<HintAddMotor>("HintAddMotor").Field("hingeJoint2D", &HintAddMotor::hingeJoint2D);
+    r.Register<IgnoreCollision>("IgnoreCollision")
+        .Field("col1", &IgnoreCollision::col1)
+        .Field("col2", &IgnoreCollision::col2);
+    r.Register<AreaCar>("AreaCar");
+    r.Register<Bullets>("Bullets");
+    r.Register<CheckExplosion>("CheckExplosion");
+
+    r.Register<RandomExplosion>("RandomExplosion")
+        .Field("clip", &RandomExplosion::clip)
+        .Field("explosions", &RandomExplosion::explosions)
+        .Field("fixedPos", &RandomExplosion::fixedPos);
+    r.Register<RandomSpawn>("RandomSpawn")
+        .Field("countSpawn", &RandomSpawn::countSpawn)
+        .Field("explosions", &RandomSpawn::explosions);
+    r.Register<SpawnObject>("SpawnObject");
 }

@@ -95,6 +95,10 @@ void Obstacles::StartMove() {
 }
 
 void Obstacles::ThisDie() {
+    // An exploded bomb is spent until the level is reset: no later contact and no judgement sets
+    // it off again.
+    if (_actived) return;
+    _actived = true;
     if (spriteThis) spriteThis->setEnabled(false);
     if (FX) FX->SetActive(true);
     Move(false);

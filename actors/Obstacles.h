@@ -36,6 +36,8 @@ public:
     engine::Ref<engine::SpriteRenderer> spriteThis;
     float explosionRange = 15;
 
+    /// Set once a bomb has exploded (it is spent until Reset or StartMove); while set, contacts
+    /// of every type but AutoBullet are ignored.
     virtual bool actived() const { return _actived; }
     engine::Body2D* Rb() const { return rb.get(); }
     void setRb(engine::Body2D* b) { rb = b; }

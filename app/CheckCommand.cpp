@@ -1,137 +1,197 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Attempt.h"
 #include "app/Commands.h"
+#include "app/Fairness.h"
 #include "app/GameSession.h"
-#include "app/Stroke.h"
-#include "engine/core/FrameRate.h"
-#include "flow/GameController.h"
-#include "flow/Level.h"
 #include "flow/LevelManager.h"
 
 using nlohmann::json;
 
 namespace {
 
-struct Outcome {
-    std::string result = "none";  // win, lose or none (nothing decided)
-    std::string decidedBy;        // countdown, goal or mainDied
-    int frames = 0;
-    double time = 0;
-    std::string error;
-};
-
-const char* TypeName(LevelType t) {
-    switch (t) {
-        case LevelType::Normal:
-            return "Normal";
-        case LevelType::Teleport:
-            return "Teleport";
-        case LevelType::SeesawBalance:
-            return "SeesawBalance";
-        case LevelType::Touching:
-            return "Touching";
+// The game keeps its controllers in process-wide instances, so trials cannot share a process's
+// threads; they run in child processes instead, `workers` of them, each playing every
+// workers-th job and writing one JSON line per job to its pipe. A job a worker never reported
+// (it died) comes back empty.
+std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<json(size_t)>& play) {
+    std::vector<json> results(jobs);
+    std::vector<std::pair<pid_t, int>> children;  // pid, read end
+    std::cout.flush();
+    std::fflush(nullptr);
+    for (int w = 0; w < workers; ++w) {
+        int fds[2];
+        pid_t pid = -1;
+        if (::pipe(fds) == 0) {
+            pid = ::fork();
+            if (pid < 0) {
+                ::close(fds[0]);
+                ::close(fds[1]);
+            }
+        }
+        if (pid < 0) {  // no process to spare: play this worker's share here
+            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers))
+                results[i] = play(i);
+            continue;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers)) {
+                std::string line = json{{"job", i}, {"outcome", play(i)}}.dump() + "\n";
+                for (size_t done = 0; done < line.size();) {
+                    ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
+                    if (n <= 0) ::_exit(1);
+                    done += static_cast<size_t>(n);
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        children.emplace_back(pid, fds[0]);
     }
-    return "?";
+
+    std::map<int, std::string> pending;  // read end -> the part of a line read so far
+    std::vector<pollfd> open;
+    for (auto& [pid, fd] : children) open.push_back({fd, POLLIN, 0});
+    while (!open.empty()) {
+        if (::poll(open.data(), open.size(), -1) < 0) break;
+        for (size_t k = 0; k < open.size();) {
+            if (open[k].revents == 0) {
+                ++k;
+                continue;
+            }
+            char buf[4096];
+            ssize_t n = ::read(open[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                std::string& text = pending[open[k].fd];
+                text.append(buf, static_cast<size_t>(n));
+                for (size_t end; (end = text.find('\n')) != std::string::npos;) {
+                    json line = json::parse(text.substr(0, end), nullptr, false);
+                    text.erase(0, end + 1);
+                    if (line.is_object() && line["job"].is_number_unsigned() &&
+                        line["job"].get<size_t>() < jobs)
+                        results[line["job"].get<size_t>()] = line["outcome"];
+                }
+                ++k;
+            } else {
+                ::close(open[k].fd);
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+    }
+    for (auto& [pid, fd] : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    return results;
 }
 
-SessionOptions CheckOptions(const CommonFlags& flags) {
-    SessionOptions options;
-    options.contentDir = flags.contentDir;
-    options.seed = flags.seed;
-    options.quietLog = true;
-    return options;
-}
-
-// Runs until an attempt is decided (one more than `decidedBefore`) or `seconds` pass.
-Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar,
-                        size_t decidedBefore) {
-    Outcome out;
-    out.frames = framesSoFar;
-    const auto& attempts = GameController::Instance()->attempts().records();
-    int limit = static_cast<int>(seconds * engine::kFrameRate);
-    for (int f = 0; f < limit && attempts.size() <= decidedBefore; ++f) {
-        session.Frame();
-        ++out.frames;
+void PrintTable(const json& rows) {
+    std::printf("%-6s %-14s %-10s %-8s %-6s %6s  %-5s %-6s %-8s %s\n", "level", "type", "solutions",
+                "wobbled", "moved", "apart", "tap", "corner", "no line", "verdict");
+    for (const json& r : rows) {
+        const json& a = r["solutions"][0];
+        const json& b = r["solutions"][1];
+        auto word = [](const json& v) { return v.is_string() ? v.get<std::string>() : "-"; };
+        std::string sols = word(a["result"]) + " " + word(b["result"]);
+        std::string wobbled = std::to_string(a["jitterWins"].get<int>()) + " " +
+                              std::to_string(b["jitterWins"].get<int>());
+        std::string moved = std::to_string(a["shiftWins"].get<int>()) + " " +
+                            std::to_string(b["shiftWins"].get<int>());
+        std::string apart = "-";
+        if (r["apart"].is_number()) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1f", r["apart"].get<double>());
+            apart = text;
+        }
+        std::printf("%-6d %-14s %-10s %-8s %-6s %6s  %-5s %-6s %-8s %s\n", r["level"].get<int>(),
+                    word(r["type"]).c_str(), sols.c_str(), wobbled.c_str(), moved.c_str(),
+                    apart.c_str(), word(r["tap"]).c_str(), word(r["corner"]).c_str(),
+                    word(r["noLine"]).c_str(), r["ok"].get<bool>() ? "ok" : "FAILS");
+        for (const json& f : r["faults"])
+            std::printf("       level %d: %s\n", r["level"].get<int>(),
+                        f.get<std::string>().c_str());
     }
-    if (attempts.size() > decidedBefore) {
-        out.result = AttemptLog::Name(attempts[decidedBefore].result);
-        out.decidedBy = AttemptLog::Name(attempts[decidedBefore].cause);
-    }
-    out.time = out.frames * engine::kFrameTime;
-    return out;
 }
-
-size_t Decided() { return GameController::Instance()->attempts().records().size(); }
 
 }  // namespace
 
-int CheckLevels(const CommonFlags& flags, bool asJson) {
+int CheckLevels(const CommonFlags& flags, const CheckFlags& check) {
+    auto started = std::chrono::steady_clock::now();
     std::string why;
-    // One session per level: its solution is played, then the level is opened again in the same
-    // session, as a player leaving for the home screen would, and left without a line.
-    auto session = GameSession::OpenLevel(CheckOptions(flags), 1, &why);
-    if (!session) {
-        std::cerr << "inkguard check: " << why << "\n";
-        return 2;
-    }
-    const int count = LevelManager::Instance()->countLevel();
-    json rows = json::array();
-    bool allGood = count > 0;
-    for (int i = 0; i < count; ++i) {
-        json row = {{"level", i + 1}};
-        Outcome solved, idle;
-        std::string type;
-        if (!session) session = GameSession::OpenLevel(CheckOptions(flags), i + 1, &why);
-        if (!session) {
-            solved.error = idle.error = why;
-        } else {
-            Level* level = LevelManager::Instance()->curLevel();
-            type = TypeName(level->thisLevelType);
-            int maxTime = level->maxTimeCount;
-            Stroke stroke;
-            if (!LoadSolution(i + 1, stroke, &why)) {
-                solved.error = why;
-            } else {
-                size_t before = Decided();
-                int frames = PlayStroke(*session, stroke);
-                solved = RunUntilDecided(*session, maxTime + 6.0, frames, before);
-            }
-            if (!session->ReopenLevel(i + 1, &why)) {
-                idle.error = why;
-            } else {
-                maxTime = LevelManager::Instance()->curLevel()->maxTimeCount;
-                idle = RunUntilDecided(*session, maxTime + 2.0, 0, Decided());
-            }
+    int count = 0;
+    {
+        auto probe = GameSession::OpenLevel(CheckOptions(flags), 1, &why);
+        if (!probe) {
+            std::cerr << "inkguard check: " << why << "\n";
+            return kUsageError;
         }
-        session.reset();
-        bool good = solved.error.empty() && idle.error.empty() && solved.result == "win" &&
-                    idle.result != "win";
-        allGood = allGood && good;
-        row["type"] = type;
-        row["solution"] = solved.error.empty() ? solved.result : "error: " + solved.error;
-        row["decidedBy"] = solved.decidedBy;
-        row["noLine"] = idle.error.empty() ? idle.result : "error: " + idle.error;
-        row["frames"] = solved.frames;
-        row["time"] = solved.time;
-        row["ok"] = good;
+        count = LevelManager::Instance()->countLevel();
+    }
+    if (check.level > count) {
+        std::cerr << "inkguard check: there is no level " << check.level << " (levels 1 to "
+                  << count << ")\n";
+        return kUsageError;
+    }
+    std::vector<int> levels;
+    for (int n = 1; n <= count; ++n)
+        if (check.level == 0 || check.level == n) levels.push_back(n);
+
+    std::vector<Trial> trials;
+    for (int n : levels)
+        for (const Trial& t : TrialsOf(n)) trials.push_back(t);
+    int workers = check.jobs > 0
+                      ? check.jobs
+                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
+    SessionOptions options = CheckOptions(flags);
+    std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
+        return PlayTrial(options, trials[i], flags.seed).ToJson();
+    });
+
+    json rows = json::array();
+    bool allGood = !levels.empty();
+    size_t at = 0;
+    for (int n : levels) {
+        std::vector<TrialOutcome> outcomes;
+        for (size_t k = 0; k < TrialsOf(n).size(); ++k, ++at) {
+            TrialOutcome o =
+                played[at].is_object() ? TrialOutcome::FromJson(played[at]) : TrialOutcome{};
+            if (!played[at].is_object()) o.error = "a trial was not played (its worker died)";
+            outcomes.push_back(o);
+        }
+        json row = Judge(n, outcomes);
+        allGood = allGood && row["ok"].get<bool>();
         rows.push_back(row);
     }
-    if (asJson) {
-        std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2) << "\n";
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (check.json) {
+        std::cout << json{{"levels", rows},
+                          {"ok", allGood},
+                          {"plays", trials.size()},
+                          {"workers", workers},
+                          {"seconds", std::round(seconds * 100) / 100}}
+                         .dump(2, ' ', false, json::error_handler_t::replace)
+                  << "\n";
     } else {
-        std::printf("%-6s %-14s %-10s %-10s %-10s %7s %7s  %s\n", "level", "type", "solution",
-                    "decided by", "no line", "frames", "time", "verdict");
-        for (auto& r : rows)
-            std::printf("%-6d %-14s %-10s %-10s %-10s %7d %6.2fs  %s\n", r["level"].get<int>(),
-                        r["type"].get<std::string>().c_str(),
-                        r["solution"].get<std::string>().c_str(),
-                        r["decidedBy"].get<std::string>().c_str(),
-                        r["noLine"].get<std::string>().c_str(), r["frames"].get<int>(),
-                        r["time"].get<double>(), r["ok"].get<bool>() ? "ok" : "FAILS");
-        std::printf("%d levels, %s\n", count, allGood ? "all proven" : "some levels fall short");
+        PrintTable(rows);
+        std::printf("%zu levels, %s (%zu plays in %.2f s, %d workers)\n", levels.size(),
+                    allGood ? "all proven" : "some levels fall short", trials.size(), seconds,
+                    workers);
     }
     return allGood ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 
 /// Exit status of every command for a malformed command line or unreadable input.
 constexpr int kUsageError = 2;
+/// `run` with a data dir that did not keep the progress (the report says why).
+constexpr int kNotSaved = 3;
 
 struct CommonFlags {
     std::filesystem::path contentDir;
@@ -14,12 +16,24 @@ struct CommonFlags {
 };
 
 /// `inkguard run SCRIPT.json`: plays the game headless from a script, prints a JSON report.
-int RunScript(const CommonFlags& flags, const std::filesystem::path& script);
+/// With a start level (1 for the first; 0 for none) the script begins in that level, open and
+/// waiting for the line.
+int RunScript(const CommonFlags& flags, const std::filesystem::path& script, int startLevel);
 /// `inkguard run --list-buttons`: prints the name and path of every button in the scene, the
 /// level picker's included.
 int ListButtons(const CommonFlags& flags);
-/// `inkguard check`: plays every level with its solution and with no line.
-int CheckLevels(const CommonFlags& flags, bool json);
+struct CheckFlags {
+    int level = 0;  // 0: every level
+    int jobs = 0;   // worker processes; 0: one per core, at most 8
+    bool json = false;
+};
+/// `inkguard check`: proves every level fair (see app/LevelProof.h); 0 when all are, 1 when one
+/// falls short.
+int CheckLevels(const CommonFlags& flags, const CheckFlags& check);
+
+/// `inkguard levels`: one line per level, tab-separated: number, template, type, countdown
+/// seconds, mechanics (comma-separated), question, win text; or all of it as JSON.
+int LevelsCommand(const CommonFlags& flags, bool json);
 
 struct WindowFlags {
     int width = 540;
@@ -33,6 +47,7 @@ struct ShotOptions {
     int level = 1;
     std::string strokeFile;
     double after = 0;
+    bool untilDecided = false;  // stop early, on the frame the attempt is decided
     std::string png;
     int width = 540;
     int height = 960;
@@ -42,3 +57,12 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot);
 /// `inkguard hints`: renders every level's hint picture (the level with its solution drawn).
 int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width,
                  int height);
+
+/// `inkguard check --dir DIR`: proves every level of a levels folder (levels of one's own).
+int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool json);
+/// `inkguard import FILE`: checks a shared level, stores it in the data directory and proves
+/// it; a fault gives one line and changes nothing.
+int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file);
+/// `inkguard export N --out FILE`: level N of "My levels" (or a stored level's name) as one file.
+int ExportLevel(const CommonFlags& flags, const std::string& which,
+                const std::filesystem::path& out);

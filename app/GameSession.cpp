@@ -23,6 +23,7 @@
 #include "flow/FlowRegistration.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
+#include "flow/TextDefine.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ GameSession::GameSession(const SessionOptions& options) {
     engine::Random::Default().Seed(options.seed);
 
     tasks_ = std::make_unique<engine::TaskPool>(2);
-    events_ = std::make_unique<engine::EventLog>(dir);
+    events_ = std::make_unique<engine::EventLog>(dir, options.keepEvents);
     remoteConfig_ = std::make_unique<engine::LocalRemoteConfig>(*tasks_, dir);
     interactive_ = options.interactive;
     if (interactive_) remoteConfig_->SetFetchLatency(FetchLatency());
@@ -79,10 +80,12 @@ GameSession::GameSession(const SessionOptions& options) {
     engine::UiRouter::Install(*scene_);
     try {
         engine::PhysicsSettings::Load().ApplyTo(engine::PhysicsWorld::Of(*scene_));
+        TextDefine::Load();
         engine::TemplateRef t = engine::Templates::Load("scene.json");
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
+        if (root_ && !options.levels.empty()) LevelManager::Instance()->lstLevel = options.levels;
     } catch (const engine::ContentError& e) {
         error_ = e.what();
         engine::Log::Error(error_);
@@ -118,21 +121,16 @@ std::unique_ptr<GameSession> GameSession::OpenLevel(const SessionOptions& option
 }
 
 bool GameSession::ReopenLevel(int number, std::string* why) {
-    StoreLevel(number);
-    // Leaving for the home screen makes the level manager read the stored level again.
+    // The stored level first: leaving for the home screen makes the level manager read it.
+    prefs().SetInt(PrefKeys::kLevel, number - 1);
     return PressButton("HomeButton", why) && EnterLevel(number, why);
 }
 
-void GameSession::StoreLevel(int number) {
-    engine::Prefs& store = prefs();
-    store.SetInt(PrefKeys::kLevel, number - 1);
-    if (store.GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
-        store.SetInt(PrefKeys::kCountLvUnlock, number - 1);
-}
-
 bool GameSession::EnterLevel(int number, std::string* why) {
-    StoreLevel(number);
-    Frame();  // on a new session every Start runs; the level manager reads the stored level
+    prefs().SetInt(PrefKeys::kLevel, number - 1);
+    if (prefs().GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)
+        prefs().SetInt(PrefKeys::kCountLvUnlock, number - 1);
+    Frame();  // every Start runs; the level manager reads the stored level
     int count = LevelManager::Instance()->countLevel();
     if (number < 1 || number > count) {
         *why = "there is no level " + std::to_string(number) + " (levels 1 to " +

@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
 namespace engine {
+struct Template;
 class EventLog;
 class LocalAdNetwork;
 class LocalAppServices;
@@ -35,6 +37,12 @@ struct SessionOptions {
     /// False for pictures of a level: the game runs without an ad network, so no banner covers
     /// the picture or moves its view.
     bool ads = true;
+    /// Events kept in memory for events() (reports, tests). The window keeps none: its events
+    /// are in events.jsonl, and a long session must not grow with them.
+    bool keepEvents = true;
+    /// When not empty, these levels are played in place of the shipped ones (levels of one's
+    /// own: the editor's Test and Prove).
+    std::vector<std::shared_ptr<const engine::Template>> levels;
 };
 
 class GameSession {
@@ -47,6 +55,8 @@ public:
     /// be built or there is no such level.
     static std::unique_ptr<GameSession> OpenLevel(const SessionOptions& options, int number,
                                                   std::string* why);
+    /// The same on a session whose first frame has not run yet; false with the reason.
+    bool EnterLevel(int number, std::string* why);
     /// Leaves the open level for the home screen, as its Home button does, and opens level
     /// `number` again as OpenLevel does: the same session, with the level built afresh. False,
     /// with the reason in `why`, when that fails.
@@ -82,11 +92,6 @@ public:
     void PointerReference(bool down, engine::Vec2 reference);
 
 private:
-    /// Stores level `number` as the current (and unlocked) one.
-    void StoreLevel(int number);
-    /// Stores level `number`, runs a frame, presses Play and waits for the spawn.
-    bool EnterLevel(int number, std::string* why);
-
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::TaskPool> tasks_;
     std::unique_ptr<engine::EventLog> events_;

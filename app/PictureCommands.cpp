@@ -6,8 +6,11 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Stroke.h"
+#include "engine/render/Fonts.h"
+#include "engine/core/FrameRate.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/Canvas.h"
+#include "flow/GameController.h"
 #include "flow/LevelManager.h"
 
 namespace {
@@ -31,6 +34,10 @@ std::unique_ptr<GameSession> OpenLevel(const CommonFlags& flags, int levelNumber
 
 int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
     UseHeadlessVideo();
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard shot: " << missing << "\n";
+        return kUsageError;
+    }
     std::string why;
     auto session = OpenLevel(flags, shot.level, shot.width, shot.height, &why);
     if (!session) {
@@ -45,7 +52,14 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
         }
         PlayStroke(*session, stroke);
     }
-    session->RunSeconds(shot.after);
+    if (shot.untilDecided) {
+        const auto& attempts = GameController::Instance()->attempts().records();
+        for (int f = 0; f < static_cast<int>(shot.after * engine::kFrameRate) && attempts.empty();
+             ++f)
+            session->Frame();
+    } else {
+        session->RunSeconds(shot.after);
+    }
     if (!engine::Offscreen::RenderToPng(session->scene(), shot.width, shot.height, shot.png)) {
         std::cerr << "inkguard shot: could not write " << shot.png << "\n";
         return 1;
@@ -56,6 +70,10 @@ int ShotCommand(const CommonFlags& flags, const ShotOptions& shot) {
 int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, int width,
                  int height) {
     UseHeadlessVideo();
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard hints: " << missing << "\n";
+        return kUsageError;
+    }
     std::string why;
     int count = 0;
     {

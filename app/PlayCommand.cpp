@@ -5,9 +5,14 @@
 #include "app/GameSession.h"
 #include "app/StartupLoader.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Window.h"
 
 int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard: " << missing << "\n";
+        return kUsageError;
+    }
     engine::WindowOptions options;
     options.width = window.width;
     options.height = window.height;
@@ -25,6 +30,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     session.offline = flags.offline;
     session.seed = flags.seed;
     session.interactive = true;
+    session.keepEvents = false;
     session.screenWidth = win->pixelWidth();
     session.screenHeight = win->pixelHeight();
     GameSession game(session);

@@ -1,5 +1,7 @@
 #include "app/Report.h"
 
+#include <algorithm>
+
 #include "app/GameSession.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/LocalAdNetwork.h"
@@ -16,13 +18,10 @@ using nlohmann::json;
 void ReportBuilder::Observe() {
     if (!GameController::HasInstance()) return;
     const auto& records = GameController::Instance()->attempts().records();
-    for (; seen_ < records.size(); ++seen_) {
-        const AttemptRecord& a = records[seen_];
-        attempts_.push_back({{"level", a.level},
-                             {"result", AttemptLog::Name(a.result)},
-                             {"decidedBy", AttemptLog::Name(a.cause)},
-                             {"time", a.time}});
-    }
+    attempts_.insert(
+        attempts_.end(),
+        records.begin() + static_cast<std::ptrdiff_t>(std::min(attempts_.size(), records.size())),
+        records.end());
 }
 
 namespace {
@@ -53,6 +52,12 @@ json ReportBuilder::ActivePanels(GameSession& session) {
 }
 
 json ReportBuilder::Build(const engine::Log::Capture& capture) const {
+    json attempts = json::array();
+    for (const AttemptRecord& a : attempts_)
+        attempts.push_back({{"level", a.level},
+                            {"result", AttemptLog::Name(a.result)},
+                            {"decidedBy", AttemptLog::Name(a.cause)},
+                            {"time", a.time}});
     json prefs = json::object();
     for (auto& [k, v] : session_.prefs().All()) prefs[k] = v;
     json log = json::array();
@@ -83,7 +88,7 @@ json ReportBuilder::Build(const engine::Log::Capture& capture) const {
         {"log", log},
         {"activePanels", ActivePanels(session_)},
         {"levelIndex", LevelManager::HasInstance() ? LevelManager::Instance()->indexLevel() : -1},
-        {"attempts", attempts_},
+        {"attempts", attempts},
         {"events", events},
         {"time", session_.scene().time().time},
     };

@@ -1,9 +1,12 @@
 #pragma once
 // The JSON report of a headless run: stored preferences, log lines, active panels and popups,
 // the current level and every decided attempt.
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "flow/AttemptLog.h"
 
 class GameSession;
 
@@ -19,6 +22,6 @@ public:
 
 private:
     GameSession& session_;
-    size_t seen_ = 0;  // attempt records already taken in
-    nlohmann::json attempts_ = nlohmann::json::array();
+    // Typed until the report is written: a long run keeps thousands of them.
+    std::vector<AttemptRecord> attempts_;
 };

@@ -102,14 +102,56 @@ int main(int argc, char** argv) {
     AddPlayerFlags(*run, flags, dataDir);
     auto* scriptOpt = run->add_option("script", script, "script file (JSON, see docs/scripting.md)")
                           ->type_name("SCRIPT.json");
+    int runLevel = 0;
+    auto* levelOpt =
+        run->add_option("--level", runLevel, "begin in level N, open and waiting for the line")
+            ->type_name("N")
+            ->check(CLI::PositiveNumber);
     run->add_flag("--list-buttons", listButtons, "print every button a script can press")
-        ->excludes(scriptOpt);
+        ->excludes(scriptOpt)
+        ->excludes(levelOpt);
 
-    bool checkJson = false;
-    auto* check =
-        app.add_subcommand("check", "prove every level: its solution passes, no line fails");
+    CheckFlags checkFlags;
+    auto* check = app.add_subcommand(
+        "check",
+        "prove every level fair: both solutions win, also wobbled and moved; careless "
+        "lines and no line do not");
     AddContentFlags(*check, flags);
-    check->add_flag("--json", checkJson, "print the table as JSON");
+    check->add_option("--level", checkFlags.level, "prove only level N")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    check
+        ->add_option("--jobs", checkFlags.jobs,
+                     "worker processes (default: one per core, at most 8)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    check->add_flag("--json", checkFlags.json, "print the table as JSON");
+    std::string checkDir;
+    auto* dirOpt =
+        check->add_option("--dir", checkDir, "prove the levels of this folder (levels of your own)")
+            ->type_name("DIR");
+    dirOpt->excludes("--level");
+
+    bool levelsJson = false;
+    auto* levels = app.add_subcommand(
+        "levels", "list every level: its type, countdown, mechanics and texts, one a line");
+    AddContentFlags(*levels, flags);
+    levels->add_flag("--json", levelsJson, "print the list as JSON");
+
+    std::string importFile;
+    auto* importCmd = app.add_subcommand(
+        "import", "check a shared level file, store it in the data directory and prove it");
+    AddContentFlags(*importCmd, flags);
+    importCmd->add_option("--data-dir", dataDir, "the data directory")->type_name("DIR");
+    importCmd->add_option("file", importFile, "the shared level file")->required();
+
+    std::string exportWhich, exportOut;
+    auto* exportCmd =
+        app.add_subcommand("export", "write a level of your own as one file to share");
+    AddContentFlags(*exportCmd, flags);
+    exportCmd->add_option("--data-dir", dataDir, "the data directory")->type_name("DIR");
+    exportCmd->add_option("level", exportWhich, "its number in My levels, or its name")->required();
+    exportCmd->add_option("--out", exportOut, "output file")->required();
 
     ShotOptions shot;
     std::string shotSize = "540x960";
@@ -121,6 +163,8 @@ int main(int argc, char** argv) {
                         "a stroke file to draw first (solution format)");
     shotCmd->add_option("--after", shot.after, "seconds to run before the picture")
         ->check(kSeconds);
+    shotCmd->add_flag("--decided", shot.untilDecided,
+                      "take the picture when the attempt is decided, within --after seconds");
     shotCmd->add_option("--png", shot.png, "output file")->required();
     shotCmd->add_option("--size", shotSize, "picture size WxH (default 540x960)")->check(kSize);
 
@@ -142,8 +186,13 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) flags.dataDir = dataDir;
     if (!FindContent(argv[0], flags.contentDir)) return 2;
 
-    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script);
-    if (*check) return CheckLevels(flags, checkJson);
+    if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
+    if (*check)
+        return checkDir.empty() ? CheckLevels(flags, checkFlags)
+                                : CheckFolder(flags, checkDir, checkFlags.json);
+    if (*levels) return LevelsCommand(flags, levelsJson);
+    if (*importCmd) return ImportLevel(flags, importFile);
+    if (*exportCmd) return ExportLevel(flags, exportWhich, exportOut);
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);

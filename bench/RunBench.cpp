@@ -116,9 +116,12 @@ private:
 
 void CheckAll(benchmark::State& state) {
     CommonFlags flags;
+    CheckFlags check;
+    check.jobs = 1;  // in this process's time alone
+    check.json = true;
     for (auto _ : state) {
         Silenced quiet;  // only the making of the table is timed
-        benchmark::DoNotOptimize(CheckLevels(flags, true));
+        benchmark::DoNotOptimize(CheckLevels(flags, check));
     }
 }
 
@@ -129,4 +132,4 @@ BENCHMARK(LongRun)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckAll)->Name("Run/CheckAllLevels")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckAll)->Name("Run/CheckAllLevels")->Iterations(1)->Unit(benchmark::kMillisecond);

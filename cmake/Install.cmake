@@ -70,8 +70,8 @@ add_custom_command(
   COMMENT "Rendering the desktop icon"
   VERBATIM)
 
-# The AppStream screenshot: level 3 with its bridge drawn, made by the game itself.
-set(INKGUARD_SHOT_NAME "level3-bridge.png")
+# The AppStream screenshot: level 3 with its slide drawn, made by the game itself.
+set(INKGUARD_SHOT_NAME "level3-slide.png")
 set(INKGUARD_SHOT_WIDTH 720)
 set(INKGUARD_SHOT_HEIGHT 1280)
 set(INKGUARD_SHOT "${INKGUARD_PACKAGING_DIR}/screenshots/${INKGUARD_SHOT_NAME}")

@@ -233,6 +233,12 @@ bool DrawController::TouchesForbiddenArea(float radius) const {
 
 void DrawController::AddPoint(Vec2 newPoint) {
     if (pointsCount > 0 && Vec2::Distance(newPoint, GetLastPoint()) < pointsMinDistance) return;
+    if (pointsCount >= kMaxLinePoints) {
+        // The line is as long as it may be: it stops here until the finger lifts.
+        isDrag = false;
+        isDrawing = false;
+        return;
+    }
     pointsCount += 1;
     if (lineRenderer()) {
         lineRenderer()->setPositionCount(pointsCount);

@@ -15,6 +15,12 @@ class PointCheck;
 
 class DrawController : public Singleton<DrawController> {
 public:
+    /// The most points one line may have. A stroke stops growing there, as on touching a
+    /// forbidden area, and ends when the finger lifts. A line needs well under a hundred points
+    /// for any level (the points lie at least 0.1 apart); a tight scribble of many more makes
+    /// every physics step slow (bench/DrawingBench.cpp).
+    static constexpr int kMaxLinePoints = 500;
+
     engine::Ref<engine::LineRenderer> m_LineRenderer;
     engine::Ref<engine::EdgeCollider> m_EdgeCollider2D;
     engine::Ref<engine::Body2D> m_Rigidbody2D;

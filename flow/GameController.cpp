@@ -93,7 +93,12 @@ bool GameController::DecideAttempt(AttemptResult result, AttemptCause cause,
     _attemptDecided = true;
     LevelManager* lm = LevelManager::Instance();
     bool win = result == AttemptResult::Won;
-    if (win) lm->setIndexLevel(lm->indexLevel() + 1);
+    if (win) {
+        lm->setIndexLevel(lm->indexLevel() + 1);
+        // Kept now, not only when Next is pressed: closing the game on the win panel must not
+        // cost the level.
+        StoreProgress();
+    }
     UIController* ui = UIController::Instance();
     ui->BlockInput(true);
     ui->ShowResult(true, win);
@@ -123,19 +128,27 @@ void GameController::ShowWinScreen() {
         UIController::Instance()->ShowRatePopup();
 }
 
-void GameController::NextLevel(bool isSkip) {
+void GameController::StoreProgress() {
     LevelManager* lm = LevelManager::Instance();
-    UIController* ui = UIController::Instance();
     if (lm->indexLevel() > lm->countLevel() - 1) {
         Store().SetInt(PrefKeys::kLevel, 0);
-        lm->SpawnLevel();
-        ui->ShowMain();
         Store().SetInt(PrefKeys::kCountLvUnlock, lm->countLevel() + 1);
         return;
     }
     if (Store().GetInt(PrefKeys::kCountLvUnlock, 0) < lm->indexLevel())
         Store().SetInt(PrefKeys::kCountLvUnlock, lm->indexLevel());
     Store().SetInt(PrefKeys::kLevel, lm->indexLevel());
+}
+
+void GameController::NextLevel(bool isSkip) {
+    LevelManager* lm = LevelManager::Instance();
+    UIController* ui = UIController::Instance();
+    StoreProgress();
+    if (lm->indexLevel() > lm->countLevel() - 1) {
+        lm->SpawnLevel();
+        ui->ShowMain();
+        return;
+    }
     lm->SpawnLevel();
     ui->ShowMain();
     if (lm->indexLevel() > 3 && !cantShowAds) {

@@ -67,6 +67,10 @@ public:
     static std::string DayKey(const engine::Date& d);
 
 private:
+    /// Stores indexLevel (already advanced past the won level) as the level to play and raises
+    /// the unlock to it; after the last level, the first level with everything unlocked.
+    void StoreProgress();
+
     bool _finish = false;
     bool _pause = false;
     bool _played = false;

@@ -19,6 +19,8 @@
 
 void LevelManager::SpawnLevel() {
     OnDestroyChild();
+    // A spawn step still pending from an earlier call is dropped: one live level, not two.
+    TweenControl::GetInstance()->KillTween(&gameObject(), false);
     engine::Ref<LevelManager> self(this);
     TweenControl::GetInstance()->DelayCall(&gameObject(), 0.2f, [self] {
         if (self) self->SpawnStep();
@@ -66,8 +68,10 @@ void LevelManager::SpawnStep() {
     }
     _curLevel->Init();
     std::string key = std::to_string(indexLevel() + 1);
-    std::string question = TextDefine::GetTextQuestion(key);
-    std::string win = TextDefine::GetTextWin(key);
+    // A level of one's own carries its texts; the shipped ones are looked up by number.
+    std::string question = _curLevel->questionStr.empty() ? TextDefine::GetTextQuestion(key)
+                                                          : _curLevel->questionStr;
+    std::string win = _curLevel->winStr.empty() ? TextDefine::GetTextWin(key) : _curLevel->winStr;
     engine::Sprite hint = GetHintSprite(indexLevel() + 1);
     UIController::Instance()->SetString(question, win, hint);
     GameController* gc = GameController::Instance();

@@ -11,6 +11,7 @@
 #include "screens/MainButtonsUI.h"
 #include "screens/MenuEditor.h"
 #include "screens/Popups.h"
+#include "screens/SaveNotice.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
 #include "screens/SpineAnimationWorldOT.h"
@@ -113,6 +114,9 @@ void RegisterScreenTypes() {
         .Field("musicOffOb", &HomeUI::musicOffOb)
         .Field("soundOb", &HomeUI::soundOb)
         .Field("soundOffOb", &HomeUI::soundOffOb);
+    r.Register<SaveNotice>("SaveNotice")
+        .Field("notice", &SaveNotice::notice)
+        .Field("showSeconds", &SaveNotice::showSeconds);
     r.Register<SettingUI>("SettingUI")
         .Field("closeBtn", &SettingUI::closeBtn)
         .Field("musicOn", &SettingUI::musicOn)

@@ -22,7 +22,7 @@ void RegisterAudioTypes() {
     r.Register<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("loop", &AudioSource::loop)
-        .Field("volume", &AudioSource::volume)
+        .Field("volume", &AudioSource::volume, Range{0, 1})
         .Field("mute", &AudioSource::mute)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Method("Play", &AudioSource::Play)

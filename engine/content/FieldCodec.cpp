@@ -1,5 +1,6 @@
 #include "engine/content/FieldCodec.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/LayerNames.h"
@@ -8,11 +9,48 @@ namespace engine {
 
 using nlohmann::json;
 
+bool FieldNumber(const json& j, double& out) {
+    if (!j.is_number()) return false;
+    double v = j.get<double>();
+    if (!(v >= -kMaxFieldNumber && v <= kMaxFieldNumber)) return false;  // NaN fails too
+    out = v;
+    return true;
+}
+
+bool FieldInteger(const json& j, long long min, long long max, long long& out) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<unsigned long long>();
+        if (max < 0 || v > static_cast<unsigned long long>(max)) return false;
+        out = static_cast<long long>(v);
+    } else if (j.is_number_integer()) {
+        out = j.get<long long>();
+    } else {
+        return false;
+    }
+    return out >= min && out <= max;
+}
+
+std::string Range::Expected(bool integer) const {
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", v);
+        return std::string(text);
+    };
+    std::string kind = integer ? "an integer" : "a number";
+    if (max >= kMaxFieldNumber && min > -kMaxFieldNumber)
+        return kind + (aboveMin ? " above " + number(min) : " of " + number(min) + " or more");
+    return kind + " from " + number(min) + " to " + number(max);
+}
+
 namespace {
-bool AllNumbers(const json& j, size_t minN, size_t maxN) {
+// An array of min to max numbers, each within the field range, read into `out` as floats.
+bool AllNumbers(const json& j, size_t minN, size_t maxN, float* out = nullptr) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-    for (auto& v : j)
-        if (!v.is_number()) return false;
+    for (size_t i = 0; i < j.size(); ++i) {
+        double v = 0;
+        if (!FieldNumber(j[i], v)) return false;
+        if (out) out[i] = static_cast<float>(v);
+    }
     return true;
 }
 
@@ -48,8 +86,8 @@ std::string RequiredString(const json& j, const char* key, const std::string& wh
 
 std::optional<int> ParseLayer(const json& j) {
     if (j.is_number_integer()) {
-        int layer = j.get<int>();
-        if (layer >= 0 && layer < LayerNames::kCount) return layer;
+        long long layer = 0;
+        if (FieldInteger(j, 0, LayerNames::kCount - 1, layer)) return static_cast<int>(layer);
         return std::nullopt;
     }
     if (j.is_string()) return LayerNames::Find(j.get<std::string>());
@@ -67,25 +105,28 @@ SceneObject* ReadObjectPath(const json& j, FieldContext& ctx) {
 }
 
 void FieldCodec<Vec2>::Read(const json& j, Vec2& out, FieldContext& ctx) {
-    if (!AllNumbers(j, 2, 2)) ctx.Fail("[x, y]", j);
-    out = {j[0].get<float>(), j[1].get<float>()};
+    float v[2];
+    if (!AllNumbers(j, 2, 2, v)) ctx.Fail("[x, y]", j);
+    out = {v[0], v[1]};
 }
 
 void FieldCodec<Vec3>::Read(const json& j, Vec3& out, FieldContext& ctx) {
-    if (!AllNumbers(j, 2, 3)) ctx.Fail("[x, y] or [x, y, z]", j);
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+    float v[3] = {0, 0, 0};
+    if (!AllNumbers(j, 2, 3, v)) ctx.Fail("[x, y] or [x, y, z]", j);
+    out = {v[0], v[1], v[2]};
 }
 
 void FieldCodec<Rect>::Read(const json& j, Rect& out, FieldContext& ctx) {
-    if (!AllNumbers(j, 4, 4)) ctx.Fail("[x, y, width, height]", j);
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    float v[4];
+    if (!AllNumbers(j, 4, 4, v)) ctx.Fail("[x, y, width, height]", j);
+    out = {v[0], v[1], v[2], v[3]};
 }
 
 void FieldCodec<Color>::Read(const json& j, Color& out, FieldContext& ctx) {
     if (j.is_string() && ParseHex(j.get<std::string>(), out)) return;
-    if (AllNumbers(j, 3, 4)) {
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-               j.size() > 3 ? j[3].get<float>() : 1.0f};
+    float v[4] = {0, 0, 0, 1};
+    if (AllNumbers(j, 3, 4, v)) {
+        out = {v[0], v[1], v[2], v[3]};
         return;
     }
     ctx.Fail("a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1", j);
@@ -104,9 +145,10 @@ void FieldCodec<Gradient>::Read(const json& j, Gradient& out, FieldContext& ctx)
     for (size_t i = 0; i < j.size(); ++i) {
         ctx.Enter(std::to_string(i));
         const json& k = j[i];
-        if (!k.is_object() || !k.contains("t") || !k["t"].is_number() || !k.contains("color"))
+        double key = 0;
+        if (!k.is_object() || !k.contains("t") || !FieldNumber(k["t"], key) || !k.contains("color"))
             ctx.Fail("a gradient key {\"t\": 0..1, \"color\": ...}", k);
-        float t = k["t"].get<float>();
+        auto t = static_cast<float>(key);
         if (t < 0 || t > 1 || t < last) ctx.Fail("keys with t in 0..1, in increasing order", k);
         last = t;
         Color c;

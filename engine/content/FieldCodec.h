@@ -1,6 +1,7 @@
 #pragma once
 // Reading typed field values from template JSON. FieldCodec<T>::Read throws ContentError through
 // FieldContext::Fail with the file, the JSON path and what was expected.
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,43 @@ void RegisterEnum(std::vector<std::pair<std::string, int>> names) {
 
 const TemplateNode* SourceOf(const SceneObject& o);
 
+/// The largest magnitude of a number in a template: far beyond any position, size, speed or time
+/// the game uses, and small enough that products and sums of a few stay finite in 32-bit floats.
+constexpr double kMaxFieldNumber = 1e6;
+
+/// `j` as a number within +-kMaxFieldNumber; false for anything else.
+bool FieldNumber(const nlohmann::json& j, double& out);
+/// `j` as an integer from `min` to `max`; false for anything else.
+bool FieldInteger(const nlohmann::json& j, long long min, long long max, long long& out);
+
+/// What a number field accepts beyond being a number, checked when a template is loaded.
+struct Range {
+    double min = -kMaxFieldNumber;
+    double max = kMaxFieldNumber;
+    bool aboveMin = false;  // min itself is refused: sizes and masses above 0
+
+    bool Accepts(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+    /// "a number above 0", "an integer from 0 to 1000", ...
+    std::string Expected(bool integer) const;
+};
+/// Sizes, radii and masses.
+inline constexpr Range kPositive{0, kMaxFieldNumber, true};
+/// Widths, drags, densities, counts and durations.
+inline constexpr Range kNonNegative{0, kMaxFieldNumber, false};
+
+/// Fails through `ctx` unless `value` (each coordinate of a vector) lies in `range`.
+template <class V>
+void CheckRange(const V& value, const Range& range, const nlohmann::json& j, FieldContext& ctx) {
+    if constexpr (std::is_same_v<V, Vec2>) {
+        if (!range.Accepts(value.x) || !range.Accepts(value.y))
+            ctx.Fail("[x, y] with each " + range.Expected(false).substr(2), j);
+    } else {
+        static_assert(std::is_arithmetic_v<V>, "ranges apply to numbers and vectors");
+        if (!range.Accepts(static_cast<double>(value)))
+            ctx.Fail(range.Expected(std::is_integral_v<V>), j);
+    }
+}
+
 /// How a field type is read from JSON. Each module declares the specialisations for its own types
 /// next to its registration (engine/physics/PhysicsRegistration.h and so on); a field of a type
 /// without a visible specialisation does not compile.
@@ -98,9 +136,15 @@ struct FieldCodec<bool> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static_assert(sizeof(T) <= sizeof(int) || std::is_signed_v<T>, "limits must fit long long");
     static void Read(const nlohmann::json& j, T& out, FieldContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("an integer", j);
-        out = j.get<T>();
+        constexpr long long lo = std::numeric_limits<T>::min();
+        constexpr long long hi = static_cast<long long>(std::numeric_limits<T>::max());
+        long long v = 0;
+        if (!FieldInteger(j, lo, hi, v))
+            ctx.Fail("an integer from " + std::to_string(lo) + " to " + std::to_string(hi), j);
+        out = static_cast<T>(v);
     }
 };
 
@@ -108,7 +152,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, FieldContext& ctx) {
         if (!j.is_number()) ctx.Fail("a number", j);
-        out = j.get<T>();
+        double v = 0;
+        if (!FieldNumber(j, v)) ctx.Fail("a number from -1000000 to 1000000", j);
+        out = static_cast<T>(v);
     }
 };
 
@@ -124,9 +170,13 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const nlohmann::json& j, E& out, FieldContext& ctx) {
         auto& names = EnumNames<E>::names;
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return;
+        long long v = 0;
+        if (FieldInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v)) {
+            for (auto& [n, value] : names)
+                if (value == v) {
+                    out = static_cast<E>(v);
+                    return;
+                }
         }
         if (j.is_string()) {
             for (auto& [n, v] : names)

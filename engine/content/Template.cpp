@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
@@ -20,6 +21,8 @@ SceneObject* InstanceContext::Find(const std::string& rawPath) const {
     if (it != byPath.end() && it->second) return it->second.get();
     return outer ? outer->Find(path) : nullptr;
 }
+
+ContentError::ContentError(const std::string& message) : std::runtime_error(OneLine(message)) {}
 
 const TemplateNode* SourceOf(const SceneObject& o) { return o.source().get(); }
 
@@ -131,10 +134,8 @@ public:
 
     [[noreturn]] static void Fail(const std::string& file, const std::string& where,
                                   const std::string& expected, const json& got) {
-        std::string text = got.dump();
-        if (text.size() > 60) text = text.substr(0, 57) + "...";
         throw ContentError(file + ": at " + (where.empty() ? "/" : where) + ": expected " +
-                           expected + ", got " + text);
+                           expected + ", got " + Preview(got));
     }
 
 private:
@@ -182,10 +183,13 @@ private:
         if (node.contains("scale")) {
             const json& s = node["scale"];
             Vec2 v{1, 1};
-            if (s.is_number())
-                v = {s.get<float>(), s.get<float>()};
-            else
+            if (s.is_number()) {
+                float both = 1;
+                ReadAt<float>(both, t, node, "scale");
+                v = {both, both};
+            } else {
                 ReadAt<Vec2>(v, t, node, "scale");
+            }
             obj->transform().setLocalScale(v);
         }
         if (node.contains("active")) {
@@ -329,11 +333,7 @@ std::string PointerOf(const json& root, const json* node) {
 TemplateRef Templates::Parse(const std::string& name, const std::string& text) {
     auto t = std::make_shared<Template>();
     t->file = name;
-    try {
-        t->root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(name + ": not valid JSON: " + e.what());
-    }
+    t->root = ParseJsonFile(name, text);
     if (!t->root.is_object()) Builder::Fail(name, "", "an object at the root", t->root);
     return Validate(t);
 }

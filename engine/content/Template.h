@@ -23,10 +23,11 @@ struct Template {
     nlohmann::json root;
 };
 
-/// A content fault, carrying its whole message.
+/// A content fault, carrying its whole message: always one line of valid UTF-8, whatever names
+/// from the file it quotes (control characters show as escapes, stray bytes as U+FFFD).
 class ContentError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ContentError(const std::string& message);
 };
 
 /// The objects of one instantiation by template path ("" is the root, "A/B" a grandchild).

@@ -44,6 +44,18 @@ public:
             };
             return *this;
         }
+        /// A number (or vector) member that must lie in `range`.
+        template <class F>
+        Builder& Field(const std::string& name, F T::*member, Range range) {
+            info_.fields[name].read = [member, range](Component& c, const nlohmann::json& j,
+                                                      FieldContext& ctx) {
+                F v{};
+                FieldCodec<F>::Read(j, v, ctx);
+                CheckRange(v, range, j, ctx);
+                static_cast<T&>(c).*member = v;
+            };
+            return *this;
+        }
         /// A value handed to a setter.
         template <class V>
         Builder& Setter(const std::string& name, std::function<void(T&, const V&)> set) {
@@ -51,6 +63,19 @@ public:
                                             FieldContext& ctx) {
                 V v{};
                 FieldCodec<V>::Read(j, v, ctx);
+                set(static_cast<T&>(c), v);
+            };
+            return *this;
+        }
+        /// A number (or vector) handed to a setter, that must lie in `range`.
+        template <class V>
+        Builder& Setter(const std::string& name, std::function<void(T&, const V&)> set,
+                        Range range) {
+            info_.fields[name].read = [set, range](Component& c, const nlohmann::json& j,
+                                                   FieldContext& ctx) {
+                V v{};
+                FieldCodec<V>::Read(j, v, ctx);
+                CheckRange(v, range, j, ctx);
                 set(static_cast<T&>(c), v);
             };
             return *this;

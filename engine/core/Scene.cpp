@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 Scene* g_current = nullptr;
-}
+// A frame time that adds up to a whole step but for rounding still runs that step.
+constexpr double kStepSlack = 1e-9;
+}  // namespace
 
 Scene::Scene(bool makeCurrent) : makeCurrent_(makeCurrent) {
     if (makeCurrent_) {
@@ -163,10 +165,18 @@ void Scene::FixedStepOnce() {
     RunFixedStep();
 }
 
+double Scene::ScaledFrameTime(double dt) const {
+    return std::min(dt * time_.timeScale, static_cast<double>(time_.maximumDeltaTime));
+}
+
+bool Scene::FixedStepDue(double dt) const {
+    return fixedAccumulator_ + ScaledFrameTime(dt) + kStepSlack >= time_.fixedDeltaTime;
+}
+
 void Scene::Frame(double dt) {
     time_.frameCount++;
     time_.unscaledDeltaTime = static_cast<float>(dt);
-    double scaled = std::min(dt * time_.timeScale, static_cast<double>(time_.maximumDeltaTime));
+    double scaled = ScaledFrameTime(dt);
     time_.deltaTime = static_cast<float>(scaled);
 
     DrainPosted();
@@ -175,7 +185,7 @@ void Scene::Frame(double dt) {
 
     fixedAccumulator_ += scaled;
     const double step = time_.fixedDeltaTime;
-    while (fixedAccumulator_ + 1e-9 >= step) {
+    while (fixedAccumulator_ + kStepSlack >= step) {
         fixedAccumulator_ -= step;
         RunFixedStep();
         RunPendingStarts();

@@ -133,6 +133,9 @@ public:
 
     /// Runs the physics steps alone (FixedUpdate + systems), for tools and tests.
     void FixedStepOnce();
+    /// Whether Frame(dt) would run at least one physics step: tools that feed the pointer in
+    /// step with physics hold it over the frames without one.
+    bool FixedStepDue(double dt) const;
 
 private:
     friend class SceneObject;
@@ -148,6 +151,7 @@ private:
     void DestroyComponentNow(Component* c);
     void CollectSubtree(SceneObject* obj, std::vector<SceneObject*>& out);
     void ForgetHooks(Behaviour* b);
+    double ScaledFrameTime(double dt) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     // Behaviours that override FixedUpdate / Update, in creation order; null where destroyed.

@@ -112,24 +112,19 @@ void ContactTracker::Dispatch() {
     std::vector<Event> events = std::move(events_);
     events_.clear();
     for (const Event& e : events) {
-        Deliver(e, true);
-        Deliver(e, false);
+        // Both sides' receivers are taken before either hears the event: what the first
+        // receiver does (kill the other side, switch it off) must not hide the contact from it.
+        std::vector<Receiver> receivers;
+        Collect(e, true, receivers);
+        Collect(e, false, receivers);
+        for (const Receiver& r : receivers) Send(e, r);
     }
 }
 
-void ContactTracker::Deliver(const Event& e, bool fromA) {
+void ContactTracker::Collect(const Event& e, bool fromA, std::vector<Receiver>& out) const {
     Collider* self = fromA ? e.a.get() : e.b.get();
     Collider* other = fromA ? e.b.get() : e.a.get();
     if (!self || !other || !self->Live() || !other->Live()) return;
-
-    std::vector<Ref<Behaviour>> receivers;
-    auto collect = [&](SceneObject& o) {
-        for (auto& c : o.components())
-            if (Behaviour* b = c->asBehaviour()) receivers.emplace_back(b);
-    };
-    collect(self->gameObject());
-    Body2D* selfBody = self->attachedBody();
-    if (selfBody && &selfBody->gameObject() != &self->gameObject()) collect(selfBody->gameObject());
 
     Collision2D info;
     info.collider = other;
@@ -140,21 +135,31 @@ void ContactTracker::Deliver(const Event& e, bool fromA) {
     info.normal = fromA ? e.normal : -e.normal;
     info.relativeVelocity = fromA ? e.relative : -e.relative;
 
-    for (const Ref<Behaviour>& r : receivers) {
-        // A handler may have destroyed or deactivated anything by now.
-        Behaviour* b = r.get();
-        if (!b || !e.a || !e.b || !b->gameObject().activeInHierarchy()) continue;
-        switch (e.kind) {
-            case Kind::Enter:
-                b->OnCollisionEnter(info);
-                break;
-            case Kind::Exit:
-                b->OnCollisionExit(info);
-                break;
-            case Kind::Trigger:
-                b->OnTriggerEnter(*other);
-                break;
-        }
+    auto collect = [&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back({b, info, other});
+    };
+    collect(self->gameObject());
+    Body2D* selfBody = self->attachedBody();
+    if (selfBody && &selfBody->gameObject() != &self->gameObject()) collect(selfBody->gameObject());
+}
+
+void ContactTracker::Send(const Event& e, const Receiver& r) {
+    // A receiver or a collider destroyed by an earlier handler is gone; one that was only
+    // switched off still hears the contact it was part of.
+    Behaviour* b = r.behaviour.get();
+    if (!b || !e.a || !e.b || !r.other) return;
+    switch (e.kind) {
+        case Kind::Enter:
+            b->OnCollisionEnter(r.info);
+            break;
+        case Kind::Exit:
+            b->OnCollisionExit(r.info);
+            break;
+        case Kind::Trigger:
+            b->OnTriggerEnter(*r.other);
+            break;
     }
 }
 

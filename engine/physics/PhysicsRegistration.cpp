@@ -19,7 +19,8 @@ template <class T>
 void ColliderFields(TypeRegistry::Builder<T> b) {
     b.template Setter<bool>("isTrigger", [](T& c, const bool& v) { c.setIsTrigger(v); })
         .template Setter<Vec2>("offset", [](T& c, const Vec2& v) { c.setOffset(v); })
-        .template Setter<float>("density", [](T& c, const float& v) { c.setDensity(v); })
+        .template Setter<float>(
+            "density", [](T& c, const float& v) { c.setDensity(v); }, kNonNegative)
         .template Setter<PhysicsMaterialRef>(
             "material", [](T& c, const PhysicsMaterialRef& m) { c.setSharedMaterial(m); });
 }
@@ -43,8 +44,10 @@ void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out
         if (k == "name") {
             if (!v.is_string()) ctx.Fail("a string for the material name", v);
         } else if (k == "friction" || k == "bounciness") {
-            if (!v.is_number() || v.get<float>() < 0) ctx.Fail("a number of 0 or more for " + k, v);
-            (k == "friction" ? m->friction : m->bounciness) = v.get<float>();
+            double number = 0;
+            if (!FieldNumber(v, number) || number < 0)
+                ctx.Fail("a number of 0 or more for " + k, v);
+            (k == "friction" ? m->friction : m->bounciness) = static_cast<float>(number);
         } else {
             ctx.Fail("only name, friction and bounciness in a material", j);
         }
@@ -67,12 +70,17 @@ void RegisterPhysicsTypes() {
     r.Register<Body2D>("Body2D")
         .Setter<BodyType>("bodyType", [](Body2D& b, const BodyType& t) { b.setBodyType(t); })
         .Setter<float>("gravityScale", [](Body2D& b, const float& v) { b.setGravityScale(v); })
-        .Setter<float>("mass", [](Body2D& b, const float& v) { b.setMass(v); })
+        .Setter<float>(
+            "mass", [](Body2D& b, const float& v) { b.setMass(v); }, kPositive)
         .Setter<bool>("useAutoMass", [](Body2D& b, const bool& v) { b.setUseAutoMass(v); })
-        .Setter<float>("linearDrag", [](Body2D& b, const float& v) { b.setLinearDrag(v); })
-        .Setter<float>("angularDrag", [](Body2D& b, const float& v) { b.setAngularDrag(v); })
+        .Setter<float>(
+            "linearDrag", [](Body2D& b, const float& v) { b.setLinearDrag(v); }, kNonNegative)
+        .Setter<float>(
+            "angularDrag", [](Body2D& b, const float& v) { b.setAngularDrag(v); }, kNonNegative)
         .Setter<bool>("continuous", [](Body2D& b, const bool& v) { b.setContinuous(v); })
-        .Setter<int>("constraints", [](Body2D& b, const int& v) { b.setConstraints(v); })
+        .Setter<int>(
+            "constraints", [](Body2D& b, const int& v) { b.setConstraints(v); },
+            Range{kFreezeNone, kFreezeAll})
         .Setter<Vec2>("velocity", [](Body2D& b, const Vec2& v) { b.setVelocity(v); })
         .Setter<float>("angularVelocity",
                        [](Body2D& b, const float& v) { b.setAngularVelocity(v); })
@@ -81,11 +89,14 @@ void RegisterPhysicsTypes() {
 
     auto box = r.Register<BoxCollider>("BoxCollider");
     ColliderFields(box);
-    box.Setter<Vec2>("size", [](BoxCollider& c, const Vec2& v) { c.setSize(v); })
-        .Setter<float>("edgeRadius", [](BoxCollider& c, const float& v) { c.setEdgeRadius(v); });
+    box.Setter<Vec2>(
+           "size", [](BoxCollider& c, const Vec2& v) { c.setSize(v); }, kPositive)
+        .Setter<float>(
+            "edgeRadius", [](BoxCollider& c, const float& v) { c.setEdgeRadius(v); }, kNonNegative);
     auto circle = r.Register<CircleCollider>("CircleCollider");
     ColliderFields(circle);
-    circle.Setter<float>("radius", [](CircleCollider& c, const float& v) { c.setRadius(v); });
+    circle.Setter<float>(
+        "radius", [](CircleCollider& c, const float& v) { c.setRadius(v); }, kPositive);
     auto poly = r.Register<PolygonCollider>("PolygonCollider");
     ColliderFields(poly);
     poly.Setter<std::vector<Vec2>>(
@@ -94,7 +105,9 @@ void RegisterPhysicsTypes() {
     ColliderFields(edge);
     edge.Setter<std::vector<Vec2>>(
             "points", [](EdgeCollider& c, const std::vector<Vec2>& v) { c.setPoints(v); })
-        .Setter<float>("edgeRadius", [](EdgeCollider& c, const float& v) { c.setEdgeRadius(v); });
+        .Setter<float>(
+            "edgeRadius", [](EdgeCollider& c, const float& v) { c.setEdgeRadius(v); },
+            kNonNegative);
 
     r.Register<HingeJoint>("HingeJoint")
         .Field("connectedBody", &HingeJoint::connectedBody)
@@ -108,12 +121,14 @@ void RegisterPhysicsTypes() {
                            m.motorSpeed = v;
                            h.setMotor(m);
                        })
-        .Setter<float>("maxMotorTorque",
-                       [](HingeJoint& h, const float& v) {
-                           auto m = h.motor();
-                           m.maxMotorTorque = v;
-                           h.setMotor(m);
-                       })
+        .Setter<float>(
+            "maxMotorTorque",
+            [](HingeJoint& h, const float& v) {
+                auto m = h.motor();
+                m.maxMotorTorque = v;
+                h.setMotor(m);
+            },
+            kNonNegative)
         .Field("useLimits", &HingeJoint::useLimits)
         .Field("lowerAngle", &HingeJoint::lowerAngle)
         .Field("upperAngle", &HingeJoint::upperAngle);

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
@@ -12,13 +13,7 @@ using nlohmann::json;
 PhysicsSettings PhysicsSettings::Load(const std::string& file) {
     std::optional<std::string> text = Resources::ReadText(file);
     if (!text) return {};
-    json settings;
-    try {
-        settings = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(file + ": not valid JSON: " + e.what());
-    }
-    return FromJson(settings, file);
+    return FromJson(ParseJsonFile(file, *text), file);
 }
 
 PhysicsSettings PhysicsSettings::FromJson(const json& settings, const std::string& file) {

@@ -9,9 +9,11 @@
 // pieces still reports one enter and one exit). They go to every behaviour on the collider's
 // object and on its body's object while that object is active, enabled or not (a disabled
 // behaviour still hears its contacts). Both colliders must still be in the world when their
-// event's turn comes: one a handler destroyed or disabled is skipped. Taking a collider out of the
-// world (disable, deactivate, destroy) sends no exit; a contact that only blinked because code
-// rebuilt a shape or changed a body type sends nothing.
+// event's turn comes: an event whose collider an earlier event's handler destroyed or disabled
+// is skipped. Within one event both sides hear it, even when the first side's handler
+// switches the second side off. Taking a collider out of the world (disable, deactivate,
+// destroy) sends no exit; a contact that only blinked because code rebuilt a shape or changed a
+// body type sends nothing.
 #include <array>
 #include <cstdint>
 #include <memory>

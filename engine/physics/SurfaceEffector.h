@@ -14,6 +14,8 @@ public:
     float forceScale = 1;
 
     void Awake() override;
+    /// While it drives (enabled, speed not 0), keeps the bodies touching it awake.
+    void FixedUpdate() override;
     void OnDestroy() override;
 };
 

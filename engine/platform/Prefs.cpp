@@ -1,9 +1,14 @@
 #include "engine/platform/Prefs.h"
 
+#include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <sys/stat.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -17,18 +22,38 @@ namespace {
 
 // Long enough to ride out another instance's write, short enough not to freeze a frame for long.
 constexpr int kBusyTimeoutMs = 500;
+// How long opening waits for another copy of the game that is creating or checking the store.
+constexpr std::chrono::milliseconds kOpenWait{3000};
 
-// Result codes that say the file itself is unusable. Anything else (busy, disk full, read-only)
-// is a condition of the moment, and moving a good file aside for it would lose the player's data.
+// Result codes that say the file itself is unusable. Anything else (busy, disk full, read-only,
+// cannot open) is a condition of the file's place or moment, and moving a good file aside for it
+// would lose the player's data.
 bool IsDamage(int code) {
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
             return true;
         default:
             return false;
     }
+}
+
+bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+// A file name as the path of a file: URI, with every byte outside the unreserved set escaped.
+std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string Message(sqlite3* db, int code) {
@@ -95,6 +120,19 @@ std::error_code MoveAside(const fs::path& file, const fs::path& aside) {
     return {};
 }
 
+// What keeps the store from being written, in the player's words.
+std::string WriteProblem(const fs::path& file, bool busy, const std::string& error) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && ::access(file.c_str(), W_OK) != 0)
+        return file.string() +
+               (st.st_uid != ::geteuid() ? " belongs to another user and is" : " is") +
+               " read-only";
+    if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " is read-only";
+    if (busy) return file.string() + " is locked by another program";
+    return "cannot write " + file.string() + " (" + error + ")";
+}
+
 std::mutex& CurrentMutex() {
     static std::mutex m;
     return m;
@@ -125,17 +163,19 @@ void Prefs::StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
 struct Prefs::Opened {
     Database db;
     Statement get, set, del, delAll, all;
-    bool damaged = false;
+    bool damaged = false;  // the file is not a usable store: move it aside
+    bool busy = false;     // another connection held a lock past the wait
     std::string error;
 };
 
-Prefs::Opened Prefs::OpenDatabase(const std::string& name, bool inMemory) {
+Prefs::Opened Prefs::OpenDatabase(const std::string& name, Mode mode) {
     Opened o;
     // Closes everything (the caller may rename the file next) and hands the failure back.
     auto fail = [&o](int rc, const std::string& step, bool damaged,
                      const std::string& detail = {}) -> Opened&& {
         o.error = step + ": " + (detail.empty() ? Message(o.db.get(), rc) : detail);
         o.damaged = damaged;
+        o.busy = IsBusy(rc);
         o.get.reset(), o.set.reset(), o.del.reset(), o.delAll.reset(), o.all.reset();
         o.db.reset();
         return std::move(o);
@@ -162,17 +202,32 @@ Prefs::Opened Prefs::OpenDatabase(const std::string& name, bool inMemory) {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
 
+    const bool writable = mode == Mode::ReadWrite || mode == Mode::Memory;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string target = name;
+    if (writable) {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        flags |= SQLITE_OPEN_READONLY;
+        if (mode == Mode::Immutable) {
+            // No locks and no -shm file: a WAL store in a folder we may not write can only be
+            // read this way. Nothing else writes it meanwhile that we could wait for anyway.
+            flags |= SQLITE_OPEN_URI;
+            target = "file:" + UriPath(name) + "?immutable=1";
+        }
+    }
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(name.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(target.c_str(), &raw, flags, nullptr);
     o.db.reset(raw);  // a handle comes back even on failure and must be closed
     if (rc != SQLITE_OK) return fail(rc, "open", IsDamage(rc));
     if ((rc = sqlite3_extended_result_codes(o.db.get(), 1)) != SQLITE_OK)
         return fail(rc, "setup", IsDamage(rc));
     if ((rc = sqlite3_busy_timeout(o.db.get(), kBusyTimeoutMs)) != SQLITE_OK)
         return fail(rc, "setup", IsDamage(rc));
-    if (!inMemory) {
+    if (mode == Mode::ReadWrite) {
+        // SQLite opens a file it may not write read-only without a word.
+        if (sqlite3_db_readonly(o.db.get(), "main") == 1)
+            return fail(SQLITE_READONLY, "open", false);
         // Durability: each write below is its own autocommit transaction, and SQLite returns from a
         // commit only after the log (WAL) or the database (rollback journal) holds it, so a killed
         // process loses nothing that returned. FULL also syncs each commit to the disk, covering
@@ -189,22 +244,40 @@ Prefs::Opened Prefs::OpenDatabase(const std::string& name, bool inMemory) {
     if ((rc = run("PRAGMA quick_check", &check)) != SQLITE_OK)
         return fail(rc, "integrity check", IsDamage(rc));
     if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check", true, check);
-    rc =
-        run("CREATE TABLE IF NOT EXISTS prefs ("
-            "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID");
-    if (rc != SQLITE_OK) return fail(rc, "create table", IsDamage(rc));
+    if (writable) {
+        // One write transaction, taken before anything is read: a snapshot read first goes stale
+        // when another copy of the game creates the table meanwhile, and SQLite then answers busy
+        // at once instead of waiting. The probe row proves that a write reaches the disk (a
+        // read-only folder lets the file open and then fails every write).
+        if ((rc = run("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc, "lock", IsDamage(rc));
+        rc =
+            run("CREATE TABLE IF NOT EXISTS prefs ("
+                "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID");
+        if (rc == SQLITE_OK && mode == Mode::ReadWrite) {
+            rc = run("INSERT INTO prefs (key, value) VALUES (char(1) || 'probe', 0)");
+            if (rc == SQLITE_OK) rc = run("DELETE FROM prefs WHERE key = char(1) || 'probe'");
+        }
+        if (rc == SQLITE_OK) rc = run("COMMIT");
+        if (rc != SQLITE_OK) {
+            (void)run("ROLLBACK");  // fails harmlessly when SQLite has already rolled back
+            // A plain error here means the file holds some other "prefs" table: not ours to use.
+            return fail(rc, "create table", IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR);
+        }
+    }
 
-    const std::pair<const char*, Statement*> statements[] = {
+    std::vector<std::pair<const char*, Statement*>> statements = {
         {"SELECT value FROM prefs WHERE key = ?1", &o.get},
-        {"INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-         &o.set},
-        {"DELETE FROM prefs WHERE key = ?1", &o.del},
-        {"DELETE FROM prefs", &o.delAll},
         {"SELECT key, value FROM prefs ORDER BY key", &o.all},
     };
+    if (writable) {
+        statements.push_back(
+            {"INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+             "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+             &o.set});
+        statements.push_back({"DELETE FROM prefs WHERE key = ?1", &o.del});
+        statements.push_back({"DELETE FROM prefs", &o.delAll});
+    }
     for (auto& [sql, stmt] : statements) {
-        // A plain error here means the file holds some other "prefs" table: not ours to use.
         if ((rc = prepare(sql, *stmt)) != SQLITE_OK)
             return fail(rc, "prepare", IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR);
     }
@@ -222,50 +295,100 @@ Prefs::Prefs(Opened&& opened)
 Prefs::~Prefs() = default;
 
 std::unique_ptr<Prefs> Prefs::InMemory() {
-    Opened o = OpenDatabase(":memory:", true);
+    Opened o = OpenDatabase(":memory:", Mode::Memory);
     // Only memory exhaustion gets here; the store then answers defaults and logs each write.
     if (!o.db) Log::Error("prefs: cannot create an in-memory store (" + o.error + ")");
     return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
 }
 
-std::unique_ptr<Prefs> Prefs::MemoryFallback(const std::string& why) {
-    Log::Error(why + "; preferences are kept in memory for this session");
-    return InMemory();
+std::unique_ptr<Prefs> Prefs::NotSaving(const std::string& reason,
+                                        const std::vector<std::pair<std::string, int>>& entries) {
+    Log::Error("prefs: progress is not being saved: " + reason);
+    std::unique_ptr<Prefs> prefs = InMemory();
+    {
+        // Quiet while seeding: the copy is ours, and a failure here only loses the display.
+        std::lock_guard<std::mutex> lock(prefs->mutex_);
+        for (auto& [key, value] : entries) {
+            if (!prefs->set_) break;
+            StatementUse use(prefs->set_.get());
+            if (BindKey(prefs->set_.get(), key) &&
+                sqlite3_bind_int(prefs->set_.get(), 2, value) == SQLITE_OK)
+                (void)sqlite3_step(prefs->set_.get());
+        }
+    }
+    prefs->saveProblem_ = reason;
+    return prefs;
+}
+
+std::unique_ptr<Prefs> Prefs::OnFile(Opened&& opened) {
+    std::unique_ptr<Prefs> prefs(new Prefs(std::move(opened)));
+    prefs->onFile_ = true;
+    return prefs;
+}
+
+// Called with the mutex held, by the write that failed.
+void Prefs::NoteSaveProblem(const std::string& why) {
+    if (onFile_ && saveProblem_.empty()) saveProblem_ = why;
 }
 
 std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
     const std::string shown = file.string();
     std::error_code ec;
-    if (fs::path dir = file.parent_path(); !dir.empty()) {
+    const fs::path dir = file.parent_path();
+    if (!dir.empty()) {
         fs::create_directories(dir, ec);
         if (ec)
-            return MemoryFallback("prefs: cannot create " + dir.string() + " (" + ec.message() +
-                                  ")");
+            return NotSaving("cannot create the folder " + dir.string() + " (" + ec.message() + ")",
+                             {});
     }
-    Opened o = OpenDatabase(shown, false);
-    if (o.db) return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
-    if (!o.damaged || !fs::exists(file, ec))
-        return MemoryFallback("prefs: cannot open " + shown + " (" + o.error + ")");
+    if (fs::file_status st = fs::status(file, ec); fs::exists(st) && !fs::is_regular_file(st))
+        return NotSaving(shown + " is not a file", {});
+
+    // Another copy of the game may be creating or checking the same store: each busy answer is
+    // a lock someone else holds briefly, so try again until the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
+    Opened o = OpenDatabase(shown, Mode::ReadWrite);
+    while (!o.db && o.busy && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        o = OpenDatabase(shown, Mode::ReadWrite);
+    }
+    if (o.db) return OnFile(std::move(o));
+
+    if (!o.damaged) {
+        // Not ours to change: keep the file as it is and show what it holds.
+        const std::string reason = WriteProblem(file, o.busy, o.error);
+        if (!fs::exists(file, ec)) return NotSaving(reason, {});
+        Opened ro = OpenDatabase(shown, Mode::ReadOnly);
+        if (!ro.db && !ro.damaged) ro = OpenDatabase(shown, Mode::Immutable);
+        if (!ro.db)
+            return NotSaving(reason + "; its progress cannot be read either (" + ro.error + ")",
+                             {});
+        Prefs reader(std::move(ro));
+        return NotSaving(reason, reader.All());
+    }
 
     const std::string reason = o.error;
     const fs::path aside = AsidePath(file);
     if (std::error_code moveError = MoveAside(file, aside))
-        return MemoryFallback("prefs: " + shown + " is damaged (" + reason +
-                              ") and cannot be moved aside (" + moveError.message() + ")");
-    Opened fresh = OpenDatabase(shown, false);
+        return NotSaving(shown + " is damaged (" + reason + ") and cannot be moved aside (" +
+                             moveError.message() + ")",
+                         {});
+    Opened fresh = OpenDatabase(shown, Mode::ReadWrite);
     if (!fresh.db)
-        return MemoryFallback("prefs: " + shown + " was damaged (" + reason + "), moved it to " +
-                              aside.string() + ", but cannot create a new one (" + fresh.error +
-                              ")");
+        return NotSaving(shown + " was damaged (" + reason + "), moved it to " + aside.string() +
+                             ", but cannot create a new one (" + fresh.error + ")",
+                         {});
     Log::Error("prefs: " + shown + " was damaged (" + reason + "); moved it to " + aside.string() +
                " and started from defaults");
-    return std::unique_ptr<Prefs>(new Prefs(std::move(fresh)));
+    return OnFile(std::move(fresh));
 }
 
 bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
-    Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")");
+    const std::string why = "prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")";
+    Log::Error(why);
+    NoteSaveProblem(why);
     return false;
 }
 
@@ -339,6 +462,11 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::Save() {}
+
+std::string Prefs::saveProblem() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return saveProblem_;
+}
 
 std::vector<std::pair<std::string, int>> Prefs::All() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -3,8 +3,11 @@
 //
 // Every write is its own committed transaction before the call returns, so a write that has
 // returned survives the process being killed (and, with synchronous=FULL, a power loss). A damaged
-// database file is moved aside with one error line in the log and the store starts empty; no
-// failure ever escapes as an exception. Thread-safe.
+// database file (not a database, or corrupt) is moved aside with one error line in the log and the
+// store starts empty. A file that is only unwritable (read-only, in a read-only folder, another
+// user's, locked past the wait) is never moved or reset: what it holds is read into memory, play
+// goes on there, and saveProblem() says that nothing lasts. No failure ever escapes as an
+// exception. Thread-safe.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -19,9 +22,11 @@ namespace engine {
 
 class Prefs {
 public:
-    /// Opens or creates the store in `file`, creating its folder. A damaged or unreadable file is
-    /// renamed to `<file>.damaged-<YYYYMMDD-HHMMSS>`; if no file can be used at all the store
-    /// lives in memory for this session. Always returns a working store.
+    /// Opens or creates the store in `file`, creating its folder, waiting a bounded time for a
+    /// lock held by another copy of the game. A damaged file is renamed to
+    /// `<file>.damaged-<YYYYMMDD-HHMMSS>` and the store starts empty; an unwritable one is read
+    /// into a store in memory (saveProblem() says why). Always returns a working store; one error
+    /// line in the log says what went wrong.
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
     /// A store that lasts as long as the object (tests, headless runs).
     static std::unique_ptr<Prefs> InMemory();
@@ -41,6 +46,12 @@ public:
     /// Every entry, sorted by key (byte order).
     std::vector<std::pair<std::string, int>> All() const;
 
+    /// Why what is written is not being kept although a file was asked for (Open), for the
+    /// player: the file is read-only, in a read-only folder, another user's, locked, or cannot be
+    /// made (it is then left as it is, and the store lives in memory), or a write has failed.
+    /// Empty while every write has reached the file, and for stores made in memory on purpose.
+    std::string saveProblem() const;
+
     /// The process's store; without one installed, a lazily created in-memory store.
     static Prefs& Current();
     /// Installs the process's store (not owned; must outlive its use). nullptr goes back to the
@@ -58,15 +69,23 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
     struct Opened;
 
+    enum class Mode { Memory, ReadWrite, ReadOnly, Immutable };
+
     explicit Prefs(Opened&& opened);
-    static Opened OpenDatabase(const std::string& name, bool inMemory);
-    static std::unique_ptr<Prefs> MemoryFallback(const std::string& why);
+    static Opened OpenDatabase(const std::string& name, Mode mode);
+    /// A store in memory holding `entries`, that says `reason` when asked why nothing is saved.
+    static std::unique_ptr<Prefs> NotSaving(
+        const std::string& reason, const std::vector<std::pair<std::string, int>>& entries);
+    static std::unique_ptr<Prefs> OnFile(Opened&& opened);
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
+    void NoteSaveProblem(const std::string& why);
 
     mutable std::mutex mutex_;
     // Declared before the statements so that they are finalized before it closes.
     Database db_;
     Statement get_, set_, delete_, deleteAll_, all_;
+    bool onFile_ = false;  // opened on a file that takes writes
+    std::string saveProblem_;
 };
 
 }  // namespace engine

@@ -19,7 +19,19 @@ namespace {
 std::mutex g_mutex;
 UrlOpener::Launcher g_launcher;
 
-// Starts the opener without waiting for it; returns why not, or an empty text once it runs.
+// What xdg-open's exit status means (xdg-open(1)).
+std::string OpenerFailure(const std::string& program, int status) {
+    if (!WIFEXITED(status))
+        return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
+    int code = WEXITSTATUS(status);
+    const char* meaning = code == 3   ? "no browser or other program to open it was found"
+                          : code == 4 ? "the browser could not open it"
+                                      : "it failed";
+    return program + " ended with status " + std::to_string(code) + ": " + meaning;
+}
+
+// Starts the opener for argv (the program, then the address) without waiting for it; returns
+// why not, or an empty text once it runs.
 std::string Spawn(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -29,15 +41,14 @@ std::string Spawn(const std::vector<std::string>& argv) {
     int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) return "cannot run " + argv[0] + ": " + std::strerror(rc);
     // The opener may stay until the browser closes; reap it on the side so no frame waits for it.
-    std::thread([pid, program = argv[0]] {
+    std::thread([pid, program = argv[0], url = argv.back()] {
         int status = 0;
         pid_t r;
         do {
             r = waitpid(pid, &status, 0);
         } while (r < 0 && errno == EINTR);
         if (r == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            Log::Error("url: " + program + " failed (exit status " +
-                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+            Log::Error("url: could not open " + url + " (" + OpenerFailure(program, status) + ")");
     }).detach();
     return {};
 }

@@ -12,11 +12,14 @@ namespace engine {
 /// lasts `duration` seconds. Deterministic for a given seed.
 class ParticleEffect : public Behaviour {
 public:
+    /// The most particles one burst may have: a frame draws them all.
+    static constexpr int kMaxCount = 1000;
+
     float duration = 1;  // seconds
-    int count = 16;
-    float speed = 8;    // world units per second at launch
-    float size = 0.8f;  // world units
-    float gravity = 0;  // world units per second squared, downwards
+    int count = 16;      // 0 to kMaxCount
+    float speed = 8;     // world units per second at launch
+    float size = 0.8f;   // world units
+    float gravity = 0;   // world units per second squared, downwards
     Color startColor = Color::White();
     Color endColor{1, 1, 1, 0};
     Sprite sprite;

@@ -1,5 +1,6 @@
 #include "engine/render/RenderRegistration.h"
 
+#include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -17,7 +18,12 @@ void FieldCodec<Sprite>::Read(const json& j, Sprite& out, FieldContext& ctx) {
     }
     if (!j.is_string()) ctx.Fail("a sprite resource name or null", j);
     out = Sprites::Load(j.get<std::string>());
-    if (!out) ctx.Fail("an existing sprite resource", j);
+    if (out) return;
+    if (!Resources::Resolve(j.get<std::string>(), {".svg", ".png"}))
+        ctx.Fail("an existing sprite resource", j);
+    // The file is there but declares no usable size: its own fault, by its own name.
+    throw ContentError(ctx.file() + ": at " + ctx.pointer() + ": " +
+                       Sprites::Problem(j.get<std::string>()));
 }
 
 void FieldCodec<Animator::Key>::Read(const json& j, Animator::Key& out, FieldContext& ctx) {
@@ -30,10 +36,13 @@ void FieldCodec<Animator::Key>::Read(const json& j, Animator::Key& out, FieldCon
         ctx.Fail("a time of 0 or more seconds", j["t"]);
     }
     if (j.contains("scale")) {
-        if (j["scale"].is_number())
-            out.scale = {j["scale"].get<float>(), j["scale"].get<float>()};
-        else
+        if (j["scale"].is_number()) {
+            float both = 1;
+            ReadMember(j, "scale", both, ctx);
+            out.scale = {both, both};
+        } else {
             ReadMember(j, "scale", out.scale, ctx);
+        }
     }
     if (j.contains("rotation")) ReadMember(j, "rotation", out.rotation, ctx);
     if (j.contains("color")) ReadMember(j, "color", out.color, ctx);
@@ -66,14 +75,14 @@ void RegisterRenderTypes() {
     TypeRegistry& r = TypeRegistry::Get();
 
     r.Register<Camera>("Camera")
-        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("orthographicSize", &Camera::orthographicSize, kPositive)
         .Field("rect", &Camera::rect)
         .Field("backgroundColor", &Camera::backgroundColor);
 
     r.Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("size", &SpriteRenderer::size)
+        .Field("size", &SpriteRenderer::size, kPositive)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("tiled", &SpriteRenderer::tiled);
@@ -86,17 +95,17 @@ void RegisterRenderTypes() {
                                            l.SetPosition(static_cast<int>(i), points[i]);
                                    })
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("startWidth", &LineRenderer::startWidth)
-        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("startWidth", &LineRenderer::startWidth, kNonNegative)
+        .Field("endWidth", &LineRenderer::endWidth, kNonNegative)
         .Field("colorGradient", &LineRenderer::colorGradient)
         .Field("materialName", &LineRenderer::materialName)
         .Field("sortingOrder", &LineRenderer::sortingOrder);
 
     r.Register<ParticleEffect>("ParticleEffect")
-        .Field("duration", &ParticleEffect::duration)
-        .Field("count", &ParticleEffect::count)
+        .Field("duration", &ParticleEffect::duration, kNonNegative)
+        .Field("count", &ParticleEffect::count, Range{0, ParticleEffect::kMaxCount})
         .Field("speed", &ParticleEffect::speed)
-        .Field("size", &ParticleEffect::size)
+        .Field("size", &ParticleEffect::size, kNonNegative)
         .Field("gravity", &ParticleEffect::gravity)
         .Field("startColor", &ParticleEffect::startColor)
         .Field("endColor", &ParticleEffect::endColor)

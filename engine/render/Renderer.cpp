@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SpriteRenderer.h"
@@ -317,7 +318,11 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest
     c.flip = flip;
     const bool whole = !source || (source->x == 0 && source->y == 0 && source->w == t.width &&
                                    source->h == t.height);
-    c.blend = t.opaque && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // Opaque where it is copied from: the whole picture, or a part inside its opaque interior.
+    const bool opaque =
+        t.opaque || (t.opaqueInterior && source && source->x >= 1 && source->y >= 1 &&
+                     source->x + source->w <= t.width - 1 && source->y + source->h <= t.height - 1);
+    c.blend = opaque && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (!turned && whole && flip == SDL_FLIP_NONE && t.opaqueInterior && !t.opaque &&
         c.color.a == 255 && dest.w == srcW && dest.h == srcH && t.width > 2 && t.height > 2) {
         // Opaque but for its outermost ring of pixels (a background's anti-aliased edge), drawn
@@ -343,9 +348,9 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest
     }
     if (!turned) {
         c.bounds = Outer(dest);
-        if (c.color.a == 255 && (t.opaque || (whole && t.opaqueInterior))) {
+        if (c.color.a == 255 && (opaque || (whole && t.opaqueInterior))) {
             // The outer ring of a picture that is not opaque to its edge, scaled.
-            float ring = t.opaque ? 0.0f : std::max(dest.w / srcW, dest.h / srcH) + 1;
+            float ring = opaque ? 0.0f : std::max(dest.w / srcW, dest.h / srcH) + 1;
             c.cover = Inner(dest, ring);
         }
     } else {
@@ -726,26 +731,80 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
         Copy(tex, nullptr, {c.x - w / 2, c.y - h / 2, w, h}, angle, flipMode);
         return;
     }
-    // Tiles as wide as the sprite is tall, laid along the object's own x axis.
-    float tile = h;
-    SDL_Texture* tex = SpriteTexture(sr.sprite, tile, h);
+    // Square tiles as big as the short side, laid along the long one: a ground along the
+    // object's x axis from its left end, a pillar down its y axis from its top. Neighbours must
+    // meet exactly, but the software renderer cuts each copied rectangle to whole pixels:
+    // unturned tiles get edges rounded to the same whole pixels, and turned ones are drawn as
+    // one mesh of quads that share their corners.
+    const bool stacked = h > w;
+    const float tile = stacked ? w : h;
+    const float length = stacked ? h : w;
+    SDL_Texture* tex = SpriteTexture(sr.sprite, tile, tile);
     if (!tex) return;
     int texW = 0, texH = 0;
     if (!Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture")) return;
-    Tint(tex, sr.color);
     float rad = t.rotationDegrees() * kDeg2Rad;
-    SDL_FPoint axis{std::cos(rad), -std::sin(rad)};
-    int tiles = static_cast<int>(std::ceil(w / tile - 1e-3f));
+    // On the target, y down: the object's x axis, and its y axis pointing down.
+    const SDL_FPoint right{std::cos(rad), -std::sin(rad)}, down{std::sin(rad), std::cos(rad)};
+    const SDL_FPoint along = stacked ? down : right, across = stacked ? right : down;
+    const bool turned = std::fabs(right.y) > 1e-4f;
+    Tint(tex, turned ? Color::White() : sr.color);  // a mesh is tinted by its vertex colours
+    const SDL_Color tint = ToSdl(sr.color);
+    vertices_.clear();
+    indices_.clear();
+    int tiles = static_cast<int>(std::ceil(length / tile - 1e-3f));
     for (int k = 0; k < tiles; ++k) {
-        float left = static_cast<float>(k) * tile;
-        float part = std::min(tile, w - left);
-        float offset = left + part / 2 - w / 2;
-        SDL_Rect src{0, 0,
-                     std::max(1, static_cast<int>(static_cast<float>(texW) * part / tile + 0.5f)),
-                     texH};
-        Copy(tex, &src, {c.x + axis.x * offset - part / 2, c.y + axis.y * offset - h / 2, part, h},
-             angle, flipMode);
+        float start = static_cast<float>(k) * tile;
+        float part = std::min(tile, length - start);
+        float share = part / tile;  // the last tile shows only its first part
+        if (turned) {
+            // Corners in the strip's frame (u along, v across), turned into place and put on
+            // whole pixels: the software renderer copies a quad that is still a rectangle (a
+            // quarter turn) as one, cut to whole pixels.
+            auto corner = [&](float u, float v) {
+                return SDL_FPoint{std::round(c.x + along.x * u + across.x * v),
+                                  std::round(c.y + along.y * u + across.y * v)};
+            };
+            float u0 = start - length / 2, u1 = u0 + part, v = tile / 2;
+            // Texture coordinates of the tile's corners: s runs along the picture's x, t down it.
+            float s0 = 0, s1 = stacked ? 1 : share, t0 = 0, t1 = stacked ? share : 1;
+            if (flip & SDL_FLIP_HORIZONTAL) std::swap(s0, s1);
+            if (flip & SDL_FLIP_VERTICAL) std::swap(t0, t1);
+            // Top-left, top-right, bottom-right, bottom-left of the picture.
+            SDL_FPoint q[4] = {corner(u0, -v), corner(u1, -v), corner(u1, v), corner(u0, v)};
+            if (stacked) {
+                q[0] = corner(u0, -v);
+                q[1] = corner(u0, v);
+                q[2] = corner(u1, v);
+                q[3] = corner(u1, -v);
+            }
+            int base = static_cast<int>(vertices_.size());
+            vertices_.push_back({q[0], tint, {s0, t0}});
+            vertices_.push_back({q[1], tint, {s1, t0}});
+            vertices_.push_back({q[2], tint, {s1, t1}});
+            vertices_.push_back({q[3], tint, {s0, t1}});
+            indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            continue;
+        }
+        SDL_Rect src{0, 0, texW, texH};
+        (stacked ? src.h : src.w) =
+            std::max(1, static_cast<int>(static_cast<float>(stacked ? texH : texW) * share + 0.5f));
+        float offset = start + part / 2 - length / 2;
+        SDL_FRect dst;
+        if (stacked) {
+            float y0 = std::round(c.y + along.y * offset - part / 2);
+            float y1 = std::round(c.y + along.y * offset + part / 2);
+            dst = {c.x - w / 2, y0, w, y1 - y0};
+        } else {
+            float x0 = std::round(c.x + along.x * offset - part / 2);
+            float x1 = std::round(c.x + along.x * offset + part / 2);
+            dst = {x0, c.y - h / 2, x1 - x0, h};
+        }
+        Copy(tex, &src, dst, angle, flipMode);
     }
+    if (!indices_.empty())
+        Geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                 static_cast<int>(indices_.size()));
 }
 
 void Renderer::DrawLine(const LineRenderer& line, const WorldView& view) {
@@ -838,7 +897,7 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
                 tint = Multiply(tint, {0.78f, 0.78f, 0.78f, 1});
         }
         obj.ForEachComponent<Image>([&](Image& image) {
-            if (image.enabled()) DrawImage(image, box, Multiply(image.color, tint));
+            if (image.enabled()) DrawImage(image, box, Multiply(image.color, tint), rt->fillScreen);
         });
         obj.ForEachComponent<Label>([&](Label& label) {
             if (label.enabled()) DrawLabel(label, box, uiScale);
@@ -860,15 +919,33 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
     for (SceneObject* child : obj.transform().children()) DrawUi(*child, false, uiScale, childClip);
 }
 
-void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint) {
+void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover) {
     if (box.w <= 0 || box.h <= 0) return;
     if (!image.sprite) {
         Fill(box, ToSdl(tint));
         return;
     }
     const SpriteAsset& s = *image.sprite;
-    if (image.preserveAspect && s.pixelWidth > 0 && s.pixelHeight > 0) {
-        float aspect = static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight);
+    const bool shaped = s.pixelWidth > 0 && s.pixelHeight > 0;
+    const float aspect =
+        shaped ? static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight) : 1;
+    if (cover && shaped) {
+        // The picture keeps its shape and fills the box; what sticks out is cut off evenly.
+        float w = std::max(box.w, box.h * aspect), h = std::max(box.h, box.w / aspect);
+        SDL_Texture* tex = SpriteTexture(image.sprite, w, h);
+        int texW = 0, texH = 0;
+        if (!tex ||
+            !Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture"))
+            return;
+        float kx = static_cast<float>(texW) / w, ky = static_cast<float>(texH) / h;
+        SDL_Rect src{static_cast<int>((w - box.w) / 2 * kx), static_cast<int>((h - box.h) / 2 * ky),
+                     std::max(1, static_cast<int>(box.w * kx)),
+                     std::max(1, static_cast<int>(box.h * ky))};
+        Tint(tex, tint);
+        Copy(tex, &src, box);
+        return;
+    }
+    if (image.preserveAspect && shaped) {
         if (box.w / box.h > aspect) {
             float w = box.h * aspect;
             box.x += (box.w - w) / 2;
@@ -1066,11 +1143,10 @@ TTF_Font* Renderer::Font(bool bold, int pixels) {
     if (!ttf_.ok()) return nullptr;
     auto key = std::make_pair(bold, pixels);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    const char* path = bold ? kBoldFontPath : kFontPath;
-    FontPtr font(TTF_OpenFont(path, pixels));
+    const std::string path = Fonts::Path(bold).string();
+    FontPtr font(TTF_OpenFont(path.c_str(), pixels));
     if (!font)
-        LogOnce(std::string("font:") + path,
-                std::string("renderer: cannot open font ") + path + ": " + TTF_GetError());
+        LogOnce("font:" + path, "renderer: cannot open font " + path + ": " + TTF_GetError());
     return (fonts_[key] = std::move(font)).get();
 }
 

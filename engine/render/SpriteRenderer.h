@@ -13,7 +13,8 @@ public:
     Vec2 size{1, 1};
     int sortingOrder = 0;
     bool flipX = false;
-    /// Repeats the picture along x every `size.y` units instead of stretching (ground, thorns).
+    /// Repeats the picture as squares of the short side along the long one instead of stretching
+    /// (ground and thorns along x, pillars along y).
     bool tiled = false;
 };
 

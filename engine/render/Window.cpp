@@ -57,6 +57,32 @@ bool HasGpu() {
 
 }  // namespace
 
+WindowSize Window::FitSize(WindowSize wanted, WindowSize area) {
+    wanted = {std::max(1, wanted.width), std::max(1, wanted.height)};
+    if (area.width <= 0 || area.height <= 0) return wanted;
+    if (wanted.width <= area.width && wanted.height <= area.height) return wanted;
+    double scale = std::min(static_cast<double>(area.width) / wanted.width,
+                            static_cast<double>(area.height) / wanted.height);
+    // Rounded down, so that the shape's long side lands exactly on the area's edge.
+    return {std::max(1, static_cast<int>(wanted.width * scale + 1e-6)),
+            std::max(1, static_cast<int>(wanted.height * scale + 1e-6))};
+}
+
+namespace {
+
+// The primary display's usable area (what SDL_WINDOWPOS_CENTERED centres on); empty when SDL
+// cannot tell, and then the asked size is used as it is.
+WindowSize UsableArea() {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
+        Log::Error(std::string("window: SDL_GetDisplayUsableBounds failed: ") + SDL_GetError());
+        return {};
+    }
+    return {r.w, r.h};
+}
+
+}  // namespace
+
 Window::Window(const WindowOptions& options) : options_(options) {}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
@@ -71,13 +97,32 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const WindowSize asked{std::max(1, options.width), std::max(1, options.height)};
+    const WindowSize area = options.fullscreen ? WindowSize{} : UsableArea();
+    WindowSize size = FitSize(asked, area);
     w->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-                                      std::max(1, options.height), flags));
+                                      SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
     if (!w->window_) {
         Log::Error(std::string("window: SDL_CreateWindow failed: ") + SDL_GetError());
         return nullptr;
     }
+    // The frame the window manager adds must fit too. Not every platform can tell its size
+    // (SDL_GetWindowBordersSize fails then), and the window is left as it is.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!options.fullscreen &&
+        SDL_GetWindowBordersSize(w->window_.get(), &top, &left, &bottom, &right) == 0) {
+        WindowSize inner = FitSize(size, {area.width - left - right, area.height - top - bottom});
+        if (area.width > 0 && !(inner == size)) {
+            size = inner;
+            SDL_SetWindowSize(w->window_.get(), size.width, size.height);
+            SDL_SetWindowPosition(w->window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    if (!(size == asked))
+        Log::Info("window: " + std::to_string(asked.width) + "x" + std::to_string(asked.height) +
+                  " does not fit the screen's usable " + std::to_string(area.width) + "x" +
+                  std::to_string(area.height) + "; opened at " + std::to_string(size.width) + "x" +
+                  std::to_string(size.height));
     // A renderer asked for in the environment (SDL_RENDER_DRIVER) is SDL's choice to make.
     const bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
     const bool software = !chosen && !HasGpu();

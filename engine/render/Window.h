@@ -24,7 +24,14 @@ struct WindowOptions {
     int frameRate = kFrameRate;  // frames per second without vsync (or targetFrameRate unset)
 };
 
-/// A resizable, high-DPI aware window with a renderer. The mouse's left button and the first
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// A resizable, high-DPI aware window with a renderer, opened no larger than the display's
+/// usable area (without its panels and docks): a bigger asked size is scaled down, keeping its
+/// shape. The mouse's left button and the first
 /// finger on a touch screen are one primary pointer: whichever goes down first owns it until it
 /// is released; further fingers and SDL's mouse events made up from touches are ignored. A
 /// press and release within one pump reach the scene one frame apart, so no tap is lost.
@@ -33,6 +40,9 @@ class Window {
 public:
     /// Opens the window; null (and logged) when SDL cannot.
     static std::unique_ptr<Window> Open(const WindowOptions& options = {});
+    /// `wanted` if it fits in `area`; else the largest size of the same shape that does (at
+    /// least 1 x 1). An empty area fits anything.
+    static WindowSize FitSize(WindowSize wanted, WindowSize area);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 EventLog& Fallback() {
-    static EventLog log;
+    static EventLog log({}, /*keepInMemory=*/false);  // nobody can read it back
     return log;
 }
 Analytics* g_analytics = nullptr;
@@ -50,20 +50,26 @@ void EventLog::TrackAdRevenue(const AdRevenue& revenue) {
 
 std::vector<nlohmann::json> EventLog::events() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return events_;
+    std::vector<nlohmann::json> out;
+    out.reserve(lines_.size());
+    for (const std::string& line : lines_) out.push_back(nlohmann::json::parse(line));
+    return out;
 }
 
 void EventLog::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.clear();
+    lines_.clear();
+    lines_.shrink_to_fit();
 }
 
 void EventLog::Append(nlohmann::json event) {
+    // Replacement characters for bytes that are not UTF-8, so the line always parses back.
+    std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back(event);
+    if (keep_) lines_.push_back(line);
     if (dir_.empty()) return;
     std::ofstream out(dir_ / "events.jsonl", std::ios::app);
-    if (out) out << event.dump() << '\n';
+    if (out) out << line << '\n';
     if (!out && !reported_) {
         reported_ = true;  // once: a full disk must not flood the log
         Log::Error("events: cannot append to " + (dir_ / "events.jsonl").string());

@@ -1,6 +1,7 @@
 #pragma once
 // The local analytics and attribution services: every event is appended as one JSON line to
-// events.jsonl in the data directory (when one is set) and kept in memory for reports.
+// events.jsonl in the data directory (when one is set) and, for reports, kept in memory as that
+// line. A log that keeps nothing in memory (the window's) stays the same size however long it runs.
 //
 // Lines: {"service": "analytics", "event": NAME}
 //        {"service": "attribution", "kind": "start", "appToken": T, "environment": E}
@@ -8,6 +9,7 @@
 //        {"service": "attribution", "kind": "adRevenue", "source": S, "amount": A, "currency": C}
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,15 +21,16 @@ namespace engine {
 
 class EventLog : public Analytics, public Attribution {
 public:
-    /// `dir` empty keeps the events in memory only.
-    explicit EventLog(std::filesystem::path dir = {}) : dir_(std::move(dir)) {}
+    /// `dir` empty writes no file. `keepInMemory` false keeps no event for events().
+    explicit EventLog(std::filesystem::path dir = {}, bool keepInMemory = true)
+        : dir_(std::move(dir)), keep_(keepInMemory) {}
 
     void LogEvent(const std::string& name) override;
     void Start(const AttributionConfig& config) override;
     void TrackEvent(const AttributionEvent& event) override;
     void TrackAdRevenue(const AdRevenue& revenue) override;
 
-    /// Every event of this log, oldest first.
+    /// Every event of this log, oldest first (none when it keeps nothing in memory).
     std::vector<nlohmann::json> events() const;
     void Clear();
 
@@ -35,8 +38,10 @@ private:
     void Append(nlohmann::json event);
 
     std::filesystem::path dir_;
+    bool keep_;
     mutable std::mutex mutex_;
-    std::vector<nlohmann::json> events_;
+    // Compact JSON text: a parsed object takes several times the bytes of its line.
+    std::vector<std::string> lines_;
     bool reported_ = false;
 };
 

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentJson.h"
+#include "engine/content/Template.h"
 #include "engine/skeletal/SkeletonData.h"
 
 namespace engine {
@@ -430,7 +432,7 @@ SkeletonDataAsset SkeletonData::FromJson(const std::string& text, const std::str
                                          std::string* error, const SpriteLoader& loadSprite) {
     Reader r(file, loadSprite);
     try {
-        json root = json::parse(text);
+        json root = ParseJsonFile(file, text);
         r.Only(root, {"name", "bones", "slots", "skins", "events", "animations"}, "a skeleton");
         auto data = std::make_shared<SkeletonData>();
         data->name = r.String(root, "name", false, "a skeleton");
@@ -444,8 +446,10 @@ SkeletonDataAsset SkeletonData::FromJson(const std::string& text, const std::str
         return data;
     } catch (const Fault& f) {
         if (error) *error = f.message;
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
     } catch (const json::exception& e) {
-        if (error) *error = file + ": not valid JSON: " + e.what();
+        if (error) *error = OneLine(file + ": " + e.what());
     }
     return nullptr;
 }

@@ -10,8 +10,11 @@ enum class TextAlign { Left, Center, Right };
 /// Text in the UI font (DejaVu Sans), wrapped to the object's rectangle.
 class Label : public Graphic {
 public:
+    /// Larger text than this would not fit the reference screen twice over.
+    static constexpr int kMaxFontSize = 1000;
+
     std::string text;
-    int fontSize = 48;  // reference pixels
+    int fontSize = 48;  // reference pixels, 1 to kMaxFontSize
     TextAlign alignment = TextAlign::Center;
     bool bold = true;
 

@@ -86,6 +86,10 @@ void RectTransform::EndLayoutPass() {
 Rect RectTransform::ReferenceRect() const { return Place(*this).rect; }
 
 Rect RectTransform::ScreenRect() const {
+    if (fillScreen) {
+        const Input& in = scene().input();
+        return {0, 0, static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight)};
+    }
     Rect r = ReferenceRect();
     float s;
     Vec2 origin;

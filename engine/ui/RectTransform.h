@@ -18,11 +18,15 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
+    /// Covers the whole window, bars beside or above the reference screen included, instead of
+    /// its place in the layout: for layers that dim or block everything behind them. Its
+    /// children are still laid out in its reference rectangle.
+    bool fillScreen = false;
 
     /// The rectangle in reference pixels, from the parents' layout up to the nearest Canvas
     /// (the reference screen when there is none).
     Rect ReferenceRect() const;
-    /// The rectangle in window pixels (origin bottom-left).
+    /// The rectangle in window pixels (origin bottom-left); the whole window with fillScreen.
     Rect ScreenRect() const;
     /// Whether a window pixel (origin bottom-left) lies on the rectangle, edges included.
     bool Contains(Vec2 screenPoint) const;

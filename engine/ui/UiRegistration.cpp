@@ -62,7 +62,7 @@ void RegisterUiTypes() {
     TypeRegistry& r = TypeRegistry::Get();
 
     r.Register<Canvas>("Canvas")
-        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("referenceResolution", &Canvas::referenceResolution, kPositive)
         .Field("sortingOrder", &Canvas::sortingOrder);
 
     r.Register<RectTransform>("RectTransform")
@@ -70,7 +70,8 @@ void RegisterUiTypes() {
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("fillScreen", &RectTransform::fillScreen);
 
     r.Register<Image>("Image")
         .Field("sprite", &Image::sprite)
@@ -81,7 +82,7 @@ void RegisterUiTypes() {
 
     r.Register<Label>("Label")
         .Field("text", &Label::text)
-        .Field("fontSize", &Label::fontSize)
+        .Field("fontSize", &Label::fontSize, Range{1, Label::kMaxFontSize})
         .Field("color", As<Label>(&Graphic::color))
         .Field("raycastTarget", As<Label>(&Graphic::raycastTarget))
         .Field("alignment", &Label::alignment)
@@ -102,9 +103,9 @@ void RegisterUiTypes() {
         .Field("scroll", &ScrollRect::scroll);
 
     r.Register<GridLayout>("GridLayout")
-        .Field("cellSize", &GridLayout::cellSize)
+        .Field("cellSize", &GridLayout::cellSize, kPositive)
         .Field("spacing", &GridLayout::spacing)
-        .Field("columns", &GridLayout::columns)
+        .Field("columns", &GridLayout::columns, Range{1, 1000})
         .Field("paddingTop", &GridLayout::paddingTop)
         .Method("Layout", &GridLayout::Layout);
 }

@@ -2,9 +2,13 @@
 // A scene with the game's controllers, a real physics world and a live level, for the actor tests.
 // Actors are built in code under one holder object; the level root comes from a tiny template so
 // that the level manager spawns, gathers and resets it the way the game does.
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include "actors/MovingObject.h"
 #include "actors/Obstacles.h"
 #include "drawing/DrawController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Body2D.h"
@@ -27,6 +32,7 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "screens/SoundController.h"
 #include "screens/UIController.h"
 
 namespace actortest {
@@ -115,6 +121,40 @@ public:
         return levels->curLevel();
     }
 
+    /// Spawns tests/fixtures/actors/NAME as the level; its objects are found with Find.
+    Level* SpawnFixture(const std::string& name) {
+        std::ifstream in(std::string(INKGUARD_TEST_FIXTURES) + "/actors/" + name);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        LevelManager* levels = LevelManager::Instance();
+        levels->lstLevel = {engine::Templates::Parse("actors/" + name, text)};
+        levels->SpawnLevel();
+        Advance(0.3f);
+        return levels->curLevel();
+    }
+    /// An object of the spawned level by its template path.
+    SceneObject* Find(const std::string& path) const {
+        Level* level = LevelManager::Instance()->curLevel();
+        return level ? level->transform().Find(path) : nullptr;
+    }
+    template <class T>
+    T* Find(const std::string& path) const {
+        SceneObject* o = Find(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
+    /// Gives the sound controller an effect source that knows these clips; the source counts
+    /// what it plays.
+    engine::AudioSource* HearSounds(std::initializer_list<const char*> clips) {
+        SoundController* sound = SoundController::Instance();
+        auto* source = sound->gameObject().AddComponent<engine::AudioSource>();
+        for (const char* name : clips) {
+            auto clip = std::make_shared<engine::AudioClipAsset>();
+            clip->name = name;
+            sound->audioDic[name] = clip;
+        }
+        return source;
+    }
+
     /// What the end of a stroke leads to: the line exists, the countdown runs, the level starts.
     void StartAttempt() {
         DrawController::Instance()->drawed = true;
@@ -163,6 +203,12 @@ namespace actortest {
 template <class Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+/// Frame numbers match to within one frame (timers and frames add up their times apart).
+inline void ExpectFrames(const std::vector<int>& actual, const std::vector<int>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1) << i;
+}
 
 class ActorTest : public ::testing::Test, public ActorScene {};
 template <class Case>

@@ -263,3 +263,59 @@ TEST_F(ActorTest, SecondLineContactOfACharacterKilledByTheLineIsIgnored) {
 
 }  // namespace
 }  // namespace actortest
+
+namespace actortest {
+namespace {
+
+TEST_F(ActorTest, TwoRunningMainCharactersThatTouchBothDie) {
+    Ground({0, -0.5f}, {20, 1});
+    MainObjController* below = Character("main", {0, 0.5f});
+    MainObjController* above = Character("main", {0, 2.5f});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    // Whichever hears the contact first kills the other; the other still hears it too.
+    ASSERT_TRUE(RunUntil([&] { return below->isDead || above->isDead; }, 2));
+    EXPECT_TRUE(below->isDead);
+    EXPECT_TRUE(above->isDead);
+}
+
+}  // namespace
+}  // namespace actortest
+
+namespace actortest {
+namespace {
+
+TEST_F(ActorTest, TwoCharactersReachingTheGoalInOneStepWinOnce) {
+    Box("Goal", {0, -0.5f}, BodyType::Static, "Finish", {20, 1});
+    Character("main", {-4, 1.5f});
+    Character("main", {4, 1.5f});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    int before = LevelManager::Instance()->indexLevel();
+    StartAttempt();
+    ASSERT_TRUE(RunUntil([&] { return GameController::Instance()->finish(); }, 2));
+    Advance(0.2f);
+    EXPECT_EQ(LevelManager::Instance()->indexLevel(), before + 1) << "no level is skipped";
+    EXPECT_EQ(GameController::Instance()->attempts().records().size(), 1u);
+}
+
+TEST_F(ActorTest, WonLevelStaysWonWhateverHappensAfter) {
+    Box("Goal", {0, -0.5f}, BodyType::Static, "Finish", {20, 1});
+    MainObjController* hero = Character("main", {0, 1.5f});
+    Obstacles* bomb = Obstacle(Obstacles::Type::Bomb, {6, 0.5f}, "Untagged", BodyType::Static);
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    ASSERT_TRUE(RunUntil([&] { return GameController::Instance()->finish(); }, 2));
+    // A late explosion and a bullet after the win: the character may go, the win stays.
+    bomb->ThisDie();
+    EXPECT_TRUE(hero->isDead);
+    GameController::Instance()->CheckWin();
+    Advance(1.5f);
+    EXPECT_TRUE(winPanel->activeSelf());
+    EXPECT_TRUE(DrawController::Instance()->drawed) << "the level was not reset";
+    const auto& records = GameController::Instance()->attempts().records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].result, AttemptResult::Won);
+}
+
+}  // namespace
+}  // namespace actortest

@@ -178,3 +178,124 @@ TEST_F(ActorTest, TargetDestroyedByACharacterComesBackStaticAtItsStartPose) {
 
 }  // namespace
 }  // namespace actortest
+
+namespace actortest {
+namespace {
+
+TEST_F(ActorTest, ExplodedBombIsSpentUntilTheLevelIsReset) {
+    BombScene s(*this);
+    s.bomb->type = Type::AutoBomb;
+    s.bomb->explosionRange = 4;
+    MainObjController* enemy = Character("enemy", {0, 2.5f});
+    MainObjController* late = Character("enemy", {0, 12});  // lands on the spent bomb
+    MainObjController* hero = Character("main", {8, 0.5f});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    ASSERT_TRUE(RunUntil([&] { return s.fx->activeSelf(); }, 2));
+    EXPECT_TRUE(enemy->isDead);
+    s.fx->SetActive(false);  // so that a second explosion would show
+
+    Advance(2.0f);
+    EXPECT_FALSE(late->isDead) << "a later contact does not set off a spent bomb";
+    hero->transform().setPosition({2, 0.5f});  // in range when the level is judged
+    LevelManager::Instance()->CheckPassLevel();
+    EXPECT_FALSE(hero->isDead) << "nor does the judgement";
+    EXPECT_FALSE(s.fx->activeSelf());
+
+    LevelManager::Instance()->ResetCurLevel(false);
+    StartAttempt();
+    EXPECT_TRUE(RunUntil([&] { return s.fx->activeSelf(); }, 2)) << "after the reset it is live";
+}
+
+struct HazardCase {
+    const char* name;
+    Type type;
+    const char* tag;  // of the character that falls on it
+    bool trigger;     // the obstacle's collider is a trigger area
+    bool drawed;
+    bool finish;
+    bool dies;
+};
+
+void PrintTo(const HazardCase& c, std::ostream* os) { *os << c.name; }
+
+class HazardContact : public ActorCaseTest<HazardCase> {};
+
+TEST_P(HazardContact, KillsByTypeOnlyWhileTheLineIsDrawnAndTheLevelUndecided) {
+    const HazardCase& c = GetParam();
+    Ground({0, -0.5f}, {30, 1});
+    BodyType body = c.type == Type::GroundedThorns ? BodyType::Static : BodyType::Dynamic;
+    Obstacles* hazard = Obstacle(c.type, {0, 0.5f}, "Untagged", body);
+    hazard->explosionRange = 3;
+    if (c.trigger) {
+        hazard->GetComponent<engine::BoxCollider>()->setIsTrigger(true);
+        hazard->gameObject().GetComponent<engine::Body2D>()->setGravityScale(0);
+    }
+    MainObjController* character = Character(c.tag, {0, 3});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    DrawController::Instance()->drawed = c.drawed;
+    GameController::Instance()->setFinish(c.finish);
+    Advance(1.5f);
+    EXPECT_EQ(character->isDead, c.dies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actors, HazardContact,
+    ::testing::Values(
+        HazardCase{"ThornsKillMain", Type::Thorns, "main", false, true, false, true},
+        HazardCase{"ThornsKillEnemy", Type::Thorns, "enemy", false, true, false, true},
+        HazardCase{"ThornsSpareUntagged", Type::Thorns, "Untagged", false, true, false, false},
+        HazardCase{"ThornsBeforeTheLine", Type::Thorns, "main", false, false, false, false},
+        HazardCase{"ThornsAfterTheWin", Type::Thorns, "main", false, true, true, false},
+        HazardCase{"ThornTriggerKills", Type::Thorns, "main", true, true, false, true},
+        HazardCase{"GroundedThornTriggerKills", Type::GroundedThorns, "enemy", true, true, false,
+                   true},
+        HazardCase{"GroundedThornsSolid", Type::GroundedThorns, "main", false, true, false, true},
+        HazardCase{"BombTriggerDoesNotExplode", Type::Bomb, "enemy", true, true, false, false},
+        HazardCase{"AutoBombExplodes", Type::AutoBomb, "enemy", false, true, false, true},
+        HazardCase{"BombAfterTheWin", Type::Bomb, "enemy", false, true, true, false},
+        HazardCase{"ObjectNormalIsHarmless", Type::ObjectNormal, "main", false, true, false, false},
+        HazardCase{"SpawnObjectIsHarmless", Type::SpawnObject, "main", false, true, false, false},
+        HazardCase{"TargetIsHarmless", Type::FinishDestroy, "main", false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace actortest
+
+namespace actortest {
+namespace {
+
+struct JudgedBombCase {
+    const char* name;
+    Type type;
+    bool goesOff;
+};
+
+void PrintTo(const JudgedBombCase& c, std::ostream* os) { *os << c.name; }
+
+class JudgedBomb : public ActorCaseTest<JudgedBombCase> {};
+
+TEST_P(JudgedBomb, OnlyAnAutoBombGoesOffWhenANormalLevelIsJudged) {
+    const JudgedBombCase& c = GetParam();
+    BombScene s(*this);
+    s.bomb->type = c.type;
+    s.bomb->explosionRange = 6;
+    MainObjController* hero = Character("main", {4, 0.5f});
+    ASSERT_NE(SpawnLevel(), nullptr);
+    StartAttempt();
+    Advance(1.0f);
+    ASSERT_FALSE(s.fx->activeSelf()) << "nothing touched it";
+    bool passed = LevelManager::Instance()->CheckPassLevel();
+    EXPECT_EQ(s.fx->activeSelf(), c.goesOff);
+    EXPECT_EQ(hero->isDead, c.goesOff) << "it goes off before the characters are counted";
+    EXPECT_EQ(passed, !c.goesOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actors, JudgedBomb,
+                         ::testing::Values(JudgedBombCase{"AutoBomb", Type::AutoBomb, true},
+                                           JudgedBombCase{"Bomb", Type::Bomb, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace actortest

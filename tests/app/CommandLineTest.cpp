@@ -55,11 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"RunSeedNotANumber", "run --seed many SCRIPT"},
                       UsageCase{"RunDataDirWithoutValue", "run SCRIPT --data-dir"},
                       UsageCase{"RunScriptAndListButtons", "run --list-buttons SCRIPT"},
+                      UsageCase{"RunLevelZero", "run --level 0 SCRIPT"},
+                      UsageCase{"RunNoSuchLevel", "run --level 99 SCRIPT"},
+                      UsageCase{"RunLevelAndListButtons", "run --level 2 --list-buttons"},
                       UsageCase{"RunMissingScript", "run missing.json"},
                       UsageCase{"RunWithAWindowFlag", "--fullscreen run SCRIPT"},
                       UsageCase{"CheckUnknownFlag", "check --bogus"},
                       UsageCase{"CheckExtraArgument", "check extra"},
                       UsageCase{"CheckOffline", "--offline check"},
+                      UsageCase{"CheckNoSuchLevel", "check --level 99"},
+                      UsageCase{"CheckNoWorkers", "check --jobs 0"},
+                      UsageCase{"LevelsExtraArgument", "levels extra"},
                       UsageCase{"ShotWithoutPng", "shot --level 1"},
                       UsageCase{"ShotLevelNotANumber", "shot --level one --png PNG"},
                       UsageCase{"ShotNoSuchLevel", "shot --level 99 --png PNG"},
@@ -67,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ShotBadSize", "shot --size 5 --png PNG"},
                       UsageCase{"ShotDataDir", "--data-dir . shot --png PNG"},
                       UsageCase{"HintsWithoutOut", "hints"},
-                      UsageCase{"HintsBadSize", "hints --out . --size 0x5"}),
+                      UsageCase{"HintsBadSize", "hints --out . --size 0x5"},
+                      UsageCase{"CheckNoSuchFolder", "check --dir nosuch"},
+                      UsageCase{"ImportWithoutFile", "import"},
+                      UsageCase{"ImportMissingFile", "import missing.json"},
+                      UsageCase{"ExportWithoutOut", "export 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
@@ -76,9 +86,16 @@ TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
         std::vector<std::string> takes, lacks;
     };
     const Row rows[] = {
-        {"run", {"--content", "--seed", "--data-dir", "--offline", "--list-buttons"}, {"--window"}},
-        {"check", {"--content", "--seed", "--json"}, {"--data-dir", "--offline"}},
-        {"shot", {"--content", "--seed", "--level", "--stroke", "--after", "--png", "--size"}, {}},
+        {"run",
+         {"--content", "--seed", "--data-dir", "--offline", "--level", "--list-buttons"},
+         {"--window"}},
+        {"check",
+         {"--content", "--seed", "--level", "--jobs", "--json"},
+         {"--data-dir", "--offline"}},
+        {"shot",
+         {"--content", "--seed", "--level", "--stroke", "--after", "--decided", "--png", "--size"},
+         {}},
+        {"levels", {"--content", "--json"}, {"--data-dir", "--offline", "--level"}},
         {"hints", {"--content", "--seed", "--out", "--size"}, {"--offline"}},
         {"", {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen"}, {}},
     };

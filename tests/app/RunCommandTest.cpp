@@ -1,8 +1,12 @@
 // End to end: the real executable plays level 1 from the home screen through the win and the
 // next button, headless, and its report and stored progress say so.
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +26,16 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    // Plays level 1 from the home screen to its win panel, then (with `next`) on to level 2.
+    static nlohmann::json WinLevelOne(bool next) {
+        nlohmann::json steps = {
+            {{"press", "StartButton"}}, {{"wait", 0.5}}, {{"solution", 1}}, {{"wait", 5.5}}};
+        if (next) {
+            steps.push_back({{"press", "NextButton"}});
+            steps.push_back({{"wait", 0.5}});
+        }
+        return steps;
+    }
     std::filesystem::path Script(const nlohmann::json& steps) {
         auto p = dir / "script.json";
         std::ofstream(p) << nlohmann::json{{"steps", steps}}.dump();
@@ -37,12 +51,7 @@ bool HasLine(const nlohmann::json& report, const std::string& text) {
 }
 
 TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
-    auto script = Script({{{"press", "StartButton"}},
-                          {{"wait", 0.5}},
-                          {{"solution", 1}},
-                          {{"wait", 5.5}},
-                          {{"press", "NextButton"}},
-                          {{"wait", 0.5}}});
+    auto script = Script(WinLevelOne(/*next=*/true));
     Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
     auto report = nlohmann::json::parse(r.out);
@@ -66,15 +75,77 @@ TEST_F(RunCommandTest, FirstLevelFromHomeThroughWinAndNext) {
     EXPECT_EQ(prefs->GetInt("level"), 1);
     EXPECT_EQ(prefs->GetInt("count_lv_unlock"), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "events.jsonl"));
+    EXPECT_EQ(report["persistence"], "saved");
 }
 
-TEST_F(RunCommandTest, RefusedPressAndBadStepsFailWithReasons) {
-    auto script = Script({{{"press", "NextButton"}}, {{"jump", 1}}});
+// A data dir that cannot be written (here: below a plain file, which stops even root) plays on
+// in memory, but the run never ends as if the progress had been kept.
+TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
+    std::ofstream(dir / "plain-file") << "not a folder";
+    const auto data = dir / "plain-file" / "data";
+    auto script = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome r = Execute("run " + script.string() + " --data-dir " + data.string());
+    EXPECT_EQ(r.status, 3);
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "not saved");
+    EXPECT_NE(report["persistenceError"].get<std::string>().find(data.string()), std::string::npos)
+        << report["persistenceError"];
+    EXPECT_TRUE(report["steps"][0]["ok"].get<bool>());  // the game itself went on
+
+    std::istringstream err(r.err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("progress was not saved in " + data.string()), std::string::npos)
+        << lines[0];
+}
+
+// The player wins level 1 and closes the game on the win panel; the next launch plays level 2.
+TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    auto won = Script(WinLevelOne(/*next=*/false));
+    Outcome first = Execute("run " + won.string() + data);
+    ASSERT_EQ(first.status, 0) << first.out;
+    auto panels = nlohmann::json::parse(first.out)["activePanels"];
+    ASSERT_NE(std::find(panels.begin(), panels.end(), "WinPanel"), panels.end());
+
+    auto play = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome second = Execute("run " + play.string() + data);
+    ASSERT_EQ(second.status, 0) << second.out;
+    auto report = nlohmann::json::parse(second.out);
+    EXPECT_EQ(report["levelIndex"], 1);
+    EXPECT_EQ(report["prefs"]["count_lv_unlock"], 1);
+    EXPECT_TRUE(HasLine(report, "start_level_ : 2"));
+}
+
+// A folder where the store should be: left alone, said once, and the run plays on in memory
+// (the win and the next level stored there for the rest of the run).
+TEST_F(RunCommandTest, FolderInThePlaceOfTheStoreIsLeftAloneAndPlayGoesOn) {
+    std::filesystem::create_directories(dir / "data" / "prefs.sqlite3");
+    auto script = Script(WinLevelOne(/*next=*/true));
+    Outcome r = Execute("run " + script.string() + " --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "not saved");
+    EXPECT_NE(report["persistenceError"].get<std::string>().find("is not a file"),
+              std::string::npos)
+        << report["persistenceError"];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(report["levelIndex"], 1);
+    EXPECT_EQ(report["prefs"]["level"], 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "prefs.sqlite3"));
+}
+
+// A step the game refuses fails with its reason; a step that is not one (see
+// ContentFaultsTest) stops the script before it starts.
+TEST_F(RunCommandTest, RefusedPressFailsItsStepWithAReason) {
+    auto script = Script({{{"press", "NextButton"}}, {{"wait", 0.1}}});
     Outcome r = Execute("run " + script.string());
     EXPECT_EQ(r.status, 1);
     auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["persistence"], "memory");
     EXPECT_EQ(report["steps"][0]["error"], "no active object named \"NextButton\"");
-    EXPECT_FALSE(report["steps"][1]["ok"].get<bool>());
+    EXPECT_TRUE(report["steps"][1]["ok"].get<bool>());
     std::ofstream(dir / "broken.json") << "{";
     EXPECT_EQ(Execute("run " + (dir / "broken.json").string()).status, 2);
 }

@@ -100,6 +100,7 @@ bool Has(const json& list, const std::string& item) {
 struct ExampleCase {
     const char* file;
     std::function<void(const json& report)> claims;
+    const char* flags = "";  // what the doc passes to `run` besides the file
 };
 
 void PrintTo(const ExampleCase& c, std::ostream* os) { *os << "docs/examples/" << c.file; }
@@ -175,14 +176,24 @@ const ExampleCase kExamples[] = {
          EXPECT_EQ(Results(report), (std::vector<std::string>{"level 1 lose", "level 1 win"}));
          EXPECT_TRUE(Has(report["activePanels"], "WinPanel"));
      }},
+    {"start-in-level.json",
+     [](const json& report) {
+         EXPECT_EQ(Results(report), std::vector<std::string>{"level 2 win"});
+         EXPECT_EQ(report["levelIndex"], 2);
+         EXPECT_EQ(report["prefs"]["level"], 2);
+         EXPECT_TRUE(Has(report["activePanels"], "MainPanel"));
+     },
+     "--level 2"},
 };
 
 class ScriptExample : public ::testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ScriptExample, RunsAndDoesWhatTheDocSays) {
-    Outcome r = Execute("run " + (kSource / "docs/examples" / GetParam().file).string());
+    const ExampleCase& c = GetParam();
+    Outcome r = Execute(std::string("run ") + c.flags + " " +
+                        (kSource / "docs/examples" / c.file).string());
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    GetParam().claims(Report(r));
+    c.claims(Report(r));
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ScriptExample, ::testing::ValuesIn(kExamples),
@@ -307,6 +318,36 @@ TEST(Docs, EveryCommandWrittenInFullRuns) {
         EXPECT_EQ(ReadText(out / "out.png").substr(1, 3), "PNG");
     }
     fs::remove_all(out);
+}
+
+// docs/levels.md, written by scripts/level-docs, shows every level the scene lists, with both its
+// pictures: a level added without running the script is caught here.
+TEST(Docs, LevelsPageShowsEveryLevelWithItsPictures) {
+    Outcome list = Execute("levels");
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::string page = ReadText(kSource / "docs/levels.md");
+    std::istringstream lines(list.out);
+    int levels = 0;
+    for (std::string line; std::getline(lines, line); ++levels) {
+        std::string n = line.substr(0, line.find('\t'));
+        std::string type = line.substr(line.find('\t', n.size() + 1) + 1);
+        type = type.substr(0, type.find('\t'));
+        SCOPED_TRACE("level " + n + " (run scripts/level-docs)");
+        size_t at = page.find("\n## Level " + n + "\n");
+        ASSERT_NE(at, std::string::npos);
+        std::string section = page.substr(at, page.find("\n## ", at + 1) - at);
+        EXPECT_NE(section.find("**" + type + "**"), std::string::npos);
+        char nnn[16];
+        std::snprintf(nnn, sizeof nnn, "%03d", std::stoi(n));
+        for (const char* kind : {"-start.png", "-solved.png"}) {
+            std::string picture = std::string("levels/") + nnn + kind;
+            EXPECT_NE(section.find("](" + picture + ")"), std::string::npos) << picture;
+            EXPECT_EQ(ReadText(kSource / "docs" / picture).substr(1, 3), "PNG") << picture;
+        }
+    }
+    EXPECT_GT(levels, 0);
+    EXPECT_EQ(page.find("\n## Level " + std::to_string(levels + 1) + "\n"), std::string::npos)
+        << "docs/levels.md shows a level the scene does not list";
 }
 
 // docs/level-format.md shows the message of a bad field: make that very fault and compare.

@@ -313,6 +313,24 @@ TEST_F(DrawControllerTest, DraggingIntoForbiddenAreaStopsRecordingAndReleaseFini
     EXPECT_TRUE(LevelStarted());
 }
 
+// A scribble goes on only up to the cap on a line's points, then waits for the finger to lift.
+TEST_F(DrawControllerTest, ScribbleStopsAtThePointCapAndReleaseFinishesTheLine) {
+    SpawnLevel();
+    Press({-2, 3});
+    for (int pass = 0; pass < 80 && draw->isDrag; ++pass)
+        DragTo({-2 + 0.02f * pass, pass % 2 ? 3.0f : -3.0f}, 10);
+    EXPECT_FALSE(draw->isDrag);
+    EXPECT_EQ(draw->pointsCount, DrawController::kMaxLinePoints);
+    EXPECT_EQ(draw->edgeCollider2D()->points().size(),
+              static_cast<size_t>(DrawController::kMaxLinePoints));
+    DragTo({-2, 0}, 10);
+    EXPECT_EQ(draw->pointsCount, DrawController::kMaxLinePoints);
+
+    Release();
+    EXPECT_TRUE(draw->drawed);
+    EXPECT_TRUE(LevelStarted());
+}
+
 TEST_F(DrawControllerTest, PauseIgnoresTouchesAndStepsAndTheStrokeGoesOnAfterIt) {
     SpawnLevel();
     game().setPause(true);

@@ -192,6 +192,16 @@ TEST_F(GameFlowTest, SpawnReadsTheIndexWhenItRuns) {
     EXPECT_EQ(LevelManager::Instance()->curLevel()->gameObject().name(), "Second");
 }
 
+TEST_F(GameFlowTest, SecondSpawnWithinTheDelayLeavesOneLiveLevel) {
+    UseLevels({LevelText("First", "Normal", 1, 1)});
+    LevelManager::Instance()->SpawnLevel();
+    session.RunSeconds(0.1);
+    LevelManager::Instance()->SpawnLevel();
+    session.RunSeconds(0.5);
+    EXPECT_EQ(session.scene().FindObjectsOfType<Level>().size(), 1u);
+    EXPECT_EQ(session.scene().FindObjectsOfType<MainObjController>().size(), 1u);
+}
+
 TEST_F(GameFlowTest, TwoDeathsInOneAttemptResetTheLevelOnce) {
     UseLevels({LevelText("L", "Normal", 2, 2)});
     Spawn(0);
@@ -234,6 +244,39 @@ TEST_F(GameFlowTest, NextLevelStoresProgressRequestsInterstitialsAndWraps) {
     EXPECT_EQ(lm->indexLevel(), 0);
     EXPECT_FALSE(gc->countDowning);
     EXPECT_EQ(Events("next_level_"), next);
+}
+
+// A win is kept the moment it is decided, before any Next: quitting on the win panel loses
+// nothing. Next then writes the same again.
+TEST_F(GameFlowTest, WinStoresProgressWhenItIsDecided) {
+    UseLevels(std::vector<std::string>(3, LevelText("L", "Normal", 1, 1)));
+    auto* gc = GameController::Instance();
+    struct Case {
+        const char* name;
+        int won;       // index of the level won
+        int unlocked;  // stored unlock before the win
+        int level, unlock;
+    };
+    for (Case c : {Case{"first level", 0, 0, 1, 1}, Case{"replayed level", 0, 2, 1, 2},
+                   Case{"last level wraps", 2, 2, 0, 4}}) {
+        SCOPED_TRACE(c.name);
+        session.prefs().SetInt(PrefKeys::kCountLvUnlock, c.unlocked);
+        Spawn(c.won);
+        ASSERT_TRUE(gc->DecideAttempt(AttemptResult::Won, AttemptCause::Goal, gc->gameObject(), 1));
+        EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel, -1), c.level);
+        EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock, -1), c.unlock);
+        session.RunSeconds(1.2);  // the win panel
+        gc->NextLevel(false);
+        EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel, -1), c.level);
+        EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock, -1), c.unlock);
+        session.RunSeconds(0.3);
+    }
+    // A loss stores nothing.
+    session.prefs().SetInt(PrefKeys::kCountLvUnlock, 0);
+    Spawn(1);
+    gc->DecideAttempt(AttemptResult::Lost, AttemptCause::MainDied, gc->gameObject(), 1);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel, -1), 1);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock, -1), 0);
 }
 
 TEST_F(GameFlowTest, RecentRewardKeepsInterstitialsAway) {

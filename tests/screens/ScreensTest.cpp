@@ -3,6 +3,9 @@
 
 #include "app/GameSession.h"
 #include "engine/core/FrameRate.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
@@ -10,6 +13,7 @@
 #include "screens/HomeUI.h"
 #include "screens/SettingUI.h"
 #include "screens/SoundController.h"
+#include "screens/UIController.h"
 #include "screens/UILevelPickup.h"
 
 namespace {
@@ -101,6 +105,35 @@ TEST_F(ScreensTest, UnlockAllOpensEveryLevelAndHidesItself) {
     EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock),
               LevelManager::Instance()->countLevel());
     EXPECT_EQ(session.Find("WinAllButton"), nullptr);
+}
+
+// The settings' About button opens the information page and the rate popup's Rate button the
+// store page; when no browser can be started, the log says which address could not be opened.
+TEST_F(ScreensTest, AboutAndRateOpenTheirPagesOrLogTheAddress) {
+    Start();
+    std::vector<std::vector<std::string>> opened;
+    bool starts = true;
+    engine::UrlOpener::SetLauncherForTesting([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return starts;
+    });
+    engine::Log::Capture log;
+    Press("SettingButton");
+    Press("AboutButton");
+    UIController::Instance()->GotoRate();  // the Rate button's binding; no star chosen yet
+    starts = false;
+    Press("AboutButton");
+    UIController::Instance()->GotoRate();
+    engine::UrlOpener::SetLauncherForTesting({});
+
+    const std::string about = engine::Settings::String("infoPageUrl"),
+                      store = engine::Settings::String("storePageUrl");
+    EXPECT_EQ(
+        opened,
+        (std::vector<std::vector<std::string>>{
+            {"xdg-open", about}, {"xdg-open", store}, {"xdg-open", about}, {"xdg-open", store}}));
+    EXPECT_EQ(log.Count("url: could not open " + about), 1u);
+    EXPECT_EQ(log.Count("url: could not open " + store), 1u);
 }
 
 TEST_F(ScreensTest, ThemesFollowTheirRules) {

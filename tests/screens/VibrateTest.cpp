@@ -52,7 +52,9 @@ TEST_F(VibrateTest, WithoutAMotorNothingPlaysAndNothingFails) {
     EXPECT_FALSE(engine::Vibration::Vibrate(0, 1));
     EXPECT_FALSE(engine::Vibration::Vibrate(-1, 1));
     // This machine has no rumble device; with one, the same call plays.
-    if (!engine::Vibration::Available()) EXPECT_FALSE(engine::Vibration::Vibrate(0.05f));
+    if (!engine::Vibration::Available()) {
+        EXPECT_FALSE(engine::Vibration::Vibrate(0.05f));
+    }
 }
 
 TEST_F(VibrateTest, TheSettingsPopupSwitchesVibrationAndBuzzesWhenTurnedOn) {

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +31,7 @@ const char* const kNames[] = {"hero",
                               "goal_flag",
                               "target_crate",
                               "ground",
+                              "ice",
                               "wall",
                               "platform",
                               "forbidden",
@@ -71,6 +74,18 @@ const char* const kNames[] = {"hero",
                               "level_done",
                               "level_doing",
                               "logo",
+                              "portal_in",
+                              "portal_out",
+                              "portal_hero_in",
+                              "portal_hero_out",
+                              "belt",
+                              "gear",
+                              "zone",
+                              "spring",
+                              "balloon_up",
+                              "balloon_down",
+                              "spike_ball",
+                              "dispenser",
                               "hero_body",
                               "hero_eye",
                               "hero_eye_happy",
@@ -87,6 +102,20 @@ const char* const kNames[] = {"hero",
                               "ad_balloon_icon",
                               "ad_badge",
                               "ad_timer"};
+
+// Leaves freed heap blocks of many sizes filled with `byte`, so that a rasteriser reading memory
+// it never wrote sees different values from one call to the next.
+void DirtyHeap(unsigned char byte) {
+    std::vector<void*> blocks;
+    for (size_t size = 16; size <= (size_t{1} << 20); size *= 2)
+        for (int i = 0; i < 4; ++i) {
+            void* p = std::malloc(size);
+            if (!p) continue;
+            std::memset(p, byte, size);
+            blocks.push_back(p);
+        }
+    for (void* p : blocks) std::free(p);
+}
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -112,11 +141,15 @@ TEST(Sprites, EveryNamedSpriteExists) {
 }
 
 // nanosvg (inside SDL_image) ignores what it does not know rather than failing, so a sprite that
-// leans on text, references, filters or CSS simply draws wrong. Each file must keep to what it
-// draws, and must come out of the game's rasteriser at its declared size with visible pixels.
+// leans on text, references, filters or CSS simply draws wrong. Dashed strokes are out too: the
+// nanosvg in SDL_image 2.6 strokes a dash that runs to the end of a path from points it never
+// prepared, so the picture depends on leftover heap memory (dashes are drawn as shapes instead).
+// Each file must keep to what it draws, and must come out of the game's rasteriser at its
+// declared size with visible pixels.
 TEST(Sprites, RenderWithTheGamesRasteriser) {
     const std::regex unsupported(
-        "<text|<use|<image|<filter|<mask|<clipPath|<style|<pattern|class=|href=|font-");
+        "<text|<use|<image|<filter|<mask|<clipPath|<style|<pattern|class=|href=|font-|"
+        "stroke-dasharray");
     int count = 0;
     for (const auto& entry : fs::directory_iterator(kSprites)) {
         if (entry.path().extension() != ".svg") continue;
@@ -152,6 +185,36 @@ TEST(Sprites, RenderWithTheGamesRasteriser) {
         EXPECT_GT(opaque, long(w) * h / 20);
     }
     EXPECT_GE(count, int(std::size(kNames)));
+}
+
+// The game rasterises a sprite again whenever it is drawn at a new size step: every raster of a
+// file must be the same picture whatever ran before it. (Under AddressSanitizer fresh heap memory
+// is always filled alike, so there only the rule against dashes above guards this.)
+TEST(Sprites, RasteriseTheSameEveryTime) {
+    for (const auto& entry : fs::directory_iterator(kSprites)) {
+        if (entry.path().extension() != ".svg") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const int native = Attr(Read(entry.path()), "width");
+        ASSERT_GT(native, 0);
+        for (int width : {native, native * 3 / 2}) {
+            SCOPED_TRACE(width);
+            std::vector<std::string> pixels;
+            for (unsigned char dirt : {0x00, 0xff}) {
+                DirtyHeap(dirt);
+                SDL_RWops* rw = SDL_RWFromFile(entry.path().c_str(), "rb");
+                ASSERT_TRUE(rw) << SDL_GetError();
+                Surface s(IMG_LoadSizedSVG_RW(rw, width, 0));
+                SDL_RWclose(rw);
+                ASSERT_TRUE(s) << IMG_GetError();
+                ASSERT_EQ(SDL_LockSurface(s.get()), 0) << SDL_GetError();
+                pixels.emplace_back(static_cast<const char*>(s->pixels),
+                                    static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+                SDL_UnlockSurface(s.get());
+            }
+            EXPECT_TRUE(pixels[0] == pixels[1])
+                << "the raster changed with the heap's leftover contents";
+        }
+    }
 }
 
 }  // namespace

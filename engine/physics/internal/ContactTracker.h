@@ -10,11 +10,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/PhysicsTypes.h"
 
 class b2Fixture;
 
 namespace engine {
 
+class Behaviour;
 class Collider;
 class SurfaceEffector;
 
@@ -39,6 +41,9 @@ public:
     void AfterStep();
     /// Sends the recorded events in the order Box2D began and ended them, to behaviours on each
     /// collider's object and on its body's object. Handlers may change the world and the scene.
+    /// An event goes to the receivers both sides had when its turn came, even if a handler of
+    /// the first side switches the second off; an event whose collider left the world before its
+    /// turn, or was destroyed, is not sent.
     void Dispatch();
 
     static Collider* ColliderOf(const b2Fixture* f);
@@ -58,10 +63,17 @@ private:
         Vec2 normal;    // from a towards b
         Vec2 relative;  // b's velocity minus a's
     };
+    struct Receiver {
+        Ref<Behaviour> behaviour;
+        Collision2D info;
+        Ref<Collider> other;
+    };
     /// The effector driving contacts with this collider, if it is enabled.
     static SurfaceEffector* DriveOf(const Collider* c);
     static Key KeyOf(const Collider* a, const Collider* b);
-    void Deliver(const Event& e, bool fromA);
+    /// The behaviours of one side that hear the event, each with what it is told.
+    void Collect(const Event& e, bool fromA, std::vector<Receiver>& out) const;
+    static void Send(const Event& e, const Receiver& r);
 
     std::map<Key, Pair> pairs_;
     std::vector<Key> endedOutside_;

@@ -40,7 +40,8 @@ class Transform;
 ///     Button on the object tints them: darker while pressed, greyed when not interactable),
 ///     then its Labels, then its CompositeGraphics, then its children; a ScrollRect clips its
 ///     subtree to its rectangle.
-/// An Image without a sprite is a filled rectangle of its colour.
+/// An Image without a sprite is a filled rectangle of its colour. On a fillScreen object (which
+/// covers the whole window) a sprite keeps its shape and is cut at two sides.
 ///
 /// SVG sprites are rasterised once at the size they are drawn and cached, as are PNGs, fonts and
 /// label texts; a sprite whose drawn size keeps changing (an animation) is rasterised once per
@@ -93,10 +94,6 @@ public:
     void setRasterBudget(int perDraw) { rasterBudget_ = perDraw; }
     /// The sprites the last Draw left out for want of budget.
     int deferredRasters() const { return static_cast<int>(deferred_.size()); }
-
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFontPath =
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 private:
     struct Cached {
@@ -165,7 +162,8 @@ private:
     /// Draws the graphic's quads, with `toTarget` mapping its local units to target pixels.
     void DrawComposite(const CompositeGraphic& graphic, const Affine2& toTarget);
     void DrawUi(SceneObject& obj, bool root, float uiScale, const std::optional<SDL_Rect>& clip);
-    void DrawImage(const Image& image, SDL_FRect box, Color tint);
+    /// `cover`: the sprite keeps its shape and fills the box, cut at two sides (fillScreen).
+    void DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover);
     void DrawLabel(const Label& label, SDL_FRect box, float uiScale);
     SDL_FPoint WorldToTarget(const WorldView& view, Vec2 world) const;
     Affine2 WorldToTargetMap(const WorldView& view) const;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentJson.h"
+#include "engine/content/Template.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -15,11 +17,11 @@ inline nlohmann::json ParseJsonObject(const std::string& what,
                                       const std::optional<std::string>& text) {
     if (!text) return nlohmann::json::object();
     try {
-        auto j = nlohmann::json::parse(*text);
+        auto j = ParseJsonFile(what, *text);
         if (j.is_object()) return j;
         Log::Error(what + ": expected a JSON object at the root");
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(what + ": " + e.what());
+    } catch (const ContentError& e) {
+        Log::Error(e.what());
     }
     return nlohmann::json::object();
 }

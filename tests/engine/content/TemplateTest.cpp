@@ -143,6 +143,66 @@ TEST_F(ProbeFixture, MalformedTemplatesGiveOneClearMessage) {
     EXPECT_EQ(scene.objects().size(), 0u);  // validation leaves the scene alone
 }
 
+// Whatever its bytes, a template gives one short line that names the file, never a crash.
+TEST_F(ProbeFixture, HostileTemplatesGiveOneShortLine) {
+    auto deep = [](int levels, const std::string& leaf) {
+        return std::string(static_cast<size_t>(levels), '[') + leaf +
+               std::string(static_cast<size_t>(levels), ']');
+    };
+    auto probe = [](const std::string& field, const std::string& value) {
+        return R"({"components": [{"type": "Probe", ")" + field + R"(": )" + value + "}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    std::string nestedObjects;
+    for (int i = 0; i < 100000; ++i) nestedObjects += R"({"children": [)";
+    const Case cases[] = {
+        {"number beyond double", probe("speed", "1e400"), "bad.json: not valid JSON: "},
+        {"deep value of the wrong type", probe("count", deep(100000, "1")),
+         "bad.json: not valid JSON: "},
+        {"deep objects", nestedObjects, "bad.json: not valid JSON: "},
+        {"shallow value of the wrong type", probe("count", deep(100, "1")),
+         "bad.json: at /components/0/count: expected an integer, got [[[["},
+        {"long text cut inside a letter", probe("count", "\"" + std::string(56, 'a') + "ééééé\""),
+         "bad.json: at /components/0/count: expected an integer, got \"aaaa"},
+        {"number beyond float", probe("speed", "1e300"),
+         "bad.json: at /components/0/speed: expected a number from -1000000 to 1000000, got "
+         "1e+300"},
+        {"integer beyond int", probe("count", "99999999999"),
+         "bad.json: at /components/0/count: expected an integer from -2147483648 to 2147483647"},
+        {"vector beyond float", probe("dir", "[1e39, 0]"),
+         "bad.json: at /components/0/dir: expected [x, y]"},
+        {"enum value out of range", probe("mood", "7"),
+         "bad.json: at /components/0/mood: expected one of Calm, Angry, got 7"},
+        {"layer that wraps", R"({"layer": 4294967301})",
+         "bad.json: at /layer: expected a layer (0 to 31"},
+        {"position beyond float", R"({"position": [0, 1e39]})",
+         "bad.json: at /position: expected an array of numbers"},
+        {"scale beyond float", R"({"scale": 1e39})", "bad.json: at /scale: expected"},
+        {"invalid UTF-8", "{\"name\": \"\xff\"}", "bad.json: not valid JSON: "},
+        {"line break in a type", R"({"components": [{"type": "Pro\nbe"}]})",
+         "bad.json: at /components/0/type: unknown component type \"Pro\\nbe\""},
+        {"line break in a key", R"({"components": [{"type": "Probe", "co\nunt": 1}]})",
+         "bad.json: at /components/0/co\\nunt: unknown field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Templates::Parse("bad.json", c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            std::string m = e.what();
+            EXPECT_EQ(m.rfind(c.expected, 0), 0u) << m;
+            EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+            EXPECT_LT(m.size(), 300u) << m;
+            EXPECT_NO_THROW((void)nlohmann::json(m).dump()) << "not valid UTF-8: " << m;
+        }
+    }
+}
+
 TEST_F(ProbeFixture, LayersAreGivenByNumberOrByName) {
     LayerNames::Define("Water", 4);
     TemplateRef t = Templates::Parse("l.json", R"({"layer": "Water", "children": [

@@ -115,9 +115,9 @@ TEST_F(PhysicsEventsTest, HandlersMayDestroyOrDeactivateEitherSide) {
         ball->AddComponent<ContactLog>()->onEnter = hook(ball);
         Ref<SceneObject> ballRef(ball), groundRef(ground);
         for (int i = 0; i < 60; ++i) scene.Frame(0.02);
-        // Destruction at the end of the frame lets the other side hear the contact too; taken
-        // out of the world at once, it hears nothing.
-        EXPECT_EQ(heard.size(), what == DestroyOtherLater ? 2u : 1u);
+        // Destroyed at the end of the frame or only switched off, the other side still hears the
+        // contact it was part of; destroyed at once, it hears nothing.
+        EXPECT_EQ(heard.size(), what == DestroyOtherLater || what == DeactivateOther ? 2u : 1u);
         EXPECT_EQ(static_cast<bool>(ballRef) && static_cast<bool>(groundRef),
                   what == DeactivateOther);
         if (ballRef) scene.DestroyImmediate(ballRef.get());

@@ -42,5 +42,22 @@ INSTANTIATE_TEST_SUITE_P(Belts, SurfaceEffectorTest,
                                            BeltCase{"Disabled", 2, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using SurfaceEffectorWakeTest = PhysicsScene;
+
+TEST_F(SurfaceEffectorWakeTest, BodyAsleepOnAStoppedBeltRidesWhenItRunsAgain) {
+    SceneObject* belt = Object("Belt", {0, 0});
+    Box(belt, {20, 0.5f});
+    auto* effector = belt->AddComponent<SurfaceEffector>();
+    effector->setEnabled(false);
+    SceneObject* crate = Object("Crate", {0, 0.75f});
+    Body2D* body = Body(crate);
+    Box(crate, {0.5f, 0.5f});
+    Steps(100);  // long enough for Box2D to put the resting crate to sleep
+    effector->speed = 2;
+    effector->setEnabled(true);
+    Steps(50);
+    EXPECT_NEAR(body->velocity().x, 2, 0.05f);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,24 @@ std::vector<fs::path> DamagedCopies(const fs::path& dir) {
     }
     return out;
 }
+
+// Another process holding the store's write lock for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() {
+        EXPECT_EQ(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
 
 class PrefsTest : public ::testing::Test {
 protected:
@@ -97,6 +116,7 @@ TEST_F(PrefsTest, PersistsAcrossReopenInACreatedFolder) {
         prefs->SetInt("gone", 1);
         prefs->DeleteKey("gone");
         prefs->SetInt("level", 13);
+        EXPECT_EQ(prefs->saveProblem(), "");
     }
     auto reopened = Prefs::Open(nested);
     EXPECT_EQ(reopened->All(), (Entries{{"keyHint", 3}, {"level", 13}}));
@@ -181,24 +201,26 @@ TEST_F(PrefsTest, UnusablePlaceFallsBackToMemory) {
     prefs->SetInt("level", 5);
     EXPECT_EQ(prefs->GetInt("level"), 5);
     EXPECT_EQ(ReadFile(dir.path() / "plain-file"), "not a folder");
+    // Play goes on, but the store says that nothing is being kept, and why.
+    EXPECT_NE(prefs->saveProblem().find((dir.path() / "plain-file").string()), std::string::npos)
+        << prefs->saveProblem();
+    EXPECT_EQ(Prefs::InMemory()->saveProblem(), "");  // memory on purpose is no problem
 }
 
 TEST_F(PrefsTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
     auto prefs = Prefs::Open(file);
     prefs->SetInt("level", 1);
 
-    // Another process holding the write lock past the busy timeout.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    prefs->SetInt("level", 2);
-    ASSERT_EQ(sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        WriteLock other(file);  // held past the busy timeout
+        prefs->SetInt("level", 2);
+    }
 
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.lines()[0].text.find("'level'"), std::string::npos) << log.lines()[0].text;
     EXPECT_EQ(prefs->GetInt("level"), 1);
+    EXPECT_EQ(prefs->saveProblem(), log.lines()[0].text);
 }
 
 TEST_F(PrefsTest, CurrentIsTheInstalledStoreOrAnInMemoryFallback) {
@@ -218,3 +240,205 @@ TEST_F(PrefsTest, CurrentIsTheInstalledStoreOrAnInMemoryFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a store opened in another process saw, sent back through a pipe.
+struct Seen {
+    bool saving = true;
+    std::string reason;
+    int level = -1;         // "level" as read after opening
+    int afterWrite = -1;    // "level" read back after writing level + 1
+    size_t errorLines = 0;  // error lines logged while opening
+};
+
+// Opens the store in a child process, as the user "nobody" when the test runs as root (so that
+// file permissions apply), and reports what it saw.
+Seen OpenInChild(const fs::path& file, bool unprivileged) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        Log::Capture log;
+        auto prefs = Prefs::Open(file);
+        size_t errors = log.lines().size();
+        int level = prefs->GetInt("level", -1);
+        prefs->SetInt("level", level + 1);
+        std::string out = std::to_string(prefs->saveProblem().empty()) + "\n" +
+                          std::to_string(level) + "\n" +
+                          std::to_string(prefs->GetInt("level", -1)) + "\n" +
+                          std::to_string(errors) + "\n" + prefs->saveProblem();
+        ssize_t n = write(fds[1], out.data(), out.size());
+        _exit(n == static_cast<ssize_t>(out.size()) ? 0 : 2);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    Seen seen;
+    std::istringstream in(text);
+    std::string line;
+    if (std::getline(in, line)) seen.saving = line == "1";
+    if (std::getline(in, line)) seen.level = std::stoi(line);
+    if (std::getline(in, line)) seen.afterWrite = std::stoi(line);
+    if (std::getline(in, line)) seen.errorLines = std::stoul(line);
+    std::getline(in, seen.reason, '\0');
+    return seen;
+}
+
+struct UnwritableCase {
+    const char* name;
+    fs::perms fileMode;
+    fs::perms dirMode;
+    bool childOwnsFiles;  // as root: the files are given to the unprivileged child
+    const char* reasonHas;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<UnwritableCase>& info) {
+    return info.param.name;
+}
+
+class PrefsUnwritableTest : public PrefsTest,
+                            public ::testing::WithParamInterface<UnwritableCase> {};
+
+}  // namespace
+
+// A store the game may not write is the player's progress all the same: it is read, never moved
+// aside or reset, and the one line that says so is the only error.
+TEST_P(PrefsUnwritableTest, KeepsTheFileShowsItsProgressAndSaysOnce) {
+    const UnwritableCase& c = GetParam();
+    const bool root = geteuid() == 0;
+    if (!root && !c.childOwnsFiles) GTEST_SKIP() << "giving the store another owner needs root";
+    {
+        auto prefs = Prefs::Open(file);
+        prefs->SetInt("level", 7);
+        prefs->SetInt("keyHint", 2);
+    }
+    if (root && c.childOwnsFiles) {
+        ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+        for (auto& e : fs::directory_iterator(dir.path()))
+            ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+    }
+    const std::string before = ReadFile(file);
+    fs::permissions(file, c.fileMode);
+    fs::permissions(dir.path(), c.dirMode);
+
+    Seen seen = OpenInChild(file, /*unprivileged=*/true);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_FALSE(seen.saving);
+    EXPECT_NE(seen.reason.find(c.reasonHas), std::string::npos) << seen.reason;
+    EXPECT_EQ(seen.errorLines, 1u);
+    EXPECT_EQ(seen.level, 7);
+    EXPECT_EQ(seen.afterWrite, 8) << "play goes on in memory";
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(Prefs::Open(file)->All(), (Entries{{"keyHint", 2}, {"level", 7}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, PrefsUnwritableTest,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyFile",
+                       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                       fs::perms::all, true, "read-only"},
+        UnwritableCase{"ReadOnlyFolder", fs::perms::owner_read | fs::perms::owner_write,
+                       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                           fs::perms::others_exec,
+                       true, "read-only"},
+        UnwritableCase{"AnotherOwner",
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+                       fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+                       false, "read-only"}),
+    CaseName);
+
+TEST_F(PrefsTest, StoreLockedPastTheWaitIsReadAndNotWritten) {
+    {
+        auto prefs = Prefs::Open(file);
+        prefs->SetInt("level", 4);
+    }
+    std::unique_ptr<Prefs> prefs;
+    {
+        WriteLock other(file);  // held past the wait
+        prefs = Prefs::Open(file);
+    }
+
+    EXPECT_FALSE(prefs->saveProblem().empty());
+    EXPECT_NE(prefs->saveProblem().find("locked"), std::string::npos) << prefs->saveProblem();
+    EXPECT_EQ(prefs->GetInt("level"), 4);
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(PrefsTest, ZeroLengthFileIsAnEmptyStore) {
+    WriteFile(file, "");
+    {
+        auto prefs = Prefs::Open(file);
+        EXPECT_EQ(prefs->saveProblem(), "");
+        prefs->SetInt("level", 3);
+    }
+    EXPECT_EQ(Prefs::Open(file)->GetInt("level"), 3);
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.texts());
+}
+
+TEST_F(PrefsTest, FolderInThePlaceOfTheFileIsLeftAlone) {
+    fs::create_directory(file);
+    WriteFile(file / "keep.txt", "mine");
+    auto prefs = Prefs::Open(file);
+    EXPECT_FALSE(prefs->saveProblem().empty());
+    EXPECT_NE(prefs->saveProblem().find("not a file"), std::string::npos) << prefs->saveProblem();
+    prefs->SetInt("level", 5);
+    EXPECT_EQ(prefs->GetInt("level"), 5);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(ReadFile(file / "keep.txt"), "mine");
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// Two copies of the game started together on a fresh folder: both wait their turn and both
+// keep what they write.
+TEST_F(PrefsTest, TwoProcessesStartingTogetherBothPersist) {
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        TempDir place;
+        const fs::path store = place.path() / "data" / "prefs.sqlite3";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0) {
+                close(go[1]);
+                char b;
+                if (read(go[0], &b, 1) != 1) _exit(4);
+                auto prefs = Prefs::Open(store);
+                prefs->SetInt("copy" + std::to_string(c), 1);
+                _exit(prefs->saveProblem().empty() ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        ASSERT_EQ(write(go[1], "gg", 2), 2);  // both start at once
+        close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": a copy is not saving (status " << status << ")";
+        }
+        EXPECT_EQ(Prefs::Open(store)->All(), (Entries{{"copy0", 1}, {"copy1", 1}}))
+            << "round " << round;
+    }
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.texts());
+}

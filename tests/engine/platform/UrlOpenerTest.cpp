@@ -102,12 +102,35 @@ TEST_F(UrlOpenerTest, RealLauncherRunsTheOpenerWithoutAShell) {
     EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.texts());
 }
 
-TEST_F(UrlOpenerTest, MissingOpenerIsReported) {
+TEST_F(UrlOpenerTest, MissingOpenerIsReportedWithTheAddress) {
     TempDir emptyBin;
     ScopedEnv path("PATH", emptyBin.path().c_str());
-    EXPECT_FALSE(UrlOpener::Open("https://example.com"));
+    EXPECT_FALSE(UrlOpener::Open("https://example.com/store"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("xdg-open"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("https://example.com/store"), std::string::npos)
+        << log.lines()[0].text;
+}
+
+// xdg-open is there but finds no browser: it starts, so Open returns true, and its failure is
+// logged with the address once it ends.
+TEST_F(UrlOpenerTest, OpenerThatFindsNoBrowserIsReportedWithTheAddress) {
+    TempDir bin;
+    {
+        std::ofstream script(bin.path() / "xdg-open");
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+    {
+        ScopedEnv path("PATH", (bin.path().string() + ":/usr/bin:/bin").c_str());
+        EXPECT_TRUE(UrlOpener::Open("https://example.com/about"));
+    }
+    for (int i = 0; i < 200 && log.lines().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text,
+              "url: could not open https://example.com/about (xdg-open ended with status 3: no "
+              "browser or other program to open it was found)");
 }
 
 }  // namespace

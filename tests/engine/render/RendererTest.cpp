@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -98,11 +100,8 @@ TEST_F(RendererTest, SortingOrderAndObjectStateDecideWhatShows) {
 }
 
 TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
-    content.Write(
-        "sprites/halves.svg",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
-        R"(<rect width="16" height="32" fill="#ff0000"/>)"
-        R"(<rect x="16" width="16" height="32" fill="#00ff00"/></svg>)");
+    content.WriteSvg("sprites/halves.svg", 32, 32,
+                     {{0, 0, 16, 32, "#ff0000"}, {16, 0, 16, 32, "#00ff00"}});
     SurfacePtr blue(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(blue);
     ASSERT_EQ(SDL_FillRect(blue.get(), nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255)), 0);
@@ -123,6 +122,65 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
     ExpectPixel(40, 200, {0, 0, 1, 1});
     EXPECT_LT(picture->PixelAt(160, 80).r, 0.3f);  // the soft dot's dark middle
     EXPECT_TRUE(Near(picture->PixelAt(160, 95), kBackground));
+}
+
+// Tiles that meet at a fraction of a pixel must still meet, the right way up: the software
+// renderer cuts every copied rectangle to whole pixels, which used to leave a background-coloured
+// seam between tiles.
+TEST_F(RendererTest, TilesMeetWithoutSeams) {
+    content.WriteSvg("sprites/updown.svg", 64, 32,
+                     {{0, 0, 64, 16, "#ff0000"}, {0, 16, 64, 16, "#00ff00"}});
+    for (float degrees : {0.0f, -18.0f, 90.0f}) {
+        SCOPED_TRACE(degrees);
+        Scene local;
+        local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+        auto* strip = local.CreateObject("strip")->AddComponent<SpriteRenderer>();
+        strip->sprite = Sprites::Load("sprites/updown");
+        strip->tiled = true;
+        strip->size = {4.13f, 0.77f};  // 30.8-pixel tiles starting at a fraction of a pixel
+        strip->transform().setPosition({0.013f, 0.37f, 0});
+        strip->transform().setRotationDegrees(degrees);
+        ASSERT_TRUE(picture->Render(local));
+        // Along the strip, short of its ends, a quarter of its height above and below the middle.
+        const Vec2 along{std::cos(degrees * kDeg2Rad), std::sin(degrees * kDeg2Rad)};
+        const Vec2 up{-along.y, along.x};
+        for (auto [side, colour] : {std::pair{0.19f, Color{1, 0, 0, 1}}, {-0.19f, {0, 1, 0, 1}}}) {
+            int wrong = 0;
+            for (float d = -1.95f; d <= 1.95f; d += 0.005f) {
+                Vec2 p{0.013f + along.x * d + up.x * side, 0.37f + along.y * d + up.y * side};
+                wrong += !Near(picture->PixelAt(static_cast<int>(std::lround(100 + p.x * 40)),
+                                                static_cast<int>(std::lround(200 + p.y * 40))),
+                               colour);
+            }
+            EXPECT_EQ(wrong, 0) << (side > 0 ? "upper" : "lower") << " half";
+        }
+    }
+}
+
+// A tall tiled sprite stacks upright tiles from its top, turned or not.
+TEST_F(RendererTest, TallTilesStackUprightDownTheirObject) {
+    content.WriteSvg("sprites/stacked.svg", 32, 32,
+                     {{0, 0, 32, 16, "#ff0000"}, {0, 16, 32, 16, "#00ff00"}});
+    for (float degrees : {0.0f, 30.0f}) {
+        SCOPED_TRACE(degrees);
+        Scene local;
+        local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+        auto* pillar = local.CreateObject("pillar")->AddComponent<SpriteRenderer>();
+        pillar->sprite = Sprites::Load("sprites/stacked");
+        pillar->tiled = true;
+        pillar->size = {1, 3};
+        pillar->transform().setRotationDegrees(degrees);
+        ASSERT_TRUE(picture->Render(local));
+        const Vec2 up{-std::sin(degrees * kDeg2Rad), std::cos(degrees * kDeg2Rad)};
+        for (float tileCentre : {1.0f, 0.0f, -1.0f}) {
+            for (auto [side, colour] :
+                 {std::pair{0.25f, Color{1, 0, 0, 1}}, {-0.25f, {0, 1, 0, 1}}}) {
+                Vec2 p = up * (tileCentre + side);
+                ExpectPixel(static_cast<int>(std::lround(100 + p.x * 40)),
+                            static_cast<int>(std::lround(200 + p.y * 40)), colour);
+            }
+        }
+    }
 }
 
 TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
@@ -184,6 +242,34 @@ TEST_F(RendererTest, UiImagesButtonsLabelsAndScrollClipping) {
     for (int y = ly0; y < ly1; ++y)
         for (int x = lx0; x < lx1; ++x) inked += picture->PixelAt(x, y).r < 0.3f;
     EXPECT_GT(inked, 40);  // the text is there
+}
+
+// A full-window layer reaches the bars beside the reference screen: a plain one as a wash of
+// its colour, one with a picture keeping the picture's shape, cut at the sides.
+TEST_F(RendererTest, FillScreenLayersReachTheBars) {
+    scene.input().screenWidth = 200;
+    scene.input().screenHeight = 400;
+    content.WriteSvg(
+        "sprites/framed.svg", 64, 32,  // blue sides, a middle red above green
+        {{0, 0, 64, 32, "#0000ff"}, {16, 0, 32, 16, "#ff0000"}, {16, 16, 32, 16, "#00ff00"}});
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    auto layer = [&](Vec2 size) {
+        auto* rt = scene.CreateObject("layer", ui)->AddComponent<RectTransform>();
+        rt->sizeDelta = size;  // centred, a sliver of the reference screen
+        rt->fillScreen = true;
+        return rt->gameObject().AddComponent<Image>();
+    };
+    layer({10, 10})->sprite = Sprites::Load("sprites/framed");
+    Render();
+    for (int x : {2, 100, 197}) {
+        ExpectPixel(x, 300, {1, 0, 0, 1});  // 800 x 400 pixels of picture, its middle quarter seen
+        ExpectPixel(x, 100, {0, 1, 0, 1});
+    }
+    layer({10, 10})->color = {0, 0, 1, 0.5f};
+    Render();
+    ExpectPixel(2, 398, {0.5f, 0, 0.5f, 1});
+    ExpectPixel(197, 2, {0, 0.5f, 0.5f, 1});
 }
 
 }  // namespace

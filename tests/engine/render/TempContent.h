@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/content/Resources.h"
 #include "engine/render/Sprite.h"
@@ -36,13 +37,25 @@ public:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    /// A rectangle of an SVG, in its pixels from the top left, and its colour ("#rrggbb").
+    struct Fill {
+        int x, y, width, height;
+        std::string colour;
+    };
+    /// A w x h SVG of filled rectangles, painted in order.
+    std::filesystem::path WriteSvg(const std::string& name, int w, int h,
+                                   const std::vector<Fill>& fills) {
+        auto n = [](int v) { return std::to_string(v); };
+        std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(w) +
+                          "\" height=\"" + n(h) + "\" viewBox=\"0 0 " + n(w) + " " + n(h) + "\">";
+        for (const Fill& f : fills)
+            svg += "<rect x=\"" + n(f.x) + "\" y=\"" + n(f.y) + "\" width=\"" + n(f.width) +
+                   "\" height=\"" + n(f.height) + "\" fill=\"" + f.colour + "\"/>";
+        return Write(name, svg + "</svg>");
+    }
     /// A w x h SVG filled with one colour ("#rrggbb").
     std::filesystem::path WriteSvg(const std::string& name, int w, int h, const std::string& fill) {
-        std::string ws = std::to_string(w), hs = std::to_string(h);
-        return Write(name, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + ws +
-                               "\" height=\"" + hs + "\" viewBox=\"0 0 " + ws + " " + hs +
-                               "\"><rect width=\"" + ws + "\" height=\"" + hs + "\" fill=\"" +
-                               fill + "\"/></svg>");
+        return WriteSvg(name, w, h, {{0, 0, w, h, fill}});
     }
     const std::filesystem::path& root() const { return root_; }
 

@@ -12,10 +12,13 @@ using namespace engine;
 namespace {
 
 // A real window and renderer on SDL's dummy video driver (unless told otherwise), with events
-// pushed by hand.
-std::unique_ptr<Window> OpenWindow() {
+// pushed by hand. The dummy display is 1024 x 768, so the default 360 x 640 opens as asked.
+std::unique_ptr<Window> OpenWindow(WindowSize size = {360, 640}) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    return Window::Open();
+    WindowOptions options;
+    options.width = size.width;
+    options.height = size.height;
+    return Window::Open(options);
 }
 
 struct WindowTest : ::testing::Test {
@@ -51,30 +54,65 @@ TEST_F(WindowTest, ReportsItsPixelSizeAsTheScreen) {
     const Input& in = Pump();
     EXPECT_EQ(in.screenWidth, window->pixelWidth());
     EXPECT_EQ(in.screenHeight, window->pixelHeight());
-    EXPECT_EQ(window->pixelWidth(), 540);  // the dummy driver has no high-DPI scaling
-    EXPECT_EQ(window->pixelHeight(), 960);
+    EXPECT_EQ(window->pixelWidth(), 360);  // the dummy driver has no high-DPI scaling
+    EXPECT_EQ(window->pixelHeight(), 640);
     window->Step(scene);  // a whole frame draws and presents without a display
+}
+
+TEST(WindowFitTest, ABiggerSizeShrinksToTheAreaKeepingItsShape) {
+    struct Case {
+        const char* what;
+        WindowSize wanted, area, expected;
+    };
+    const Case cases[] = {
+        {"fits", {540, 960}, {1280, 1024}, {540, 960}},
+        {"exactly fits", {1280, 1024}, {1280, 1024}, {1280, 1024}},
+        {"too tall", {1080, 1920}, {1366, 728}, {409, 728}},
+        {"too wide", {3000, 1000}, {1920, 1040}, {1920, 640}},
+        {"too big both ways, width decides", {4000, 2000}, {1920, 1080}, {1920, 960}},
+        {"too big both ways, height decides", {2160, 3840}, {1920, 1080}, {607, 1080}},
+        {"a sliver stays at least a pixel", {10000, 1}, {800, 600}, {800, 1}},
+        {"no area known", {1080, 1920}, {0, 0}, {1080, 1920}},
+        {"nothing asked", {0, -5}, {800, 600}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowSize got = Window::FitSize(c.wanted, c.area);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+    }
+}
+
+TEST(WindowFitTest, OpensWithinTheDisplaysUsableArea) {
+    auto window = OpenWindow({1080, 1920});
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    ASSERT_LT(usable.h, 1920) << "the dummy display is expected to be smaller than the window";
+    WindowSize expected = Window::FitSize({1080, 1920}, {usable.w, usable.h});
+    EXPECT_EQ(window->pixelWidth(), expected.width);
+    EXPECT_EQ(window->pixelHeight(), expected.height);
 }
 
 TEST_F(WindowTest, MouseAndFirstFingerAreOnePointer) {
     Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
     const Input& in = Pump();
     EXPECT_TRUE(in.rawDown());
-    EXPECT_EQ(in.rawPosition(), (Vec2{100, 760}));  // y flipped: origin bottom-left
+    EXPECT_EQ(in.rawPosition(), (Vec2{100, 440}));  // y flipped: origin bottom-left
     Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);          // the mouse owns the pointer
-    EXPECT_EQ(Pump().rawPosition(), (Vec2{100, 760}));
+    EXPECT_EQ(Pump().rawPosition(), (Vec2{100, 440}));
     Mouse(SDL_MOUSEBUTTONUP, 120, 220);
     EXPECT_FALSE(Pump().rawDown());
 
     Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
     EXPECT_TRUE(Pump().rawDown());
-    EXPECT_EQ(in.rawPosition(), (Vec2{270, 720}));
+    EXPECT_EQ(in.rawPosition(), (Vec2{180, 480}));
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
     Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
     Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch
     Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
     EXPECT_TRUE(Pump().rawDown());
-    EXPECT_EQ(in.rawPosition(), (Vec2{135, 480}));
+    EXPECT_EQ(in.rawPosition(), (Vec2{90, 320}));
     Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
     EXPECT_TRUE(Pump().rawDown());
     Finger(SDL_FINGERUP, 7, 0.25f, 0.5f);

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
               "/bones/0/x: expected a finite number"},
         Fault{"NotJson", nullptr, "{\"bones\": [", "not valid JSON"},
         Fault{"InvalidUtf8", nullptr, "{\"name\": \"\xff\xfe\"}", "not valid JSON"},
-        Fault{"DeepNesting", nullptr, kDeep.c_str(), "expected a skeleton"}),
+        Fault{"DeepNesting", nullptr, kDeep.c_str(),
+              "arm.json: not valid JSON: nested deeper than"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 TEST(BoneTimelineTest, SamplesBetweenKeysByTheEarlierKeysCurve) {

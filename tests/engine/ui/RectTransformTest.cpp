@@ -92,6 +92,22 @@ TEST_F(RectTransformTest, ScreenRectScalesIntoTheCentredCanvas) {
     EXPECT_EQ(rt->ScreenRect(), (Rect{515, 455, 50, 50}));
 }
 
+// A dimming layer covers a landscape window edge to edge, bars included, while what sits on it
+// stays in the centred reference screen.
+TEST_F(RectTransformTest, FillScreenCoversTheWholeWindow) {
+    scene.input().screenWidth = 1920;
+    scene.input().screenHeight = 1080;  // scale 0.5625: the reference screen is x 656.25..1263.75
+    RectTransform* dim = Add(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* onIt =
+        Add(&dim->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {160, 160});
+    EXPECT_EQ(dim->ScreenRect(), (Rect{656.25f, 0, 607.5f, 1080}));
+    dim->fillScreen = true;
+    EXPECT_EQ(dim->ScreenRect(), (Rect{0, 0, 1920, 1080}));
+    EXPECT_TRUE(dim->Contains({2, 540}));
+    EXPECT_TRUE(dim->Contains({1918, 1078}));
+    EXPECT_EQ(onIt->ScreenRect(), (Rect{915, 495, 90, 90}));
+}
+
 TEST_F(RectTransformTest, SetNativeSizeTakesTheSpritePixels) {
     RectTransform* rt = Add(canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* image = rt->gameObject().AddComponent<Image>();

@@ -1,0 +1,36 @@
+#include "actors/RandomSpawn.h"
+
+#include "engine/content/Template.h"
+
+void RandomSpawn::Awake() {
+    RegisterInvokable("LoopSpawn", [this] { LoopSpawn(); });
+}
+
+void RandomSpawn::OnEnable() {
+    if (startSpawn) return;
+    startSpawn = true;
+    LoopSpawn();
+    startSpawn = false;
+}
+
+void RandomSpawn::LoopSpawn() {
+    PlayAnimExplo();
+    ++explosionIndex;
+    if (explosionIndex < countSpawn) Invoke("LoopSpawn", kInterval);
+}
+
+void RandomSpawn::PlayAnimExplo() {
+    if (!explosions) return;
+    // The copy takes the original's local pose, relative to this object.
+    engine::SceneObject* copy = engine::Templates::Instantiate(scene(), *explosions, &gameObject());
+    if (!copy) return;
+    copy->SetActive(true);
+    explosionLst.emplace_back(copy);
+}
+
+void RandomSpawn::OnDisable() {
+    CancelInvoke();
+    explosionIndex = 0;
+    for (auto& copy : explosionLst)
+        if (copy) scene().Destroy(copy.get());
+}

@@ -1,0 +1,28 @@
+#include "app/Attempt.h"
+
+#include "flow/GameController.h"
+
+SessionOptions CheckOptions(const CommonFlags& flags) {
+    SessionOptions options;
+    options.contentDir = flags.contentDir;
+    options.seed = flags.seed;
+    options.quietLog = true;
+    return options;
+}
+
+Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
+    Outcome out;
+    out.frames = framesSoFar;
+    const auto& attempts = GameController::Instance()->attempts().records();
+    int limit = static_cast<int>(seconds * engine::kFrameRate);
+    for (int f = 0; f < limit && attempts.empty(); ++f) {
+        session.Frame();
+        ++out.frames;
+    }
+    if (!attempts.empty()) {
+        out.result = AttemptLog::Name(attempts.front().result);
+        out.decidedBy = AttemptLog::Name(attempts.front().cause);
+    }
+    out.time = out.frames * engine::kFrameTime;
+    return out;
+}

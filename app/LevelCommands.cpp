@@ -1,0 +1,142 @@
+// The commands for levels of one's own: check --dir, import and export.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Commands.h"
+#include "app/LevelProof.h"
+#include "editor/LevelStore.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Log.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<std::string> ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+editor::LevelStore StoreOf(const CommonFlags& flags) {
+    engine::Log::SetQuiet(true);
+    return editor::LevelStore(engine::DataDir::Resolve(flags.dataDir));
+}
+
+}  // namespace
+
+int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool asJson) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << "inkguard check: " << dir.string() << ": no such folder\n";
+        return kUsageError;
+    }
+    auto store = editor::LevelStore::AtFolder(dir);
+    json rows = json::array();
+    bool allGood = true;
+    auto names = store.Names();
+    for (auto& name : names) {
+        std::string why;
+        json row = {{"level", name}};
+        auto level = store.Load(name, &why);
+        Proof proof;
+        if (!level)
+            proof.tests.push_back({"the level loads", false, why});
+        else
+            proof = ProveLevel(flags, level->doc, name);
+        json tests = json::array();
+        for (auto& t : proof.tests)
+            tests.push_back({{"test", t.name}, {"ok", t.ok}, {"detail", t.detail}});
+        row["tests"] = tests;
+        row["ok"] = proof.ok();
+        row["verdict"] = proof.Summary();
+        allGood = allGood && proof.ok();
+        rows.push_back(row);
+    }
+    allGood = allGood && !names.empty();
+    if (asJson) {
+        std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2) << "\n";
+    } else {
+        for (auto& r : rows) {
+            std::printf("%-24s %s\n", r["level"].get<std::string>().c_str(),
+                        r["ok"].get<bool>() ? "ok" : "FAILS");
+            for (auto& t : r["tests"])
+                std::printf("    %-4s %-42s %s\n", t["ok"].get<bool>() ? "ok" : "FAIL",
+                            t["test"].get<std::string>().c_str(),
+                            t["detail"].get<std::string>().c_str());
+        }
+        std::printf("%zu levels, %s\n", names.size(),
+                    names.empty() ? "none found"
+                    : allGood     ? "all proven"
+                                  : "some levels fall short");
+    }
+    return allGood ? 0 : 1;
+}
+
+int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file) {
+    auto text = ReadAll(file);
+    if (!text) {
+        std::cerr << "inkguard import: " << file.string() << ": cannot be read\n";
+        return kUsageError;
+    }
+    editor::StoredLevel level;
+    std::string why;
+    if (!editor::LevelStore::Unpack(*text, level, &why)) {
+        std::cerr << "inkguard import: " << file.filename().string() << ": " << why << "\n";
+        return kUsageError;
+    }
+    auto store = StoreOf(flags);
+    // An imported level never replaces one already stored.
+    std::string base = level.name;
+    auto taken = store.Names();
+    for (int k = 2; std::find(taken.begin(), taken.end(), level.name) != taken.end(); ++k)
+        level.name = editor::SafeLevelName(base.substr(0, 36) + "_" + std::to_string(k));
+    Proof proof = ProveLevel(flags, level.doc, level.name);
+    if (!store.Save(level.name, level.doc, proof.ok(), &why)) {
+        std::cerr << "inkguard import: " << why << "\n";
+        return 1;
+    }
+    if (proof.ok())
+        std::printf("imported \"%s\": proven, it plays from My levels\n", level.name.c_str());
+    else
+        std::printf("imported \"%s\" as a draft (%s)\n", level.name.c_str(),
+                    proof.Summary().c_str());
+    return 0;
+}
+
+int ExportLevel(const CommonFlags& flags, const std::string& which,
+                const std::filesystem::path& out) {
+    auto store = StoreOf(flags);
+    std::string why;
+    std::optional<editor::StoredLevel> level;
+    bool number = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
+    if (number) {
+        auto proven = store.Proven();
+        size_t n = std::stoul(which.substr(0, 6));
+        if (n < 1 || n > proven.size()) {
+            std::cerr << "inkguard export: there is no level " << which << " in My levels ("
+                      << proven.size() << " levels)\n";
+            return kUsageError;
+        }
+        level = proven[n - 1];
+    } else {
+        level = store.Load(which, &why);
+        if (!level) {
+            std::cerr << "inkguard export: " << why << "\n";
+            return kUsageError;
+        }
+    }
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    f << editor::LevelStore::Package(*level).dump(1) << "\n";
+    f.flush();
+    if (!f) {
+        std::cerr << "inkguard export: " << out.string() << ": cannot be written\n";
+        return 1;
+    }
+    std::printf("exported \"%s\" to %s\n", level->name.c_str(), out.string().c_str());
+    return 0;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// A level being edited: the level template (docs/level-format.md) as a JSON tree, and its
+// solution strokes. Objects are the root's children, found by their (unique) names. Objects
+// the editor places together (a character and its death effect, a bomb and its blast) are one
+// editable object: the companions carry "_with": owner's name, a comment key templates ignore.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace editor {
+
+/// One solution stroke in world units, one pointer sample per frame.
+using StrokePoints = std::vector<engine::Vec2>;
+
+/// An object kind the editor can place (content/editor/palette.json).
+struct PaletteEntry {
+    std::string kind;      // "hero", "ground", ...
+    std::string label;     // shown under the sprite
+    std::string group;     // characters, ground, walls, obstacles, moving, goals, targets, zones
+    std::string sprite;    // sprite resource drawn in the palette
+    nlohmann::json nodes;  // template objects; "$" is the new name, "$X" a companion's
+};
+
+class Palette {
+public:
+    /// The palette of the content dir; throws engine::ContentError naming the fault.
+    static const Palette& Get();
+    static Palette Parse(const nlohmann::json& j);
+    const std::vector<PaletteEntry>& entries() const { return entries_; }
+    const PaletteEntry* Find(const std::string& kind) const;
+
+private:
+    std::vector<PaletteEntry> entries_;
+};
+
+/// The level's own settings, kept on the root's Level component.
+struct LevelSettings {
+    std::string type = "Normal";  // Normal, Teleport, SeesawBalance, Touching
+    int countdown = 3;
+    std::string question;
+    std::string win;
+    int mainCount = 1;
+    int enemyCount = 0;
+    int finishCount = 0;
+    std::string objectForType;  // the seesaw plank of a SeesawBalance level
+    bool operator==(const LevelSettings&) const = default;
+};
+
+class LevelDocument {
+public:
+    /// An empty sheet: a root with a Level component and nothing else.
+    LevelDocument();
+    /// Takes a level template's root as it is. Throws engine::ContentError when it is not an
+    /// object with a Level component on the root, or when it nests other templates.
+    static LevelDocument FromTemplate(const nlohmann::json& root);
+
+    const nlohmann::json& root() const { return root_; }
+    nlohmann::json& root() { return root_; }
+    /// The template to save: exactly what the editor holds.
+    const nlohmann::json& ToTemplate() const { return root_; }
+
+    std::vector<StrokePoints> solutions;
+
+    /// The root's children (every object, companions included).
+    nlohmann::json& nodes();
+    const nlohmann::json& nodes() const;
+    int IndexOf(const std::string& name) const;
+    const nlohmann::json* Find(const std::string& name) const;
+    /// The names of the objects an author selects (companions left out), in order.
+    std::vector<std::string> EditableNames() const;
+    /// The object and its companions, as indexes into nodes(), ascending.
+    std::vector<int> GroupOf(const std::string& name) const;
+    /// `base` if no object has that name, else base2, base3, ...
+    std::string UniqueName(const std::string& base) const;
+
+    LevelSettings settings() const;
+    /// The root's components with these settings written into its Level component.
+    nlohmann::json ComponentsWith(const LevelSettings& s) const;
+
+    /// Checks the whole level as the game loads it (types registered first); false with the
+    /// one-line message on a fault.
+    bool Validate(const std::string& name, std::string* why) const;
+
+    bool operator==(const LevelDocument& o) const {
+        return root_ == o.root_ && solutions == o.solutions;
+    }
+
+private:
+    nlohmann::json root_;
+};
+
+/// Reads an object's transform keys (defaults where absent).
+engine::Vec2 PositionOf(const nlohmann::json& node);
+float RotationOf(const nlohmann::json& node);
+engine::Vec2 ScaleOf(const nlohmann::json& node);
+/// The object's size in its own units, from its sprite (or its box collider), before scale.
+engine::Vec2 SizeOf(const nlohmann::json& node);
+/// The sprite an object is drawn with, or "" when it has none.
+std::string SpriteOf(const nlohmann::json& node);
+
+/// Every string of the object that names an object in `renames` is renamed (names and
+/// references alike); enumeration values and resource names are left alone.
+void RenameStrings(nlohmann::json& node,
+                   const std::vector<std::pair<std::string, std::string>>& renames);
+
+/// A saved level's name made safe as a file name: letters, digits, '-' and '_' only, at most
+/// 40 characters; empty when nothing usable is left.
+std::string SafeLevelName(const std::string& raw);
+
+}  // namespace editor
