@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,7 @@ public:
 
 /// The objects of one instantiation by template path ("" is the root, "A/B" a grandchild).
 struct InstanceContext {
-    std::map<std::string, Ref<SceneObject>> byPath;
+    std::unordered_map<std::string, Ref<SceneObject>> byPath;
     /// Where a copied subtree came from: paths not inside the copy resolve there.
     std::shared_ptr<InstanceContext> outer;
     SceneObject* Find(const std::string& path) const;
