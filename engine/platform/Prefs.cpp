@@ -300,8 +300,9 @@ constexpr size_t kSpareStores = 4;
 }  // namespace
 
 std::vector<Prefs::Opened>& Prefs::Spares() {
-    static std::vector<Opened> spares;
-    return spares;
+    // Never destroyed: stores still alive when the program ends give themselves back late.
+    static auto* spares = new std::vector<Opened>();
+    return *spares;
 }
 
 Prefs::~Prefs() {
