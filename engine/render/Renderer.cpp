@@ -999,7 +999,7 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         if (svg) {
             int& largest = sizes_[sprite.get()].largest;
             if (needed > static_cast<float>(largest))
-                largest = std::min(kMaxRaster, (static_cast<int>(needed * 1.1f) / 8 + 1) * 8);
+                largest = std::min(kMaxRaster, (static_cast<int>(needed * 1.3f) / 8 + 1) * 8);
             width = largest;
         }
     } else {
