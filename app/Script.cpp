@@ -80,31 +80,31 @@ void CheckServices(const json& j, engine::FieldContext& ctx) {
 }
 
 // "interstitial" or {"format": F, "count": N, "message": TEXT}
-void CheckFailLoad(const json& spec, engine::FieldContext& ctx) {
+void CheckFailLoad(const json& given, engine::FieldContext& ctx) {
     const char* formats = "banner, interstitial or rewarded";
     engine::AdFormat format;
-    if (spec.is_string()) {
-        if (!engine::ParseAdFormat(spec.get<std::string>(), format)) ctx.Fail(formats, spec);
+    if (given.is_string()) {
+        if (!engine::ParseAdFormat(given.get<std::string>(), format)) ctx.Fail(formats, given);
         return;
     }
-    if (!spec.is_object() || !spec.contains("format"))
-        ctx.Fail("a format, or {\"format\", \"count\", \"message\"}", spec);
-    engine::OnlyKeys(spec, {"format", "count", "message"}, "a failed load", ctx);
+    if (!given.is_object() || !given.contains("format"))
+        ctx.Fail("a format, or {\"format\", \"count\", \"message\"}", given);
+    engine::OnlyKeys(given, {"format", "count", "message"}, "a failed load", ctx);
     ctx.Enter("format");
-    if (!spec["format"].is_string() ||
-        !engine::ParseAdFormat(spec["format"].get<std::string>(), format))
-        ctx.Fail(formats, spec["format"]);
+    if (!given["format"].is_string() ||
+        !engine::ParseAdFormat(given["format"].get<std::string>(), format))
+        ctx.Fail(formats, given["format"]);
     ctx.Leave();
-    if (spec.contains("count")) {
+    if (given.contains("count")) {
         ctx.Enter("count");
         long long count = 0;
-        if (!engine::FieldInteger(spec["count"], 1, 1000, count))
-            ctx.Fail("a number of loads from 1 to 1000", spec["count"]);
+        if (!engine::FieldInteger(given["count"], 1, 1000, count))
+            ctx.Fail("a number of loads from 1 to 1000", given["count"]);
         ctx.Leave();
     }
-    if (spec.contains("message") && !spec["message"].is_string()) {
+    if (given.contains("message") && !given["message"].is_string()) {
         ctx.Enter("message");
-        ctx.Fail("a text", spec["message"]);
+        ctx.Fail("a text", given["message"]);
     }
 }
 
@@ -119,7 +119,7 @@ ScriptStep ReadStep(const json& j, engine::FieldContext& ctx) {
     if (services) {
         step.kind = ScriptStep::Kind::Services;
         CheckServices(j, ctx);
-        step.spec = j;
+        step.given = j;
         return step;
     }
     if (j.size() != 1) ctx.Fail(std::string(kinds) + " (one per step)", j);
@@ -156,7 +156,7 @@ ScriptStep ReadStep(const json& j, engine::FieldContext& ctx) {
     } else if (key == "failLoad") {
         step.kind = ScriptStep::Kind::FailLoad;
         CheckFailLoad(value, ctx);
-        step.spec = value;
+        step.given = value;
     } else if (key == "fetch") {
         step.kind = ScriptStep::Kind::Fetch;
         if (value != true) ctx.Fail("true", value);
@@ -217,12 +217,12 @@ void ApplyServices(GameSession& session, const json& services) {
 
 namespace {
 
-void FailLoads(GameSession& session, const json& spec) {
-    std::string format = (spec.is_string() ? spec : spec["format"]).get<std::string>();
+void FailLoads(GameSession& session, const json& given) {
+    std::string format = (given.is_string() ? given : given["format"]).get<std::string>();
     engine::AdFormat f{};
     engine::ParseAdFormat(format, f);
-    int count = spec.is_object() ? spec.value("count", 1) : 1;
-    std::string message = spec.is_object() ? spec.value("message", std::string("Internal error."))
+    int count = given.is_object() ? given.value("count", 1) : 1;
+    std::string message = given.is_object() ? given.value("message", std::string("Internal error."))
                                            : std::string("Internal error.");
     session.adNetwork().FailNextLoads(f, count, message);
 }
@@ -288,8 +288,8 @@ json RunStep(GameSession& session, ReportBuilder& report, const ScriptStep& step
             frame();
             break;
         case ScriptStep::Kind::FailLoad:
-            result["failLoad"] = step.spec;
-            FailLoads(session, step.spec);
+            result["failLoad"] = step.given;
+            FailLoads(session, step.given);
             break;
         case ScriptStep::Kind::Fetch:
             result["fetch"] = true;
@@ -297,8 +297,8 @@ json RunStep(GameSession& session, ReportBuilder& report, const ScriptStep& step
             frame();
             break;
         case ScriptStep::Kind::Services:
-            ApplyServices(session, step.spec);
-            for (auto& [key, value] : step.spec.items()) result[key] = value;
+            ApplyServices(session, step.given);
+            for (auto& [key, value] : step.given.items()) result[key] = value;
             break;
     }
     result["ok"] = ok;

@@ -23,7 +23,7 @@ struct ScriptStep {
     Stroke stroke;          // Stroke
     int level = 0;          // Solution: the level number, 1 for the first
     bool reachable = true;  // Network
-    nlohmann::json spec;    // FailLoad and Services: the checked member(s) as written
+    nlohmann::json given;    // FailLoad and Services: the checked member(s) as written
 };
 
 struct Script {

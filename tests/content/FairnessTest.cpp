@@ -92,7 +92,7 @@ TEST_P(LevelFairness, CopiesOfTheSolutionAndOtherSensibleLinesWinCarelessLinesLo
     char file[32];
     std::snprintf(file, sizeof file, "%03d.json", c.level);
     std::ifstream in(kFairness / file);
-    nlohmann::json spec = nlohmann::json::parse(in);
+    nlohmann::json lines = nlohmann::json::parse(in);
     Stroke solution;
     std::string why;
     ASSERT_TRUE(LoadSolution(c.level, solution, &why)) << why;
@@ -103,12 +103,12 @@ TEST_P(LevelFairness, CopiesOfTheSolutionAndOtherSensibleLinesWinCarelessLinesLo
         Stroke copy = Copy(solution, 1000 * static_cast<uint64_t>(c.level) + k, 0.3f, shiftOnly);
         EXPECT_EQ(Play(c.level, copy), "win") << "hand-drawn copy " << k;
     }
-    ASSERT_GE(spec.at("wins").size(), 2u) << "several other sensible lines";
-    for (size_t i = 0; i < spec["wins"].size(); ++i)
-        EXPECT_EQ(Play(c.level, Parse(spec["wins"][i])), "win") << "sensible line " << i;
-    ASSERT_GE(spec.at("loses").size(), 1u);
-    for (size_t i = 0; i < spec["loses"].size(); ++i)
-        EXPECT_NE(Play(c.level, Parse(spec["loses"][i])), "win") << "careless line " << i;
+    ASSERT_GE(lines.at("wins").size(), 2u) << "several other sensible lines";
+    for (size_t i = 0; i < lines["wins"].size(); ++i)
+        EXPECT_EQ(Play(c.level, Parse(lines["wins"][i])), "win") << "sensible line " << i;
+    ASSERT_GE(lines.at("loses").size(), 1u);
+    for (size_t i = 0; i < lines["loses"].size(); ++i)
+        EXPECT_NE(Play(c.level, Parse(lines["loses"][i])), "win") << "careless line " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFairness, ::testing::ValuesIn(Cases()),
