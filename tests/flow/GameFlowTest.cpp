@@ -1,16 +1,22 @@
 // The play loop on the real scene with small fixture levels: judgement, spawning, resets,
 // progress, keys and the in-level screen.
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "actors/MainObjController.h"
 #include "app/GameSession.h"
 #include "app/Stroke.h"
 #include "drawing/DrawController.h"
+#include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/services/EventLog.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
@@ -20,6 +26,7 @@
 #include "flow/TextDefine.h"
 #include "screens/Popups.h"
 #include "screens/UIController.h"
+#include "tests/engine/platform/TestSupport.h"
 
 namespace {
 
@@ -309,6 +316,36 @@ TEST_F(GameFlowTest, SpendingAKeyOpensTheHint) {
     EXPECT_TRUE(ui->GetStatusPopUpTip());
     EXPECT_TRUE(gc->pause());
     EXPECT_EQ(Events("Click_hint_by_key"), 1);
+}
+
+// The tip popup's picture is Part1/N for the first thirty levels and Part2/(N - 30) after them.
+// Each name has its own picture in a scratch generated dir; Part1/31 is there too, so a level 31
+// that took the first series would show it.
+TEST_F(GameFlowTest, HintPicturesAfterTheThirtiethLevelComeFromPart2) {
+    TempDir generated;
+    for (const char* name : {"Part1/30", "Part1/31", "Part2/1"}) {
+        std::filesystem::path file = generated.path() / (std::string(name) + ".svg");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
+    }
+    struct GeneratedDir {
+        explicit GeneratedDir(const std::filesystem::path& dir) {
+            engine::Resources::setGeneratedDir(dir);
+            engine::Sprites::ClearCache();
+        }
+        ~GeneratedDir() {
+            engine::Resources::setGeneratedDir(saved);
+            engine::Sprites::ClearCache();
+        }
+        std::filesystem::path saved = engine::Resources::generatedDir();
+    } useScratch(generated.path());
+    UseLevels(std::vector<std::string>(31, LevelText("L", "Normal", 1, 1)));
+    const engine::Ref<engine::Image>& tip = UIController::Instance()->popupTips->mainTipImage;
+    for (auto [index, resource] : {std::pair{29, "Part1/30"}, std::pair{30, "Part2/1"}}) {
+        Spawn(index);
+        ASSERT_TRUE(tip->sprite) << "level " << index + 1;
+        EXPECT_EQ(tip->sprite->resource, resource) << "level " << index + 1;
+    }
 }
 
 TEST_F(GameFlowTest, UnpauseFollowsTheFinishFlag) {
