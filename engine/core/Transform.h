@@ -80,6 +80,16 @@ public:
 private:
     friend class Scene;
     void Touch();
+    /// The world pose, remembered until hierarchyStamp() changes.
+    struct WorldPose {
+        uint64_t stamp = UINT64_MAX;
+        Vec3 position;
+        float degrees = 0;
+        Vec2 scale;
+        float cos = 1, sin = 0;  // of degrees
+    };
+    const WorldPose& world() const;
+    mutable WorldPose world_;
     SceneObject& owner_;
     Vec3 localPosition_{};
     float localDegrees_ = 0;
