@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 
@@ -94,6 +95,9 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     hooks.draw = [&](int newSprites) { return win->DrawPartly(game.scene(), newSprites); };
     hooks.prepare = [&](int newSprites) { return win->PrepareDraw(game.scene(), newSprites); };
     StartupLoader::Run(game.scene(), hooks);
+    // What the start-up's threads allocated and freed stays in their own heaps unless handed
+    // back: the game's later allocations come from the main one, so it would only add up.
+    malloc_trim(0);
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.
     win->Run(game.scene());
