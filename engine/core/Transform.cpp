@@ -19,7 +19,12 @@ Vec2 RotateVec(Vec2 v, float deg) {
 void Transform::Touch() {
     // One clock for every transform of every thread's scenes, so a newer change is larger.
     static std::atomic<uint64_t> clock{0};
-    stamp_ = clock.fetch_add(1, std::memory_order_relaxed) + 1;
+    Stamp(clock.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+void Transform::Stamp(uint64_t stamp) {
+    stamp_ = stamp;
+    for (SceneObject* child : children_) child->transform().Stamp(stamp);
 }
 
 Transform* Transform::parentTransform() const { return parent_ ? &parent_->transform() : nullptr; }
