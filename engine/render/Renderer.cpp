@@ -200,6 +200,14 @@ int Renderer::Prepare(Scene& scene, int newSprites) {
     // SDL_image sets its PNG decoder up on first use: done here, before the threads share it.
     static const bool pngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     (void)pngReady;
+    // The largest first, so that the longest rasterisation is not the last one started.
+    auto pixels = [](const SpriteLoad& l) {
+        return int64_t{l.key.width} * l.key.width * std::max(1, l.sprite->pixelHeight) /
+               std::max(1, l.sprite->pixelWidth);
+    };
+    std::stable_sort(
+        gathered_.begin(), gathered_.end(),
+        [&](const SpriteLoad& a, const SpriteLoad& b) { return pixels(a) > pixels(b); });
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     std::atomic<size_t> next{0};
     auto work = [&] {

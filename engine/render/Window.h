@@ -69,7 +69,7 @@ public:
     /// in one go (each with its share of the time), drawing once; input or a change to the
     /// picture ends it.
     void Step(Scene& scene);
-    static constexpr int kIdleFrames = 6;  // a tenth of a second at 60 frames a second
+    static constexpr int kIdleFrames = 6;        // a tenth of a second at 60 frames a second
     static constexpr int kQuietBeforeIdle = 30;  // frames
     /// Steps until a quit request.
     void Run(Scene& scene);
