@@ -69,6 +69,27 @@ WindowSize UsableArea() {
 
 Window::Window(const WindowOptions& options) : options_(options) {}
 
+namespace {
+
+Key KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_g: return Key::G;
+        case SDLK_y: return Key::Y;
+        case SDLK_z: return Key::Z;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_TAB: return Key::Tab;
+        default: return Key::Other;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     std::unique_ptr<Window> w(new Window(options));
     if (!SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1") ||
@@ -229,11 +250,30 @@ void Window::PumpEvents(Scene& scene) {
                         position_ = at;
                 }
                 break;
+            case SDL_KEYDOWN: {
+                KeyPress k;
+                k.key = KeyOf(e.key.keysym.sym);
+                k.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                if (k.key != Key::Other) scene.input().QueueKey(k);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                scene.input().QueueText(e.text.text);
+                break;
             default:
                 break;
         }
     }
     Input& in = scene.input();
+    in.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    if (in.textInput != textInput_) {
+        textInput_ = in.textInput;
+        if (textInput_)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     in.screenWidth = pixelWidth_;
     in.screenHeight = pixelHeight_;
     in.SetRawPointer(down_, position_);

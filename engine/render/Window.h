@@ -94,6 +94,7 @@ private:
     int64_t finger_ = 0;  // SDL_FingerID
     bool down_ = false;
     bool pressedThisPump_ = false;
+    bool textInput_ = true;  // SDL starts with text input on
     bool releasePending_ = false;
     Vec2 position_{};
     uint64_t lastFrame_ = 0;
