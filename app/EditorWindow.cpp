@@ -51,11 +51,11 @@ std::optional<std::string> ReadAll(const fs::path& p) {
 
 }  // namespace
 
-bool LoadEditorStart(const EditFlags& edit, const fs::path& dataDir, EditorStart& out,
-                     std::string* why) {
-    editor::LevelStore store(dataDir);
+bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataDir,
+                     EditorStart& out, std::string* why) {
+    // A name no stored level has (the data dir is looked at only once the rest is good).
     auto fresh = [&](const std::string& base) {
-        std::vector<std::string> taken = store.Names();
+        std::vector<std::string> taken = editor::LevelStore(engine::DataDir::Resolve(dataDir)).Names();
         std::string name = editor::SafeLevelName(base);
         if (name.empty()) name = "MyLevel";
         for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++k)

@@ -3,6 +3,7 @@
 // (the level played by a game session as the game plays it) and its Prove (the checker, run in
 // a child process).
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/Commands.h"
@@ -22,7 +23,7 @@ struct EditorStart {
 /// What `inkguard edit` opens: a copy of shipped level `level` (with its solutions and texts),
 /// a file written by `export`, or (neither) an empty sheet under a name not yet stored. False
 /// with the one-line message.
-bool LoadEditorStart(const EditFlags& edit, const std::filesystem::path& dataDir,
+bool LoadEditorStart(const EditFlags& edit, const std::optional<std::filesystem::path>& dataDir,
                      EditorStart& out, std::string* why);
 
 /// Runs the editor in the window until its Home (true) or a quit request (false).

@@ -65,7 +65,7 @@ int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool
             std::printf("%-24s %s\n", r["level"].get<std::string>().c_str(),
                         r["ok"].get<bool>() ? "ok" : "FAILS");
             for (auto& t : r["tests"])
-                std::printf("    %-4s %-42s %s\n", t["ok"].get<bool>() ? "ok" : "FAIL",
+                std::printf("    %-4s %-50s %s\n", t["ok"].get<bool>() ? "ok" : "FAIL",
                             t["test"].get<std::string>().c_str(),
                             t["detail"].get<std::string>().c_str());
         }

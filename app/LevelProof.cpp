@@ -42,21 +42,20 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
         if (sol.contains("time")) how += Format(" after %.1f s", sol["time"].get<double>());
         add(n + " wins", result == "win", how);
         int wobbled = sol["jitterWins"].get<int>();
-        add(n + Format(", wobbled %.0f times, wins %.0f of them", Fairness::kJitterTrials,
-                       Fairness::kJitterWinsNeeded),
+        add(n + Format(" wins wobbled (%.0f of %.0f needed)", Fairness::kJitterWinsNeeded,
+                       Fairness::kJitterTrials),
             wobbled >= Fairness::kJitterWinsNeeded,
-            Format("%.0f of %.0f win", wobbled, Fairness::kJitterTrials));
+            Format("%.0f of %.0f won", wobbled, Fairness::kJitterTrials));
         int moved = sol["shiftWins"].get<int>();
-        add(n + Format(", moved %.1f left and right, wins", Fairness::kShift), moved == 2,
-            Format("%.0f of 2 win", moved));
+        add(n + Format(" wins moved %.1f left and right", Fairness::kShift), moved == 2,
+            Format("%.0f of 2 won", moved));
     }
+    std::string apart = Format("the two solutions lie at least %.1f apart", Fairness::kSolutionsApart);
     if (row["apart"].is_number())
-        add(Format("the two solutions lie %.1f apart", Fairness::kSolutionsApart),
-            row["apart"].get<double>() >= Fairness::kSolutionsApart,
+        add(apart, row["apart"].get<double>() >= Fairness::kSolutionsApart,
             Format("%.1f apart", row["apart"].get<double>()));
     else
-        add(Format("the two solutions lie %.1f apart", Fairness::kSolutionsApart), false,
-            "draw both lines");
+        add(apart, false, "draw both lines");
     auto loses = [](const json& v) { return v.is_string() && v != "win" && v != "error"; };
     add("a tap does not win", loses(row["tap"]), Text(row["tap"]));
     add("a flat stroke in an empty corner does not win", loses(row["corner"]),

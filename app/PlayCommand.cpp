@@ -7,7 +7,6 @@
 #include "app/GameSession.h"
 #include "app/StartupLoader.h"
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/platform/DataDir.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Window.h"
 #include "screens/HomeUI.h"
@@ -88,7 +87,7 @@ int RunWindow(const CommonFlags& flags, const WindowFlags& window,
         if (!win->quitRequested()) {
             std::string why;
             EditorStart start;
-            if (!LoadEditorStart({}, engine::DataDir::Resolve(flags.dataDir), start, &why)) {
+            if (!LoadEditorStart({}, flags.dataDir, start, &why)) {
                 std::cerr << "inkguard: " << why << "\n";
                 return 1;
             }
@@ -107,7 +106,7 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
 int EditCommand(const CommonFlags& flags, const WindowFlags& window, const EditFlags& edit) {
     EditorStart start;
     std::string why;
-    if (!LoadEditorStart(edit, engine::DataDir::Resolve(flags.dataDir), start, &why)) {
+    if (!LoadEditorStart(edit, flags.dataDir, start, &why)) {
         std::cerr << "inkguard edit: " << why << "\n";
         return kUsageError;
     }

@@ -680,6 +680,7 @@ void EditorScreen::HandlePointer() {
         pressKind_.clear();
         gesture_ = Gesture::Ui;
         if (InPalette(at)) {
+            pressScroll_ = paletteView_->GetComponent<engine::ScrollRect>()->scroll;
             for (auto& [kind, b] : palette_)
                 if (b && b->gameObject().GetComponent<engine::RectTransform>()->Contains(at))
                     pressKind_ = kind;
@@ -707,6 +708,11 @@ void EditorScreen::HandlePointer() {
                 }
                 break;
             case Gesture::Place:
+                // The palette stays where it was while its entry is carried out of it.
+                if (auto* scroll = paletteView_->GetComponent<engine::ScrollRect>()) {
+                    scroll->scroll = pressScroll_;
+                    scroll->ScrollBy(0);
+                }
                 ghost_->transform().setLocalPosition({editor_.Snap(world), 0});
                 break;
             case Gesture::Move:
@@ -935,7 +941,7 @@ void EditorScreen::RefreshOverlay() {
     }
     Vec2 c, h;
     bool handles = drawing_ == 0 && SelectionBox(c, h);
-    float size = HandleRadius() * 1.3f;
+    float size = HandleRadius() * 0.9f;
     rotateHandle_->SetActive(handles);
     scaleHandle_->SetActive(handles);
     if (handles) {
@@ -1072,7 +1078,7 @@ void EditorScreen::RefreshPanel() {
             AddLabel(*Inside(*row, "Label", {0, 0}, {0.34f, 1}), rows_[i].label, 30, kMuted,
                      engine::TextAlign::Left, false);
             SceneObject* box = Inside(*row, "Value", {0.35f, 0.04f}, {1, 0.96f});
-            rows_[i].box = AddButton(*box, "sprites/panel.svg", [self, i] {
+            rows_[i].box = AddButton(*box, "", [self, i] {
                 if (EditorScreen* e = self.get()) e->Focus(i);
             });
             rows_[i].box->gameObject().setName("Value_" + rows_[i].label);
@@ -1086,8 +1092,8 @@ void EditorScreen::RefreshPanel() {
         rows_[i].value = focus_ == i ? typed_ : RowValue(rows_[i]);
         if (rows_[i].text) rows_[i].text->text = rows_[i].value + (focus_ == i ? "|" : "");
         if (rows_[i].box)
-            rows_[i].box->color = focus_ == i ? Hex(fieldError_.empty() ? "#fff4c2" : "#ffd6cf")
-                                              : Color::White();
+            rows_[i].box->color = focus_ == i ? Hex(fieldError_.empty() ? "#fff1b8" : "#ffd6cf")
+                                              : Hex("#fffdf8");
     }
     errorLabel_->text = fieldError_;
 }

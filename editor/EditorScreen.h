@@ -79,6 +79,9 @@ public:
     /// (1080 x 1920, origin top-left): where tests and tools put the pointer.
     engine::Vec2 ScreenOfWorld(engine::Vec2 world) const;
     engine::Vec2 ScreenOfReference(engine::Vec2 reference) const;
+    /// Where the selection's turn and scale handles are, in world units.
+    engine::Vec2 RotateHandle() const;
+    engine::Vec2 ScaleHandle() const;
     /// The button of a toolbar action ("Test", "Prove", ... "Home") or of a palette kind.
     engine::Button* ToolbarButton(const std::string& action) const;
     engine::Button* PaletteButton(const std::string& kind) const;
@@ -126,8 +129,6 @@ private:
     void FinishGesture(engine::Vec2 world);
     /// The selection's box in world units (centre, half size); false when nothing is selected.
     bool SelectionBox(engine::Vec2& centre, engine::Vec2& half) const;
-    engine::Vec2 RotateHandle() const;
-    engine::Vec2 ScaleHandle() const;
     float HandleRadius() const;
 
     void Refresh();
@@ -179,6 +180,7 @@ private:
     engine::Vec2 pressScreen_{}, pressWorld_{}, lastWorld_{};
     engine::Vec2 gestureCentre_{};
     bool pressShift_ = false;
+    float pressScroll_ = 0;
     StrokePoints stroke_;
     bool prevDown_ = false;
 
