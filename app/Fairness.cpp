@@ -281,7 +281,7 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
                     trial.kind != Trial::Kind::NoLine;
     if (trial.kind == Trial::Kind::NoLine) out.notInView = NotInView(*session);
     int frames = drawn ? PlayStroke(*session, stroke) : 0;
-    Outcome played = RunUntilDecided(
+    AttemptOutcome played = RunUntilDecided(
         *session, countdown + (solution ? 6.0 : Fairness::kNoLineExtraSeconds), frames);
     out.result = played.result;
     out.decidedBy = played.decidedBy;

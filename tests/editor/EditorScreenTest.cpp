@@ -17,7 +17,7 @@ using editor::EditorScreen;
 using engine::Vec2;
 
 class EditorScreenTest : public ::testing::Test {
-protected:
+public:  // the window actions below drive it too
     void SetUp() override {
         engine::UiRouter::Install(scene);
         scene.input().screenWidth = 540;
@@ -120,6 +120,7 @@ TEST_P(EditorWindowActions, UndoRestoresAndRedoRepeats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, EditorWindowActions,
+    // Presses on the ground go left of it: the placed hero's scale handle sits at its right.
     ::testing::Values(
         WindowAction{"MoveByDrag",
                      [](EditorScreenTest& t) {
@@ -128,14 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         WindowAction{"RotateByHandle",
                      [](EditorScreenTest& t) {
-                         t.Tap(t.World({4, -20}));  // the ground, selected alone
+                         t.Tap(t.World({-4, -20}));  // the ground, selected alone
                          // Its turn handle is straight above it: dragged round to its right.
                          t.Drag(t.World(t.screen->RotateHandle()), t.World({12, -20}));
                          EXPECT_EQ(editor::RotationOf(t.Node("Ground")), -90.0f);
                      }},
         WindowAction{"ScaleByHandle",
                      [](EditorScreenTest& t) {
-                         t.Tap(t.World({4, -20}));
+                         t.Tap(t.World({-4, -20}));
                          // Twice as far from the middle as the handle was: twice the size.
                          Vec2 handle = t.screen->ScaleHandle();
                          t.Drag(t.World(handle), t.World({handle.x * 2, -20 + (handle.y + 20) * 2}));
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](EditorScreenTest& t) {
                          t.Tap(t.World({0, -16}));
                          t.scene.input().shiftHeld = true;
-                         t.Tap(t.World({4, -20}));
+                         t.Tap(t.World({-4, -20}));
                          t.scene.input().shiftHeld = false;
                          EXPECT_EQ(t.screen->model().selection().size(), 2u);
                          t.Key(engine::Key::D, true);
@@ -178,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         WindowAction{"LevelSetting",
                      [](EditorScreenTest& t) {
+                         t.Key(engine::Key::Escape);  // nothing selected: the level's rows
                          ASSERT_TRUE(t.screen->FocusRow("Question"));
                          t.Type("Keep him safe!");
                          t.Key(engine::Key::Enter);
@@ -222,6 +224,7 @@ TEST_F(EditorScreenTest, ATypedFieldIsCheckedAsItIsTypedAndABadOneChangesNothing
 
 TEST_F(EditorScreenTest, ShortcutsAreOffWhileAFieldIsTyped) {
     SmallLevel();
+    Key(engine::Key::Escape);
     ASSERT_TRUE(screen->FocusRow("Win text"));
     Type("g");
     Key(engine::Key::G);  // the G of the text, not the grid

@@ -266,7 +266,7 @@ TEST_F(PickerTest, MyLevelsPlayLikeShippedOnesAndKeepTheirOwnProgress) {
     Stroke solution;
     std::string why;
     ASSERT_TRUE(LoadSolution(3, solution, &why)) << why;
-    Outcome won = RunUntilDecided(session, 12, PlayStroke(session, solution));
+    AttemptOutcome won = RunUntilDecided(session, 12, PlayStroke(session, solution));
     EXPECT_EQ(won.result, "win");
     // Its own record, and the main set's progress as it was.
     EXPECT_EQ(session.prefs().GetInt(std::string(PrefKeys::kOwnWonPrefix) + "f00d"), 1);
