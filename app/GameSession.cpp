@@ -138,6 +138,12 @@ std::unique_ptr<GameSession> GameSession::OpenLevel(const SessionOptions& option
     return session;
 }
 
+bool GameSession::ReopenLevel(int number, std::string* why) {
+    // The stored level first: leaving for the home screen makes the level manager read it.
+    prefs().SetInt(PrefKeys::kLevel, number - 1);
+    return PressButton("HomeButton", why) && EnterLevel(number, why);
+}
+
 bool GameSession::EnterLevel(int number, std::string* why) {
     prefs().SetInt(PrefKeys::kLevel, number - 1);
     if (prefs().GetInt(PrefKeys::kCountLvUnlock, 0) < number - 1)

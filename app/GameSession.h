@@ -57,6 +57,10 @@ public:
                                                   std::string* why);
     /// The same on a session whose first frame has not run yet; false with the reason.
     bool EnterLevel(int number, std::string* why);
+    /// Leaves the open level for the home screen, as its Home button does, and opens level
+    /// `number` again as OpenLevel does: the same session, with the level built afresh. False,
+    /// with the reason in `why`, when that fails.
+    bool ReopenLevel(int number, std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 

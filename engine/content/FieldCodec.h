@@ -28,6 +28,13 @@ public:
     /// Descends into a member or element for messages; pop with Leave.
     void Enter(const std::string& key) { pointer_.push_back(key); }
     void Leave() { pointer_.pop_back(); }
+    /// The values read next are member `key` of `node`, which lies inside `root`. Only pointers
+    /// are kept (they must outlive the reads): the JSON path is worked out for a message alone.
+    void ReadFrom(const nlohmann::json* root, const nlohmann::json* node, const std::string* key) {
+        root_ = root;
+        node_ = node;
+        key_ = key;
+    }
     std::string pointer() const;
     const std::string& file() const { return file_; }
 
@@ -40,8 +47,15 @@ public:
 private:
     std::string file_;
     std::shared_ptr<InstanceContext> instance_;
+    const nlohmann::json* root_ = nullptr;
+    const nlohmann::json* node_ = nullptr;
+    const std::string* key_ = nullptr;
     std::vector<std::string> pointer_;
 };
+
+/// The JSON pointer ("/children/0/name") of `node` inside `root`; "" when it is the root or not
+/// inside it. A search of the tree: for messages, not for loops.
+std::string PointerOf(const nlohmann::json& root, const nlohmann::json* node);
 
 /// Fails unless every key of the object `j` is in `allowed`; `what` names the value for the
 /// message ("an animation key").

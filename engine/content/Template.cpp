@@ -48,21 +48,61 @@ bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0 || key.r
 struct PendingFields {
     Component* component;
     const TypeRegistry::TypeInfo* info;
-    const json* node;
-    std::string pointer;
+    const json* node;  // the component's object inside tmpl->root
+    const Template* tmpl;
     std::shared_ptr<FieldContext> ctx;
 };
+
+// Appends a JSON pointer reference token ("~" and "/" escaped).
+void AppendToken(std::string& out, const std::string& key) {
+    out += '/';
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+}
+
+bool FindPointer(const json& at, const json* node, std::string& out) {
+    if (&at == node) return true;
+    size_t mark = out.size();
+    if (at.is_object()) {
+        for (auto& [key, value] : at.items()) {
+            AppendToken(out, key);
+            if (FindPointer(value, node, out)) return true;
+            out.resize(mark);
+        }
+    } else if (at.is_array()) {
+        for (size_t i = 0; i < at.size(); ++i) {
+            AppendToken(out, std::to_string(i));
+            if (FindPointer(at[i], node, out)) return true;
+            out.resize(mark);
+        }
+    }
+    return false;
+}
+
+// Where a node of a template is, for a message: its pointer, then `key` below it if given.
+std::string At(const Template& t, const json& node, const std::string& key = {}) {
+    std::string where = PointerOf(t.root, &node);
+    if (!key.empty()) AppendToken(where, key);
+    return where;
+}
 
 class Builder {
 public:
     Builder(Scene& scene) : scene_(scene) {}
 
-    SceneObject* Build(const TemplateRef& t, const json::json_pointer& ptr, SceneObject* parent,
+    /// Builds `node` (an object of template `t`). `overrides`, when given, is the node of an
+    /// outer template `outer` that names `t` as its "template", with keys to apply on top.
+    SceneObject* Build(const TemplateRef& t, const json& node, SceneObject* parent,
                        std::shared_ptr<InstanceContext> ctx, const std::string& path,
-                       const json* overrides, const std::string& overridePointer) {
-        const json& node = t->root.at(ptr);
+                       const json* overrides, const Template* outer) {
         auto fctx = std::make_shared<FieldContext>(t->file, ctx);
-        return BuildNode(t, node, ptr, parent, ctx, fctx, path, overrides, overridePointer);
+        return BuildNode(t, node, parent, ctx, fctx, path, overrides, outer);
     }
 
     void SetFields() {
@@ -70,24 +110,24 @@ public:
             FieldContext& ctx = *p.ctx;
             for (auto& [key, value] : p.node->items()) {
                 if (key == "type" || IsComment(key)) continue;
-                std::string where = p.pointer + "/" + key;
                 if (key == "enabled") {
-                    if (!value.is_boolean()) Fail(ctx.file(), where, "true or false", value);
-                    if (auto* b = dynamic_cast<Behaviour*>(p.component))
-                        b->setEnabled(value.get<bool>());
+                    if (!value.is_boolean())
+                        Fail(ctx.file(), At(*p.tmpl, *p.node, key), "true or false", value);
+                    if (Behaviour* b = p.component->asBehaviour()) b->setEnabled(value.get<bool>());
                     continue;
                 }
                 auto it = p.info->fields.find(key);
                 if (it == p.info->fields.end()) {
                     std::string known;
                     for (auto& [k, v] : p.info->fields) known += (known.empty() ? "" : ", ") + k;
-                    throw ContentError(ctx.file() + ": at " + where + ": unknown field \"" + key +
-                                       "\" of " + p.info->name +
+                    throw ContentError(ctx.file() + ": at " + At(*p.tmpl, *p.node, key) +
+                                       ": unknown field \"" + key + "\" of " + p.info->name +
                                        " (fields: " + (known.empty() ? "none" : known) + ")");
                 }
-                ScopedPointer sp(ctx, p.pointer, key);
+                ctx.ReadFrom(&p.tmpl->root, p.node, &key);
                 it->second.read(*p.component, value, ctx);
             }
+            ctx.ReadFrom(nullptr, nullptr, nullptr);
         }
         pending_.clear();
     }
@@ -99,47 +139,23 @@ public:
     }
 
 private:
-    // Sets the context's pointer to an absolute JSON pointer for the duration of one field.
-    struct ScopedPointer {
-        ScopedPointer(FieldContext& c, const std::string& base, const std::string& key) : ctx(c) {
-            // Split the base pointer into its parts so nested Enter/Leave keep working.
-            std::string part;
-            for (size_t i = 1; i <= base.size(); ++i) {
-                if (i == base.size() || base[i] == '/') {
-                    ctx.Enter(part);
-                    ++depth;
-                    part.clear();
-                } else {
-                    part += base[i];
-                }
-            }
-            ctx.Enter(key);
-            ++depth;
-        }
-        ~ScopedPointer() {
-            while (depth-- > 0) ctx.Leave();
-        }
-        FieldContext& ctx;
-        int depth = 0;
-    };
-
     static std::string Join(const std::string& path, const std::string& name) {
         return path.empty() ? name : path + "/" + name;
     }
 
-    void ApplyObjectKeys(SceneObject* obj, const json& node, const std::string& file,
-                         const std::string& where, bool isOverride) {
-        if (!node.is_object()) Fail(file, where, "an object", node);
+    void ApplyObjectKeys(SceneObject* obj, const json& node, const Template& t, bool isOverride) {
+        const std::string& file = t.file;
+        if (!node.is_object()) Fail(file, At(t, node), "an object", node);
         for (auto& [key, value] : node.items()) {
             if (IsComment(key)) continue;
             const auto& allowed = isOverride ? kOverrideKeys : kObjectKeys;
             if (!allowed.count(key))
-                throw ContentError(file + ": at " + where + "/" + key + ": unknown key \"" + key +
+                throw ContentError(file + ": at " + At(t, node, key) + ": unknown key \"" + key +
                                    "\" of an object (keys: name, tag, layer, active, position, "
                                    "rotation, scale, components, children" +
                                    (isOverride ? std::string() : std::string(", template")) + ")");
         }
-        auto at = [&](const char* key) { return where + "/" + key; };
+        auto at = [&](const char* key) { return At(t, node, key); };
         if (node.contains("name")) {
             if (!node["name"].is_string()) Fail(file, at("name"), "a string", node["name"]);
             obj->setName(node["name"].get<std::string>());
@@ -156,12 +172,12 @@ private:
         }
         if (node.contains("position")) {
             Vec3 p;
-            ReadAt<Vec3>(node["position"], p, file, at("position"));
+            ReadAt<Vec3>(p, t, node, "position");
             obj->transform().setLocalPosition(p);
         }
         if (node.contains("rotation")) {
             float r = 0;
-            ReadAt<float>(node["rotation"], r, file, at("rotation"));
+            ReadAt<float>(r, t, node, "rotation");
             obj->transform().setLocalRotationDegrees(r);
         }
         if (node.contains("scale")) {
@@ -169,10 +185,10 @@ private:
             Vec2 v{1, 1};
             if (s.is_number()) {
                 float both = 1;
-                ReadAt<float>(s, both, file, at("scale"));
+                ReadAt<float>(both, t, node, "scale");
                 v = {both, both};
             } else {
-                ReadAt<Vec2>(s, v, file, at("scale"));
+                ReadAt<Vec2>(v, t, node, "scale");
             }
             obj->transform().setLocalScale(v);
         }
@@ -183,31 +199,33 @@ private:
         }
     }
 
+    // Reads member `key` of an object node; a fault names the member.
     template <class T>
-    static void ReadAt(const json& j, T& out, const std::string& file, const std::string& where) {
+    static void ReadAt(T& out, const Template& t, const json& node, const char* key) {
+        const json& j = node[key];
         try {
-            FieldContext ctx(file, nullptr);
+            FieldContext ctx(t.file, nullptr);
             FieldCodec<T>::Read(j, out, ctx);
         } catch (const ContentError&) {
-            Fail(file, where, std::is_same_v<T, float> ? "a number" : "an array of numbers", j);
+            Fail(t.file, At(t, node, key),
+                 std::is_same_v<T, float> ? "a number" : "an array of numbers", j);
         }
     }
 
-    SceneObject* BuildNode(const TemplateRef& t, const json& node, const json::json_pointer& ptr,
-                           SceneObject* parent, const std::shared_ptr<InstanceContext>& ctx,
+    SceneObject* BuildNode(const TemplateRef& t, const json& node, SceneObject* parent,
+                           const std::shared_ptr<InstanceContext>& ctx,
                            const std::shared_ptr<FieldContext>& fctx, const std::string& path,
-                           const json* overrides, const std::string& overridePointer) {
-        std::string where = ptr.to_string();
-        if (!node.is_object()) Fail(t->file, where, "an object", node);
+                           const json* overrides, const Template* outer) {
+        if (!node.is_object()) Fail(t->file, At(*t, node), "an object", node);
 
         if (node.contains("template")) {
             // A nested template: built with its own paths, then this node's overrides applied.
             const json& ref = node["template"];
             if (!ref.is_string())
-                Fail(t->file, where + "/template", "a template resource name", ref);
+                Fail(t->file, At(*t, node, "template"), "a template resource name", ref);
             for (auto& [key, value] : node.items())
                 if (!IsComment(key) && !kOverrideKeys.count(key))
-                    throw ContentError(t->file + ": at " + where + "/" + key + ": unknown key \"" +
+                    throw ContentError(t->file + ": at " + At(*t, node, key) + ": unknown key \"" +
                                        key +
                                        "\" beside \"template\" (allowed: name, tag, layer, active, "
                                        "position, rotation, scale)");
@@ -215,10 +233,10 @@ private:
             try {
                 nested = Templates::Load(ref.get<std::string>());
             } catch (const ContentError& e) {
-                throw ContentError(t->file + ": at " + where + "/template: " + e.what());
+                throw ContentError(t->file + ": at " + At(*t, node, "template") + ": " + e.what());
             }
             auto nctx = std::make_shared<InstanceContext>();
-            SceneObject* obj = Build(nested, json::json_pointer(), parent, nctx, "", &node, where);
+            SceneObject* obj = Build(nested, nested->root, parent, nctx, "", &node, t.get());
             // The outer template sees the nested objects under this node's path.
             std::string name = obj->name();
             std::string base = Join(PathParent(path), name);
@@ -229,43 +247,41 @@ private:
 
         SceneObject* obj = scene_.CreateObject("Object", parent);
         if (!firstCreated_) firstCreated_ = obj;
-        ApplyObjectKeys(obj, node, t->file, where, false);
-        if (overrides) ApplyObjectKeys(obj, *overrides, fctx->file(), overridePointer, true);
+        ApplyObjectKeys(obj, node, *t, false);
+        if (overrides) ApplyObjectKeys(obj, *overrides, *outer, true);
         std::string myPath = overrides ? "" : path;
         ctx->byPath.emplace(myPath, Ref<SceneObject>(obj));
-        obj->setSource(std::make_shared<TemplateNode>(TemplateNode{t, ptr, myPath, ctx}));
+        obj->setSource(std::make_shared<TemplateNode>(TemplateNode{t, &node, myPath, ctx}));
 
         if (node.contains("components")) {
             const json& comps = node["components"];
             if (!comps.is_array())
-                Fail(t->file, where + "/components", "an array of components", comps);
-            for (size_t i = 0; i < comps.size(); ++i) {
-                const json& c = comps[i];
-                std::string cw = where + "/components/" + std::to_string(i);
+                Fail(t->file, At(*t, node, "components"), "an array of components", comps);
+            for (const json& c : comps) {
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                    Fail(t->file, cw, "a component object with a \"type\"", c);
+                    Fail(t->file, At(*t, c), "a component object with a \"type\"", c);
                 const auto* info = TypeRegistry::Get().Find(c["type"].get<std::string>());
                 if (!info) {
                     std::string names;
                     for (auto& n : TypeRegistry::Get().Names())
                         names += (names.empty() ? "" : ", ") + n;
-                    throw ContentError(t->file + ": at " + cw + "/type: unknown component type \"" +
+                    throw ContentError(t->file + ": at " + At(*t, c, "type") +
+                                       ": unknown component type \"" +
                                        c["type"].get<std::string>() + "\" (types: " + names + ")");
                 }
                 Component* comp = info->add(*obj);
-                pending_.push_back({comp, info, &c, cw, fctx});
+                pending_.push_back({comp, info, &c, t.get(), fctx});
             }
         }
         if (node.contains("children")) {
             const json& kids = node["children"];
-            if (!kids.is_array()) Fail(t->file, where + "/children", "an array of objects", kids);
-            for (size_t i = 0; i < kids.size(); ++i) {
-                const json& k = kids[i];
+            if (!kids.is_array())
+                Fail(t->file, At(*t, node, "children"), "an array of objects", kids);
+            for (const json& k : kids) {
                 std::string childName = k.is_object() && k.contains("name") && k["name"].is_string()
                                             ? k["name"].get<std::string>()
                                             : "Object";
-                BuildNode(t, k, ptr / "children" / i, obj, ctx, fctx, Join(myPath, childName),
-                          nullptr, "");
+                BuildNode(t, k, obj, ctx, fctx, Join(myPath, childName), nullptr, nullptr);
             }
         }
         return obj;
@@ -289,7 +305,7 @@ TemplateRef Validate(std::shared_ptr<Template> t) {
     Scene scratch(false);
     scratch.SuspendLifecycle();
     Builder b(scratch);
-    b.Build(t, json::json_pointer(), nullptr, std::make_shared<InstanceContext>(), "", nullptr, "");
+    b.Build(t, t->root, nullptr, std::make_shared<InstanceContext>(), "", nullptr, nullptr);
     b.SetFields();
     // The scratch scene is dropped without running any hook.
     return t;
@@ -302,10 +318,16 @@ void FieldContext::Fail(const std::string& expected, const json& got) const {
 }
 
 std::string FieldContext::pointer() const {
-    std::string p;
+    std::string p = root_ && node_ ? PointerOf(*root_, node_) : std::string();
+    if (key_) AppendToken(p, *key_);
     for (auto& part : pointer_)
-        if (!part.empty()) p += "/" + part;
+        if (!part.empty()) AppendToken(p, part);
     return p;
+}
+
+std::string PointerOf(const json& root, const json* node) {
+    std::string out;
+    return FindPointer(root, node, out) ? out : std::string();
 }
 
 TemplateRef Templates::Parse(const std::string& name, const std::string& text) {
@@ -360,8 +382,8 @@ SceneObject* BuildGuarded(Scene& scene, Fn build) {
 
 SceneObject* Templates::Instantiate(Scene& scene, const TemplateRef& t, SceneObject* parent) {
     return BuildGuarded(scene, [&](Builder& b) {
-        return b.Build(t, json::json_pointer(), parent, std::make_shared<InstanceContext>(), "",
-                       nullptr, "");
+        return b.Build(t, t->root, parent, std::make_shared<InstanceContext>(), "", nullptr,
+                       nullptr);
     });
 }
 
@@ -375,7 +397,8 @@ SceneObject* Templates::Instantiate(Scene& scene, const SceneObject& original,
     return BuildGuarded(scene, [&](Builder& b) {
         auto ctx = std::make_shared<InstanceContext>();
         ctx->outer = src->context;
-        SceneObject* root = b.Build(src->tmpl, src->pointer, parent, ctx, src->path, nullptr, "");
+        SceneObject* root =
+            b.Build(src->tmpl, *src->node, parent, ctx, src->path, nullptr, nullptr);
         root->setName(original.name());
         root->transform().setLocalPosition(original.transform().localPosition());
         root->transform().setLocalRotationDegrees(original.transform().localRotationDegrees());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,7 @@ public:
 
 /// The objects of one instantiation by template path ("" is the root, "A/B" a grandchild).
 struct InstanceContext {
-    std::map<std::string, Ref<SceneObject>> byPath;
+    std::unordered_map<std::string, Ref<SceneObject>> byPath;
     /// Where a copied subtree came from: paths not inside the copy resolve there.
     std::shared_ptr<InstanceContext> outer;
     SceneObject* Find(const std::string& path) const;
@@ -41,7 +42,7 @@ struct InstanceContext {
 /// Where an object was built from, so it can be copied later.
 struct TemplateNode {
     TemplateRef tmpl;
-    nlohmann::json::json_pointer pointer;  // the object's node inside tmpl->root
+    const nlohmann::json* node = nullptr;  // the object's node inside tmpl->root (kept by tmpl)
     std::string path;                      // its template path
     std::shared_ptr<InstanceContext> context;
 };

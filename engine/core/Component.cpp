@@ -14,8 +14,6 @@ void Behaviour::setEnabled(bool value) {
     scene().SetBehaviourEnabled(*this, value);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
-
 void Behaviour::RegisterInvokable(const std::string& name, std::function<void()> fn) {
     invokables_[name] = std::move(fn);
 }

@@ -11,9 +11,11 @@
 //  - OnCollisionEnter/Exit, OnTriggerEnter: after the physics step in which the contact began or
 //    ended; both objects are still alive when the hook runs, and the world may be changed.
 //  - OnDestroy: when the object or component is destroyed (end of frame), if Awake ran.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -24,6 +26,7 @@ class Transform;
 class Scene;
 struct Collision2D;
 class Collider;
+class Behaviour;
 
 class Component : public Object {
 public:
@@ -35,15 +38,20 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    /// This component as a Behaviour, or null; no cast needed.
+    Behaviour* asBehaviour() const { return behaviour_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class Behaviour;
     SceneObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr;  // this, when it is a Behaviour
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() { behaviour_ = this; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);
     /// Enabled and its object active in the hierarchy.
@@ -70,9 +78,22 @@ protected:
     /// Makes a method reachable by Invoke.
     void RegisterInvokable(const std::string& name, std::function<void()> fn);
 
+    /// The per-step hooks a class overrides; the scene calls only those.
+    enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2 };
+    template <class T>
+    static constexpr uint8_t HooksOf() {
+        uint8_t hooks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+            hooks |= kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>)
+            hooks |= kUpdate;
+        return hooks;
+    }
+
 private:
     friend class Scene;
     friend class SceneObject;
+    uint8_t hooks_ = kFixedUpdate | kUpdate;  // set from the class by AddComponent
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

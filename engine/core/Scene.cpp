@@ -40,6 +40,7 @@ bool Scene::HasCurrent() { return g_current != nullptr; }
 
 SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, name));
+    StructureChanged();
     SceneObject* obj = objects_.back().get();
     if (parent) obj->transform().SetParent(parent, false);
     return obj;
@@ -63,9 +64,10 @@ void Scene::ResumeLifecycle() {
 }
 
 void Scene::OnComponentAttached(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    Behaviour* b = c.behaviour_;
     if (!b) return;
-    behaviours_.push_back(b);
+    if (b->hooks_ & Behaviour::kFixedUpdate) fixedUpdaters_.push_back(b);
+    if (b->hooks_ & Behaviour::kUpdate) updaters_.push_back(b);
     if (!c.gameObject().activeInHierarchy()) return;
     if (suspendDepth_ > 0) {
         owedActivation_.emplace_back(b);
@@ -114,7 +116,7 @@ void Scene::OnActivationChanged(SceneObject& root, bool nowActive) {
         Ref<SceneObject> alive(o);
         std::vector<Ref<Behaviour>> list;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+            if (Behaviour* b = c->behaviour_) list.emplace_back(b);
         for (auto& r : list) {
             Behaviour* b = r.get();
             if (!b || !alive) continue;
@@ -147,9 +149,10 @@ void Scene::RunPendingStarts() {
 
 void Scene::RunFixedStep() {
     time_.inFixedStep = true;
-    size_t n = behaviours_.size();
+    // Behaviours added meanwhile wait for the next step; the list may grow while this runs.
+    size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = fixedUpdaters_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i)
@@ -192,9 +195,9 @@ void Scene::Frame(double dt) {
     time_.unscaledTime += dt;
 
     RunPendingStarts();
-    size_t n = behaviours_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = updaters_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
     }
 
@@ -238,9 +241,10 @@ void Scene::Destroy(SceneObject* obj) {
 
 void Scene::Destroy(Component* c) {
     if (!c) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (Behaviour* b = c->behaviour_) {
         if (b->destroyMarked_) return;
         b->destroyMarked_ = true;
+        c->owner_->ComponentsChanged();  // GetComponent skips it from now on
     }
     pendingDestroyComponents_.emplace_back(c);
 }
@@ -260,25 +264,38 @@ void Scene::ProcessDestroys() {
         for (auto& r : objs)
             if (SceneObject* o = r.get()) DestroyNow(o);
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                      behaviours_.end());
+    if (hookListsHaveGaps_) {
+        hookListsHaveGaps_ = false;
+        for (auto* list : {&fixedUpdaters_, &updaters_})
+            list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    }
+}
+
+void Scene::ForgetHooks(Behaviour* b) {
+    if (b->hooks_ & Behaviour::kFixedUpdate)
+        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), b,
+                     static_cast<Behaviour*>(nullptr));
+    if (b->hooks_ & Behaviour::kUpdate)
+        std::replace(updaters_.begin(), updaters_.end(), b, static_cast<Behaviour*>(nullptr));
+    hookListsHaveGaps_ = true;
 }
 
 void Scene::DestroyComponentNow(Component* c) {
     SceneObject& owner = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (Behaviour* b = c->behaviour_) {
         if (b->onEnableCalled_) {
             b->onEnableCalled_ = false;
             b->OnDisable();
         }
         if (b->awoken_) b->OnDestroy();
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        ForgetHooks(b);
     }
     auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) {
         std::unique_ptr<Component> doomed = std::move(*it);
         list.erase(it);
+        owner.ComponentsChanged();
     }
 }
 
@@ -289,9 +306,10 @@ void Scene::DestroyNow(SceneObject* obj) {
     // Hooks first, while every object of the subtree still exists.
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            Behaviour* b = o->components_[i]->behaviour_;
             if (!b) continue;
             b->destroyMarked_ = true;
+            o->ComponentsChanged();
             if (b->onEnableCalled_) {
                 b->onEnableCalled_ = false;
                 b->OnDisable();
@@ -300,23 +318,23 @@ void Scene::DestroyNow(SceneObject* obj) {
     }
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            Behaviour* b = o->components_[i]->behaviour_;
             if (b && b->awoken_) b->OnDestroy();
         }
     }
     for (SceneObject* o : subtree)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                std::replace(behaviours_.begin(), behaviours_.end(), b,
-                             static_cast<Behaviour*>(nullptr));
+            if (Behaviour* b = c->behaviour_) ForgetHooks(b);
     obj->transform().SetParent(nullptr, false);
     // Children before parents, components in reverse order of addition.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
         while (!o->components_.empty()) o->components_.pop_back();
+        o->ComponentsChanged();
         auto pos =
             std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
         if (pos != objects_.end()) objects_.erase(pos);
+        StructureChanged();
     }
 }
 

@@ -61,16 +61,26 @@ public:
     void DontDestroyOnLoad(SceneObject* obj);
 
     /// Components of type T whose objects are active in the hierarchy, in creation order.
+    /// Found again only after objects, components or activity changed.
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
-        std::vector<T*> out;
-        for (auto& o : objects_) {
-            if (!o->activeInHierarchy()) continue;
-            for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        Query& q = queries_[&typeid(T)];
+        if (q.version != structureVersion_) {
+            q.items.clear();
+            for (auto& o : objects_) {
+                if (!o->activeInHierarchy()) continue;
+                for (auto& c : o->components_)
+                    if (auto* t = dynamic_cast<T*>(c.get())) q.items.push_back(t);
+            }
+            q.version = structureVersion_;
         }
+        std::vector<T*> out;
+        out.reserve(q.items.size());
+        for (void* p : q.items) out.push_back(static_cast<T*>(p));
         return out;
     }
+    /// Objects, components or activity changed (the engine calls it).
+    void StructureChanged() { ++structureVersion_; }
     template <class T>
     T* FindObjectOfType() const {
         auto all = FindObjectsOfType<T>();
@@ -140,10 +150,14 @@ private:
     void DestroyNow(SceneObject* obj);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(SceneObject* obj, std::vector<SceneObject*>& out);
+    void ForgetHooks(Behaviour* b);
     double ScaledFrameTime(double dt) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+    // Behaviours that override FixedUpdate / Update, in creation order; null where destroyed.
+    std::vector<Behaviour*> fixedUpdaters_;
+    std::vector<Behaviour*> updaters_;
+    bool hookListsHaveGaps_ = false;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
@@ -161,6 +175,12 @@ private:
     std::vector<FixedStepSystem*> systemOrder_;
     bool makeCurrent_;
     Scene* previous_ = nullptr;
+    struct Query {
+        uint64_t version = 0;
+        std::vector<void*> items;  // pointers to the queried type
+    };
+    mutable std::unordered_map<const std::type_info*, Query> queries_;
+    uint64_t structureVersion_ = 1;
 };
 
 }  // namespace engine

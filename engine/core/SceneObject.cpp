@@ -8,30 +8,34 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->transform_.parent())
-        if (!o->activeSelf_) return false;
-    return true;
-}
-
 void SceneObject::SetActive(bool value) {
     if (value == activeSelf_) return;
-    bool before = activeInHierarchy();
+    bool before = activeInHierarchy_;
     activeSelf_ = value;
-    bool after = activeInHierarchy();
-    if (before != after) scene_.OnActivationChanged(*this, after);
+    RefreshHierarchy();
+    if (before != activeInHierarchy_) scene_.OnActivationChanged(*this, activeInHierarchy_);
+}
+
+void SceneObject::RefreshHierarchy() {
+    const SceneObject* parent = transform_.parent();
+    bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree already agrees with this object
+    activeInHierarchy_ = now;
+    scene_.StructureChanged();
+    for (SceneObject* child : transform_.children()) child->RefreshHierarchy();
+}
+
+void SceneObject::ComponentsChanged() {
+    found_.clear();
+    scene_.StructureChanged();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     scene_.OnComponentAttached(ref);
-}
-
-bool SceneObject::IsDestroyMarked(const Component& c) {
-    auto* b = dynamic_cast<const Behaviour*>(&c);
-    return b && b->destroyMarked_;
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // A node of the scene: name, tag, layer, active flag, transform and components.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,7 +28,8 @@ public:
     void setLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Its own flag and every parent's are on (kept up to date, so asking costs nothing).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     Transform& transform() { return transform_; }
@@ -37,21 +40,53 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->hooks_ = Behaviour::HooksOf<T>();
         Attach(std::move(c));
         return raw;
     }
+    /// The first component of type T (or derived from it) not marked for destruction.
     template <class T>
     T* GetComponent() const {
+        // Looked up once per type until the components change: a dynamic_cast that fails
+        // compares type names, and the renderer and the game ask every frame.
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : found_)
+            if (f.type == type && f.single) return static_cast<T*>(f.first);
+        T* result = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c)) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c)) {
+                result = t;
+                break;
+            }
+        found_.push_back({type, true, result, {}});
+        return result;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c)) out.push_back(t);
+        ForEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
+    }
+    /// Calls f(T&) for each component GetComponents<T> would return, without making a list.
+    /// f must not add or destroy components of this object.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        const std::type_info* type = &typeid(T);
+        const Found* hit = nullptr;
+        for (const Found& found : found_)
+            if (found.type == type && !found.single) hit = &found;
+        if (!hit) {
+            Found found{type, false, nullptr, {}};
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c))
+                    found.all.push_back(t);
+            found_.push_back(std::move(found));
+            hit = &found_.back();
+        }
+        // The list's storage, which stays put should f look up other types meanwhile.
+        void* const* items = hit->all.data();
+        const size_t n = hit->all.size();
+        for (size_t i = 0; i < n; ++i) f(*static_cast<T*>(items[i]));
     }
     /// This object first, then its parents.
     template <class T>
@@ -80,14 +115,31 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     void Attach(std::unique_ptr<Component> c);
-    static bool IsDestroyMarked(const Component& c);
+    static bool IsDestroyMarked(const Component& c) {
+        return c.behaviour_ && c.behaviour_->destroyMarked_;
+    }
+    /// Brings activeInHierarchy_ of this object and its subtree in line with the flags.
+    void RefreshHierarchy();
+    /// The components, or one's destroy mark, changed: lookups are made again.
+    void ComponentsChanged();
+
+    // A lookup of GetComponent (single) or GetComponents by type: pointers to T, as void*.
+    struct Found {
+        const std::type_info* type;
+        bool single;
+        void* first;
+        std::vector<void*> all;
+    };
+    mutable std::vector<Found> found_;
 
     Scene& scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyMarked_ = false;
     bool dontDestroyOnLoad_ = false;
     Transform transform_{*this};
@@ -98,6 +150,10 @@ private:
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+inline bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy();
 }
 
 }  // namespace engine

@@ -14,6 +14,11 @@ Vec2 RotateVec(Vec2 v, float deg) {
 }
 }  // namespace
 
+void Transform::Touch() {
+    static uint64_t clock = 0;  // main thread only, like the scene
+    stamp_ = ++clock;
+}
+
 Transform* Transform::parentTransform() const { return parent_ ? &parent_->transform() : nullptr; }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -37,7 +42,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->transform().InverseTransformPoint(world) : world);
 }
 
 float Transform::rotationDegrees() const {
@@ -48,7 +53,7 @@ float Transform::rotationDegrees() const {
 }
 
 void Transform::setRotationDegrees(float worldDeg) {
-    localDegrees_ = worldDeg - (parent_ ? parent_->transform().rotationDegrees() : 0.0f);
+    setLocalRotationDegrees(worldDeg - (parent_ ? parent_->transform().rotationDegrees() : 0.0f));
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -80,6 +85,8 @@ void Transform::SetParent(SceneObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->transform().children_.push_back(&owner_);
+    Touch();
+    owner_.RefreshHierarchy();
     if (keepWorld) {
         setPosition(worldPos);
         setRotationDegrees(worldDeg);

@@ -1,5 +1,6 @@
 #pragma once
 // Position (with z), rotation about z and scale of a scene object, relative to its parent.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,23 @@ public:
     SceneObject& gameObject() const { return owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     /// Local rotation about z, degrees (any range; not normalised).
     float localRotationDegrees() const { return localDegrees_; }
-    void setLocalRotationDegrees(float deg) { localDegrees_ = deg; }
+    void setLocalRotationDegrees(float deg) {
+        localDegrees_ = deg;
+        Touch();
+    }
     Quat localRotation() const { return Quat::FromZDegrees(localDegrees_); }
-    void setLocalRotation(Quat q) { localDegrees_ = q.ZDegrees(); }
+    void setLocalRotation(Quat q) { setLocalRotationDegrees(q.ZDegrees()); }
     Vec2 localScale() const { return localScale_; }
-    void setLocalScale(Vec2 s) { localScale_ = s; }
+    void setLocalScale(Vec2 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -43,7 +53,7 @@ public:
     Vec2 up() const;
 
     /// Turns the object about its own z axis.
-    void Rotate(float degrees) { localDegrees_ += degrees; }
+    void Rotate(float degrees) { setLocalRotationDegrees(localDegrees_ + degrees); }
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -58,14 +68,25 @@ public:
     bool IsChildOf(const SceneObject& ancestor) const;
     SceneObject* Find(const std::string& path) const;
 
+    /// Changes whenever this transform or one of its parents changes (pose, scale, parent), so
+    /// that a cache of anything computed from the world pose can tell when it is stale.
+    uint64_t hierarchyStamp() const {
+        uint64_t stamp = stamp_;
+        for (const Transform* t = parentTransform(); t; t = t->parentTransform())
+            stamp = stamp > t->stamp_ ? stamp : t->stamp_;
+        return stamp;
+    }
+
 private:
     friend class Scene;
+    void Touch();
     SceneObject& owner_;
     Vec3 localPosition_{};
     float localDegrees_ = 0;
     Vec2 localScale_{1, 1};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
+    uint64_t stamp_ = 0;  // from one clock for every transform, so a newer change is larger
 };
 
 }  // namespace engine

@@ -90,6 +90,7 @@ b2Body* Body2D::EnsureBody() {
     body_ = world_->world().CreateBody(&def);
     syncedPosition_ = {p.x, p.y};
     syncedDegrees_ = deg;
+    syncedStamp_ = transform().hierarchyStamp();
     massDirty_ = true;
     world_->AddBody(this);
     AdoptColliders();
@@ -294,6 +295,10 @@ void Body2D::ApplyMass() {
 
 void Body2D::SyncFromTransform() {
     if (!body_) return;
+    // Nothing above or on the transform changed since it was last in step with the body.
+    uint64_t stamp = transform().hierarchyStamp();
+    if (stamp == syncedStamp_) return;
+    syncedStamp_ = stamp;
     Vec3 p = transform().position();
     float deg = transform().rotationDegrees();
     if (p.x == syncedPosition_.x && p.y == syncedPosition_.y && deg == syncedDegrees_) return;
@@ -395,6 +400,7 @@ void Body2D::WriteBack() {
     }
     syncedPosition_ = {cur.x, cur.y};
     syncedDegrees_ = t.rotationDegrees();
+    syncedStamp_ = t.hierarchyStamp();
 }
 
 }  // namespace engine

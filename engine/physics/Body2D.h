@@ -138,8 +138,10 @@ private:
     // The object's world pose as of the last sync in either direction.
     Vec2 syncedPosition_{};
     float syncedDegrees_ = 0;
+    uint64_t syncedStamp_ = 0;  // the transform's hierarchyStamp() when synced
     // Step-local state.
     bool moving_ = false;
+    bool awakeBeforeStep_ = false;  // a body asleep before and after a step did not move
     Vec2 savedVelocity_{};
     Vec2 stepStartPosition_{};
     float stepStartAngle_ = 0;

@@ -67,6 +67,7 @@ void Collider::Attach() {
         ShapeFrame::Between(gameObject(), gameObject(), frame_);
     }
     inWorld_ = true;
+    poseStamp_ = transform().hierarchyStamp();
     builtLayer_ = gameObject().layer();
     appliedFriction_ = Friction();
     appliedBounciness_ = Bounciness();
@@ -215,19 +216,26 @@ bool Collider::Live() const {
 
 bool Collider::PreStep() {
     if (!inWorld_) return true;
-    Body2D* body = attachedTo_.get();
-    ShapeFrame now;
-    if (!ShapeFrame::Between(gameObject(), body ? body->gameObject() : gameObject(), now))
-        return false;
-    if (!(now == frame_)) Rebuild();
-    if (implicitBody_) {
-        Vec3 p = transform().position();
-        float deg = transform().rotationDegrees();
-        if (p.x != implicitPosition_.x || p.y != implicitPosition_.y || deg != implicitDegrees_) {
-            implicitBody_->SetTransform({p.x, p.y}, deg * kDeg2Rad);
-            implicitPosition_ = {p.x, p.y};
-            implicitDegrees_ = deg;
+    // The shapes' frame and the implicit body's pose follow the transforms only: while none of
+    // them changed, neither did these (most colliders are scenery that never moves).
+    uint64_t stamp = transform().hierarchyStamp();
+    if (stamp != poseStamp_) {
+        Body2D* body = attachedTo_.get();
+        ShapeFrame now;
+        if (!ShapeFrame::Between(gameObject(), body ? body->gameObject() : gameObject(), now))
+            return false;
+        if (!(now == frame_)) Rebuild();
+        if (implicitBody_) {
+            Vec3 p = transform().position();
+            float deg = transform().rotationDegrees();
+            if (p.x != implicitPosition_.x || p.y != implicitPosition_.y ||
+                deg != implicitDegrees_) {
+                implicitBody_->SetTransform({p.x, p.y}, deg * kDeg2Rad);
+                implicitPosition_ = {p.x, p.y};
+                implicitDegrees_ = deg;
+            }
         }
+        poseStamp_ = stamp;
     }
     if (gameObject().layer() != builtLayer_) {
         builtLayer_ = gameObject().layer();

@@ -108,6 +108,7 @@ private:
     float appliedFriction_ = 0, appliedBounciness_ = 0;
     Vec2 implicitPosition_{};
     float implicitDegrees_ = 0;
+    uint64_t poseStamp_ = 0;  // hierarchyStamp() when frame_ and the implicit pose were checked
     Ref<SurfaceEffector> effector_;  // cached for the contact callbacks
 };
 

@@ -39,6 +39,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     std::vector<Body2D*> bodies;
     std::vector<Collider*> colliders;
     std::vector<HingeJoint*> hinges;
+    std::vector<std::pair<int, Body2D*>> moving;  // reused by every step
     b2Body* ground = nullptr;
     std::set<std::pair<uint64_t, uint64_t>> ignored;
     std::array<uint32_t, 32> layerMasks;
@@ -113,15 +114,18 @@ void PhysicsWorld::FixedStep(float dt) {
     for (size_t i = 0; i < w.hinges.size(); ++i) w.hinges[i]->PreStep();
     for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->PreStep(dt);
 
+    for (Body2D* b : w.bodies) b->awakeBeforeStep_ = b->body_ && b->body_->IsAwake();
     w.contacts.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.contacts.stepping = false;
 
     for (Body2D* b : w.bodies) b->PostStep();
     // Parents first, so that a child body's own pose is what stays on its transform.
-    std::vector<std::pair<int, Body2D*>> moving;
+    auto& moving = w.moving;
+    moving.clear();
     for (Body2D* b : w.bodies)
-        if (b->type_ != BodyType::Static && b->body_->IsEnabled())
+        if (b->type_ != BodyType::Static && b->body_->IsEnabled() &&
+            (b->awakeBeforeStep_ || b->body_->IsAwake()))
             moving.emplace_back(Depth(b->gameObject()), b);
     std::stable_sort(moving.begin(), moving.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });

@@ -24,7 +24,8 @@ bool ShapeFrame::Between(const SceneObject& collider, const SceneObject& bodyObj
         return true;
     }
     // The chain below the body's object, nearest the body first.
-    std::vector<const SceneObject*> chain;
+    thread_local std::vector<const SceneObject*> chain;
+    chain.clear();
     const SceneObject* o = &collider;
     for (; o && o != &bodyObject; o = o->transform().parent()) chain.push_back(o);
     if (!o) return false;

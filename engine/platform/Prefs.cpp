@@ -292,13 +292,49 @@ Prefs::Prefs(Opened&& opened)
       deleteAll_(std::move(opened.delAll)),
       all_(std::move(opened.all)) {}
 
-Prefs::~Prefs() = default;
+namespace {
+// In-memory stores that were given back, emptied, for the next InMemory: headless runs open one
+// per session, many in a row.
+std::mutex g_spareMutex;
+constexpr size_t kSpareStores = 4;
+}  // namespace
+
+std::vector<Prefs::Opened>& Prefs::Spares() {
+    // Never destroyed: stores still alive when the program ends give themselves back late.
+    static auto* spares = new std::vector<Opened>();
+    return *spares;
+}
+
+Prefs::~Prefs() {
+    if (!inMemory_ || !db_ || !deleteAll_) return;
+    StatementUse use(deleteAll_.get());
+    if (sqlite3_step(deleteAll_.get()) != SQLITE_DONE) return;  // not worth keeping
+    Opened o;
+    o.db = std::move(db_);
+    o.get = std::move(get_);
+    o.set = std::move(set_);
+    o.del = std::move(delete_);
+    o.delAll = std::move(deleteAll_);
+    o.all = std::move(all_);
+    std::lock_guard<std::mutex> lock(g_spareMutex);
+    if (Spares().size() < kSpareStores) Spares().push_back(std::move(o));
+}
 
 std::unique_ptr<Prefs> Prefs::InMemory() {
-    Opened o = OpenDatabase(":memory:", Mode::Memory);
+    Opened o;
+    {
+        std::lock_guard<std::mutex> lock(g_spareMutex);
+        if (!Spares().empty()) {
+            o = std::move(Spares().back());
+            Spares().pop_back();
+        }
+    }
+    if (!o.db) o = OpenDatabase(":memory:", Mode::Memory);
     // Only memory exhaustion gets here; the store then answers defaults and logs each write.
     if (!o.db) Log::Error("prefs: cannot create an in-memory store (" + o.error + ")");
-    return std::unique_ptr<Prefs>(new Prefs(std::move(o)));
+    std::unique_ptr<Prefs> prefs(new Prefs(std::move(o)));
+    prefs->inMemory_ = true;
+    return prefs;
 }
 
 std::unique_ptr<Prefs> Prefs::NotSaving(const std::string& reason,

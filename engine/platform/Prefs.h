@@ -77,6 +77,8 @@ private:
     static std::unique_ptr<Prefs> NotSaving(
         const std::string& reason, const std::vector<std::pair<std::string, int>>& entries);
     static std::unique_ptr<Prefs> OnFile(Opened&& opened);
+    /// Emptied in-memory stores kept for reuse.
+    static std::vector<Opened>& Spares();
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
     void NoteSaveProblem(const std::string& why);
 
@@ -85,6 +87,7 @@ private:
     Database db_;
     Statement get_, set_, delete_, deleteAll_, all_;
     bool onFile_ = false;  // opened on a file that takes writes
+    bool inMemory_ = false;
     std::string saveProblem_;
 };
 

@@ -28,6 +28,7 @@ std::unique_ptr<Offscreen> Offscreen::Create(int width, int height) {
         return nullptr;
     }
     o->renderer_ = std::make_unique<Renderer>(o->sdl_.get());
+    o->renderer_->setRetainsFrame(true);  // a surface keeps its pixels
     return o;
 }
 
@@ -36,6 +37,15 @@ Offscreen::~Offscreen() { renderer_.reset(); }
 
 int Offscreen::width() const { return surface_->w; }
 int Offscreen::height() const { return surface_->h; }
+
+void Offscreen::Invalidate() { renderer_->Invalidate(); }
+
+int Offscreen::lastRasters() const { return renderer_->lastFrame().rasters; }
+
+double Offscreen::lastRedrawnShare() const {
+    double all = static_cast<double>(surface_->w) * static_cast<double>(surface_->h);
+    return all > 0 ? static_cast<double>(renderer_->lastFrame().pixels) / all : 0;
+}
 
 bool Offscreen::Render(Scene& scene) { return RenderPartly(scene, -1) >= 0; }
 

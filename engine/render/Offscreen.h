@@ -22,12 +22,19 @@ public:
     /// Draws the scene as it is now, as if the screen were this picture's size (the scene's
     /// screen size is restored afterwards). No frame of the scene is run.
     bool Render(Scene& scene);
+    /// The next Render draws the whole picture, though little or nothing changed.
+    void Invalidate();
     /// Writes the picture as a PNG file.
     bool SavePng(const std::string& path) const;
     /// The colour at a pixel, origin bottom-left like screen coordinates.
     Color PixelAt(int x, int y) const;
     int width() const;
     int height() const;
+    /// The share of the picture's pixels the last Render drew again (0 when nothing changed,
+    /// 1 when it was drawn whole).
+    double lastRedrawnShare() const;
+    /// Sprites the last Render rasterised or decoded.
+    int lastRasters() const;
     /// Render, rasterising at most `newSprites` of the sprites not drawn before (negative: all);
     /// returns how many it left out, or -1 when the picture could not be made.
     int RenderPartly(Scene& scene, int newSprites);

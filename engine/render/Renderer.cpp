@@ -23,21 +23,23 @@ namespace engine {
 
 namespace {
 
-constexpr uint64_t kKeepFrames = 300;  // textures unused this long are released
+constexpr uint64_t kKeepFrames = 600;               // textures unused this long are released
+constexpr int64_t kLargeTexturePixels = 256 * 256;  // released after kLargeKeepFrames unused
+constexpr uint64_t kLargeKeepFrames = 8;
 constexpr int kMaxRaster = 4096;
+// A sprite drawn at a new size in this many frames within kResizeWindow frames is being animated
+// (a screen change resizes once): it is rasterised per size step then, until its sizes hold still
+// for kSteadyFrames frames.
+constexpr int kSizeChanges = 3;
+constexpr uint64_t kResizeWindow = 10;
+constexpr uint64_t kSteadyFrames = 120;
+// A frame whose changes cover more than this share of the target is drawn whole.
+constexpr double kWholeFrameShare = 0.6;
+constexpr size_t kMaxDirtyRects = 6;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// Raster widths in steps of 1.5x and 4/3x (8, 12, 16, 24, 32, ...): a sprite drawn at a
-// slowly changing size is rasterised a handful of times, never every frame.
-int SizeStep(float needed) {
-    int step = 8;
-    while (static_cast<float>(step) < needed && step < kMaxRaster)
-        step = (step & (step - 1)) == 0 ? step * 3 / 2 : step * 4 / 3;
-    return std::min(step, kMaxRaster);
-}
 
 bool EndsWith(const std::string& s, const char* suffix) {
     std::string x(suffix);
@@ -54,10 +56,113 @@ std::optional<SDL_Rect> Intersect(const std::optional<SDL_Rect>& a, SDL_Rect b) 
     return out;
 }
 
+// A picture `pixels` wide drawn `drawn` wide is drawn at its own size instead: a pixel and a half,
+// or half a percent, make no difference to the eye.
+bool NearlyItsSize(float drawn, float pixels) {
+    return std::fabs(drawn - pixels) <= std::max(1.5f, 0.005f * pixels);
+}
+
 SDL_Rect Outer(SDL_FRect r) {
     int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The whole pixels inside r, shrunk by `inset` on every side.
+SDL_Rect Inner(SDL_FRect r, float inset) {
+    int x0 = static_cast<int>(std::ceil(r.x + inset)),
+        y0 = static_cast<int>(std::ceil(r.y + inset));
+    int x1 = static_cast<int>(std::floor(r.x + r.w - inset)),
+        y1 = static_cast<int>(std::floor(r.y + r.h - inset));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect Clipped(SDL_Rect r, const SDL_Rect& by) {
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&r, &by, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+int64_t Area(const SDL_Rect& r) { return Empty(r) ? 0 : int64_t{r.w} * r.h; }
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    SDL_Rect out{};
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool SameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           SameColor(a.color, b.color);
+}
+
+// Whether the rectangles together cover all of r.
+bool Covered(const SDL_Rect& r, const std::vector<SDL_Rect>& covers, size_t from = 0) {
+    if (Empty(r)) return true;
+    for (size_t i = from; i < covers.size(); ++i) {
+        const SDL_Rect& c = covers[i];
+        SDL_Rect common{};
+        if (!SDL_IntersectRect(&r, &c, &common)) continue;
+        if (Contains(c, r)) return true;
+        // What of r lies outside c (up to four bands) must be covered by the others.
+        const int r1 = r.x + r.w, b1 = r.y + r.h, c1 = common.x + common.w,
+                  d1 = common.y + common.h;
+        const SDL_Rect rest[4] = {{r.x, r.y, r.w, common.y - r.y},
+                                  {r.x, d1, r.w, b1 - d1},
+                                  {r.x, common.y, common.x - r.x, common.h},
+                                  {c1, common.y, r1 - c1, common.h}};
+        for (const SDL_Rect& part : rest)
+            if (!Covered(part, covers, i + 1)) return false;
+        return true;
+    }
+    return false;
+}
+
+// Adds r to a short list of rectangles, merging where that wastes little.
+void AddDirty(std::vector<SDL_Rect>& rects, SDL_Rect r) {
+    if (Empty(r)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            SDL_Rect u = Union(rects[i], r);
+            if (SDL_HasIntersection(&rects[i], &r) ||
+                Area(u) <= (Area(rects[i]) + Area(r)) * 5 / 4) {
+                r = u;
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(r);
+    while (rects.size() > kMaxDirtyRects) {
+        // Merge the pair whose union grows least.
+        size_t bi = 0, bj = 1;
+        int64_t best = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                int64_t waste = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
 }
 
 }  // namespace
@@ -80,53 +185,444 @@ bool Renderer::Check(int rc, const std::string& what) {
     return false;
 }
 
-void Renderer::Draw(Scene& scene) {
-    ++frame_;
+bool Renderer::Draw(Scene& scene) {
+    ++frameNumber_;
     rastersLeft_ = rasterBudget_;
     deferred_.clear();
+    stats_ = {};
     int ow = 0, oh = 0;
-    if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize")) return;
+    if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize"))
+        return false;
     const Input& in = scene.input();
-    if (in.screenWidth <= 0 || in.screenHeight <= 0 || ow <= 0 || oh <= 0) return;
+    if (in.screenWidth <= 0 || in.screenHeight <= 0 || ow <= 0 || oh <= 0) return false;
     map_.sx = static_cast<float>(ow) / static_cast<float>(in.screenWidth);
     map_.sy = static_cast<float>(oh) / static_cast<float>(in.screenHeight);
     map_.height = static_cast<float>(oh);
 
+    for (Frame* f : {&frame_, &ui_}) {
+        f->Clear();
+        f->width = ow;
+        f->height = oh;
+    }
+    // The UI first, on its own: when it hides the whole target (a full-screen panel), the world
+    // behind is neither rasterised nor drawn.
     clip_.reset();
-    Check(SDL_RenderSetClipRect(target_, nullptr), "SDL_RenderSetClipRect");
-    Camera* camera = Camera::main(scene);
-    SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color::Black());
-    Check(SDL_SetRenderDrawColor(target_, bg.r, bg.g, bg.b, bg.a), "SDL_SetRenderDrawColor");
-    Check(SDL_RenderClear(target_), "SDL_RenderClear");
-    Check(SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND), "SDL_SetRenderDrawBlendMode");
-
-    if (camera) DrawWorld(scene, *camera);
+    recording_ = &ui_;
+    RectTransform::BeginLayoutPass();  // nothing moves while the frame is recorded
     for (Canvas* canvas : Canvas::InDrawOrder(scene))
         DrawUi(canvas->gameObject(), true, canvas->ScaleFactor(), std::nullopt);
+    RectTransform::EndLayoutPass();
+    const SDL_Rect whole{0, 0, ow, oh};
+    bool worldHidden = std::any_of(ui_.commands.begin(), ui_.commands.end(),
+                                   [&](const Command& c) { return Contains(c.cover, whole); });
+    clip_.reset();
+    recording_ = &frame_;
+    Camera* camera = Camera::main(scene);
+    // The clear: a fill of the whole target that ignores what was there.
+    Fill({0, 0, static_cast<float>(ow), static_cast<float>(oh)},
+         ToSdl(camera ? camera->backgroundColor : Color::Black()), SDL_BLENDMODE_NONE);
+    if (camera && !worldHidden) DrawWorld(scene, *camera);
     SetClip(std::nullopt);
-    if (frame_ % 60 == 0) Release();
+    Append(frame_, ui_);
+    stats_.recorded = static_cast<int>(frame_.commands.size());
+    Cull();
+    stats_.kept = static_cast<int>(frame_.commands.size());
+
+    const bool comparable = previousValid_ && previous_.width == ow && previous_.height == oh;
+    bool drawWhole = !comparable || !retainsFrame_ || !pixelsValid_;
+    std::vector<SDL_Rect> dirty;
+    if (comparable) {
+        dirty = Changes();
+        if (dirty.empty() && pixelsValid_) {
+            Release();
+            return false;  // the same picture: nothing to draw
+        }
+        int64_t area = 0;
+        for (const SDL_Rect& r : dirty) area += Area(r);
+        if (area > static_cast<int64_t>(kWholeFrameShare * static_cast<double>(Area(whole))))
+            drawWhole = true;
+    }
+    playedClipKnown_ = false;
+    if (drawWhole) {
+        for (const Command& c : frame_.commands) Play(c, nullptr);
+        stats_.pixels = Area(whole);
+        stats_.whole = true;
+    } else {
+        for (const SDL_Rect& r : dirty) {
+            for (const Command& c : frame_.commands)
+                if (SDL_HasIntersection(&c.bounds, &r)) Play(c, &r);
+            stats_.pixels += Area(r);
+        }
+    }
+    ApplyClip(nullptr);
+    std::swap(frame_, previous_);
+    previousValid_ = true;
+    pixelsValid_ = true;
+    Release();
+    return true;
+}
+
+// ---- recording -----------------------------------------------------------------------------
+
+void Renderer::Keep(Command c) {
+    if (clip_) {
+        c.hasClip = true;
+        c.clip = *clip_;
+        c.bounds = Clipped(c.bounds, *clip_);
+        c.cover = Clipped(c.cover, *clip_);
+    }
+    const SDL_Rect whole{0, 0, recording_->width, recording_->height};
+    c.bounds = Clipped(c.bounds, whole);
+    if (Empty(c.bounds)) return;  // nothing of it lands on the target
+    recording_->commands.push_back(c);
+}
+
+void Renderer::Append(Frame& to, const Frame& from) {
+    const auto vertexBase = static_cast<uint32_t>(to.vertices.size());
+    const auto indexBase = static_cast<uint32_t>(to.indices.size());
+    for (Command c : from.commands) {
+        c.firstVertex += vertexBase;
+        c.firstIndex += indexBase;
+        to.commands.push_back(c);
+    }
+    to.vertices.insert(to.vertices.end(), from.vertices.begin(), from.vertices.end());
+    to.indices.insert(to.indices.end(), from.indices.begin(), from.indices.end());
+}
+
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest, double angle,
+                    SDL_RendererFlip flip) {
+    auto it = info_.find(texture);
+    if (it == info_.end() || dest.w <= 0 || dest.h <= 0) return;
+    const TextureInfo& t = it->second;
+    Command c;
+    c.op = Command::Op::Copy;
+    c.texture = texture;
+    c.textureId = t.id;
+    c.color = t.tint;
+    if (c.color.a == 0) return;  // fully transparent
+    if (source) {
+        c.hasSource = true;
+        c.source = *source;
+    }
+    const float srcW = static_cast<float>(source ? source->w : t.width);
+    const float srcH = static_cast<float>(source ? source->h : t.height);
+    const bool turned = std::fmod(angle, 360.0) != 0;
+    // Drawn at (nearly) its own size, a picture is put on whole pixels at exactly its size: the
+    // software renderer copies it then instead of scaling every pixel.
+    if (!turned && NearlyItsSize(dest.w, srcW) && NearlyItsSize(dest.h, srcH)) {
+        dest = {std::round(dest.x + (dest.w - srcW) / 2), std::round(dest.y + (dest.h - srcH) / 2),
+                srcW, srcH};
+    }
+    c.dest = dest;
+    c.angle = angle;
+    c.flip = flip;
+    const bool whole = !source || (source->x == 0 && source->y == 0 && source->w == t.width &&
+                                   source->h == t.height);
+    // Opaque where it is copied from: the whole picture, or a part inside its opaque interior.
+    const bool opaque =
+        t.opaque || (t.opaqueInterior && source && source->x >= 1 && source->y >= 1 &&
+                     source->x + source->w <= t.width - 1 && source->y + source->h <= t.height - 1);
+    c.blend = opaque && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (!turned && whole && flip == SDL_FLIP_NONE && t.opaqueInterior && !t.opaque &&
+        c.color.a == 255 && dest.w == srcW && dest.h == srcH && t.width > 2 && t.height > 2) {
+        // Opaque but for its outermost ring of pixels (a background's anti-aliased edge), drawn
+        // at its own size: the inside is copied without blending, the ring blended.
+        const int w = t.width, h = t.height;
+        auto part = [&](SDL_Rect src, SDL_BlendMode blend) {
+            Command p = c;
+            p.hasSource = true;
+            p.source = src;
+            p.dest = {dest.x + static_cast<float>(src.x), dest.y + static_cast<float>(src.y),
+                      static_cast<float>(src.w), static_cast<float>(src.h)};
+            p.blend = blend;
+            p.bounds = Outer(p.dest);
+            p.cover = blend == SDL_BLENDMODE_NONE ? p.bounds : SDL_Rect{};
+            Keep(p);
+        };
+        part({1, 1, w - 2, h - 2}, SDL_BLENDMODE_NONE);
+        part({0, 0, w, 1}, SDL_BLENDMODE_BLEND);
+        part({0, h - 1, w, 1}, SDL_BLENDMODE_BLEND);
+        part({0, 1, 1, h - 2}, SDL_BLENDMODE_BLEND);
+        part({w - 1, 1, 1, h - 2}, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    if (!turned) {
+        c.bounds = Outer(dest);
+        if (c.color.a == 255 && (opaque || (whole && t.opaqueInterior))) {
+            // The outer ring of a picture that is not opaque to its edge, scaled.
+            float ring = opaque ? 0.0f : std::max(dest.w / srcW, dest.h / srcH) + 1;
+            c.cover = Inner(dest, ring);
+        }
+    } else {
+        double r = angle * kPi / 180;
+        auto hw = static_cast<float>(std::fabs(std::cos(r)) * dest.w / 2 +
+                                     std::fabs(std::sin(r)) * dest.h / 2);
+        auto hh = static_cast<float>(std::fabs(std::sin(r)) * dest.w / 2 +
+                                     std::fabs(std::cos(r)) * dest.h / 2);
+        float cx = dest.x + dest.w / 2, cy = dest.y + dest.h / 2;
+        c.bounds = Outer({cx - hw - 1, cy - hh - 1, 2 * hw + 2, 2 * hh + 2});
+    }
+    Keep(c);
+}
+
+void Renderer::Fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend) {
+    if (color.a == 0 && blend == SDL_BLENDMODE_BLEND) return;
+    if (rect.w <= 0 || rect.h <= 0) return;
+    Command c;
+    c.op = Command::Op::Fill;
+    c.blend = color.a == 255 ? SDL_BLENDMODE_NONE : blend;
+    c.color = color;
+    c.dest = rect;
+    c.bounds = Outer(rect);
+    if (color.a == 255 || blend == SDL_BLENDMODE_NONE) c.cover = Inner(rect, 0);
+    Keep(c);
+}
+
+void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                        const int* indices, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    Command c;
+    c.op = Command::Op::Geometry;
+    if (texture) {
+        auto it = info_.find(texture);
+        if (it == info_.end()) return;
+        c.texture = texture;
+        c.textureId = it->second.id;
+        c.color = it->second.tint;
+    } else {
+        c.color = {255, 255, 255, 255};
+    }
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].position.x);
+        x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    c.bounds = Outer({x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2});
+    Frame& f = *recording_;
+    c.firstVertex = static_cast<uint32_t>(f.vertices.size());
+    c.vertexCount = static_cast<uint32_t>(vertexCount);
+    c.firstIndex = static_cast<uint32_t>(f.indices.size());
+    c.indexCount = static_cast<uint32_t>(indexCount);
+    size_t before = f.commands.size();
+    Keep(c);
+    if (f.commands.size() == before) return;  // off the target
+    f.vertices.insert(f.vertices.end(), vertices, vertices + vertexCount);
+    f.indices.insert(f.indices.end(), indices, indices + indexCount);
+}
+
+// ---- playing back --------------------------------------------------------------------------
+
+void Renderer::Cull() {
+    // From the top down: what lies wholly under an opaque picture or fill drawn later is never
+    // seen. A few large opaque rectangles are enough to find it (full-screen panels and
+    // backgrounds).
+    auto& list = frame_.commands;
+    const int64_t large = Area({0, 0, frame_.width, frame_.height}) / 16;
+    std::vector<SDL_Rect> covers;
+    std::vector<bool> hidden(list.size(), false);
+    for (size_t i = list.size(); i-- > 0;) {
+        const Command& c = list[i];
+        hidden[i] = Covered(c.bounds, covers);
+        if (hidden[i] || Area(c.cover) < large) continue;
+        covers.push_back(c.cover);
+        if (covers.size() > 4) {
+            auto smallest = std::min_element(covers.begin(), covers.end(),
+                                             [](auto& a, auto& b) { return Area(a) < Area(b); });
+            covers.erase(smallest);
+        }
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!hidden[i]) list[out++] = list[i];
+    list.resize(out);
+}
+
+std::vector<SDL_Rect> Renderer::Changes() const {
+    const auto& a = previous_.commands;
+    const auto& b = frame_.commands;
+    auto same = [&](const Command& x, const Command& y) {
+        if (x.op != y.op || x.blend != y.blend || x.textureId != y.textureId ||
+            !SameColor(x.color, y.color) || x.hasSource != y.hasSource ||
+            (x.hasSource && !SameRect(x.source, y.source)) || x.dest.x != y.dest.x ||
+            x.dest.y != y.dest.y || x.dest.w != y.dest.w || x.dest.h != y.dest.h ||
+            x.angle != y.angle || x.flip != y.flip || x.hasClip != y.hasClip ||
+            (x.hasClip && !SameRect(x.clip, y.clip)) || !SameRect(x.bounds, y.bounds) ||
+            x.vertexCount != y.vertexCount || x.indexCount != y.indexCount)
+            return false;
+        for (uint32_t k = 0; k < x.vertexCount; ++k)
+            if (!SameVertex(previous_.vertices[x.firstVertex + k],
+                            frame_.vertices[y.firstVertex + k]))
+                return false;
+        for (uint32_t k = 0; k < x.indexCount; ++k)
+            if (previous_.indices[x.firstIndex + k] != frame_.indices[y.firstIndex + k])
+                return false;
+        return true;
+    };
+    // Alike at the start and at the end; what lies between differs. Where both middles hold as
+    // many commands, they are told apart one by one (things that moved), else wholesale.
+    size_t head = 0;
+    while (head < a.size() && head < b.size() && same(a[head], b[head])) ++head;
+    size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           same(a[a.size() - 1 - tail], b[b.size() - 1 - tail]))
+        ++tail;
+    std::vector<SDL_Rect> rects;
+    size_t na = a.size() - head - tail, nb = b.size() - head - tail;
+    if (na == nb) {
+        for (size_t i = head; i < head + na; ++i)
+            if (!same(a[i], b[i])) {
+                AddDirty(rects, a[i].bounds);
+                AddDirty(rects, b[i].bounds);
+            }
+    } else {
+        for (size_t i = head; i < head + na; ++i) AddDirty(rects, a[i].bounds);
+        for (size_t i = head; i < head + nb; ++i) AddDirty(rects, b[i].bounds);
+    }
+    return rects;
+}
+
+void Renderer::ApplyClip(const SDL_Rect* clip) {
+    if (playedClipKnown_ && playedHasClip_ == (clip != nullptr) &&
+        (!clip || SameRect(*clip, playedClip_)))
+        return;
+    Check(SDL_RenderSetClipRect(target_, clip), "SDL_RenderSetClipRect");
+    playedHasClip_ = clip != nullptr;
+    if (clip) playedClip_ = *clip;
+    playedClipKnown_ = true;
+}
+
+void Renderer::Play(const Command& c, const SDL_Rect* within) {
+    SDL_Rect clip{};
+    const SDL_Rect* use = nullptr;
+    if (within && c.hasClip) {
+        clip = Clipped(c.clip, *within);
+        if (Empty(clip)) return;
+        use = &clip;
+    } else if (within) {
+        use = within;
+    } else if (c.hasClip) {
+        use = &c.clip;
+    }
+    ApplyClip(use);
+    switch (c.op) {
+        case Command::Op::Fill:
+            Check(SDL_SetRenderDrawBlendMode(target_, c.blend), "SDL_SetRenderDrawBlendMode");
+            Check(SDL_SetRenderDrawColor(target_, c.color.r, c.color.g, c.color.b, c.color.a),
+                  "SDL_SetRenderDrawColor");
+            Check(SDL_RenderFillRectF(target_, &c.dest), "SDL_RenderFillRectF");
+            break;
+        case Command::Op::Copy:
+            Check(SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b),
+                  "SDL_SetTextureColorMod");
+            Check(SDL_SetTextureAlphaMod(c.texture, c.color.a), "SDL_SetTextureAlphaMod");
+            Check(SDL_SetTextureBlendMode(c.texture, c.blend), "SDL_SetTextureBlendMode");
+            if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+                Check(
+                    SDL_RenderCopyF(target_, c.texture, c.hasSource ? &c.source : nullptr, &c.dest),
+                    "SDL_RenderCopyF");
+            else
+                Check(SDL_RenderCopyExF(target_, c.texture, c.hasSource ? &c.source : nullptr,
+                                        &c.dest, c.angle, nullptr,
+                                        static_cast<SDL_RendererFlip>(c.flip)),
+                      "SDL_RenderCopyExF");
+            break;
+        case Command::Op::Geometry:
+            if (c.texture) {
+                Check(SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b),
+                      "SDL_SetTextureColorMod");
+                Check(SDL_SetTextureAlphaMod(c.texture, c.color.a), "SDL_SetTextureAlphaMod");
+                Check(SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND),
+                      "SDL_SetTextureBlendMode");
+            }
+            Check(SDL_RenderGeometry(target_, c.texture, frame_.vertices.data() + c.firstVertex,
+                                     static_cast<int>(c.vertexCount),
+                                     frame_.indices.data() + c.firstIndex,
+                                     static_cast<int>(c.indexCount)),
+                  "SDL_RenderGeometry");
+            break;
+    }
 }
 
 void Renderer::Release() {
-    for (auto* cache : {&textures_, &texts_})
-        for (auto it = cache->begin(); it != cache->end();)
-            it = it->second.lastUsed + kKeepFrames < frame_ ? cache->erase(it) : std::next(it);
+    // A large picture goes soon after the frames stop drawing it (a screen left behind), before
+    // the next screen's are made, unless it is one size of an animated sprite; the others after
+    // a while unused.
+    const bool all = frameNumber_ % 60 == 0;
+    auto drop = [&](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            const Cached& c = it->second;
+            bool soon = int64_t{c.width} * c.height >= kLargeTexturePixels;
+            if (c.sprite && !c.exact) {
+                auto h = sizes_.find(c.sprite.get());
+                bool changing = h != sizes_.end() && h->second.changing;
+                // An animated sprite's picture made before it grew larger is never drawn again.
+                if (changing && c.width < h->second.largest)
+                    soon = true;
+                else if (soon)
+                    soon = !changing;
+            }
+            if ((all || soon) &&
+                c.lastUsed + (soon ? kLargeKeepFrames : kKeepFrames) < frameNumber_) {
+                Forget(it->second.texture.get());
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    drop(textures_);
+    drop(texts_);
 }
 
-void Renderer::SetClip(const std::optional<SDL_Rect>& clip) {
-    auto same = [](const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
-        if (!a || !b) return !a && !b;
-        return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
-    };
-    if (same(clip, clip_)) return;
-    clip_ = clip;
-    Check(SDL_RenderSetClipRect(target_, clip ? &*clip : nullptr), "SDL_RenderSetClipRect");
+size_t Renderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
+    size_t h = std::hash<const void*>()(k.sprite);
+    for (int v : {k.width, k.exactWidth, k.exactHeight})
+        h ^= std::hash<int>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
 }
+
+void Renderer::Remember(SDL_Texture* texture, const SDL_Surface& surface) {
+    TextureInfo info;
+    info.id = nextTextureId_++;
+    info.width = surface.w;
+    info.height = surface.h;
+    // Opaque pictures are copied without blending, and what they cover is not drawn.
+    const SDL_PixelFormat& f = *surface.format;
+    if (f.BytesPerPixel == 4 && f.Amask != 0) {
+        bool locked =
+            SDL_MUSTLOCK(&surface) && SDL_LockSurface(const_cast<SDL_Surface*>(&surface)) == 0;
+        bool all = true, inside = true;
+        for (int y = 0; y < surface.h && inside; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                static_cast<ptrdiff_t>(y) * surface.pitch);
+            bool ringRow = y == 0 || y == surface.h - 1;
+            for (int x = 0; x < surface.w; ++x) {
+                if ((row[x] & f.Amask) == f.Amask) continue;
+                all = false;
+                if (ringRow || x == 0 || x == surface.w - 1) continue;
+                inside = false;
+                break;
+            }
+        }
+        if (locked) SDL_UnlockSurface(const_cast<SDL_Surface*>(&surface));
+        info.opaque = all;
+        info.opaqueInterior = inside;
+    } else if (f.Amask == 0 && f.BytesPerPixel >= 3 &&
+               !SDL_HasColorKey(const_cast<SDL_Surface*>(&surface))) {
+        info.opaque = info.opaqueInterior = true;
+    }
+    info_[texture] = info;
+}
+
+void Renderer::Forget(SDL_Texture* texture) { info_.erase(texture); }
+
+void Renderer::SetClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
 
 void Renderer::Tint(SDL_Texture* texture, Color color) {
-    SDL_Color c = ToSdl(color);
-    Check(SDL_SetTextureColorMod(texture, c.r, c.g, c.b), "SDL_SetTextureColorMod");
-    Check(SDL_SetTextureAlphaMod(texture, c.a), "SDL_SetTextureAlphaMod");
+    if (auto it = info_.find(texture); it != info_.end()) it->second.tint = ToSdl(color);
 }
 
 // ---- world ---------------------------------------------------------------------------------
@@ -212,7 +708,7 @@ void Renderer::DrawComposite(const CompositeGraphic& graphic, const Affine2& toT
             v[i] = {{p.x, p.y}, c, uv[i]};
         }
         const int index[6] = {0, 1, 2, 0, 2, 3};
-        Check(SDL_RenderGeometry(target_, tex, v, 4, index, 6), "SDL_RenderGeometry");
+        Geometry(tex, v, 4, index, 6);
     }
 }
 
@@ -232,9 +728,7 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
         SDL_Texture* tex = SpriteTexture(sr.sprite, w, h);
         if (!tex) return;
         Tint(tex, sr.color);
-        SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-        Check(SDL_RenderCopyExF(target_, tex, nullptr, &dst, angle, nullptr, flipMode),
-              "SDL_RenderCopyExF");
+        Copy(tex, nullptr, {c.x - w / 2, c.y - h / 2, w, h}, angle, flipMode);
         return;
     }
     // Square tiles as big as the short side, laid along the long one: a ground along the
@@ -306,13 +800,11 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
             float x1 = std::round(c.x + along.x * offset + part / 2);
             dst = {x0, c.y - h / 2, x1 - x0, h};
         }
-        Check(SDL_RenderCopyExF(target_, tex, &src, &dst, angle, nullptr, flipMode),
-              "SDL_RenderCopyExF");
+        Copy(tex, &src, dst, angle, flipMode);
     }
     if (!indices_.empty())
-        Check(SDL_RenderGeometry(target_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
-                                 indices_.data(), static_cast<int>(indices_.size())),
-              "SDL_RenderGeometry");
+        Geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                 static_cast<int>(indices_.size()));
 }
 
 void Renderer::DrawLine(const LineRenderer& line, const WorldView& view) {
@@ -369,9 +861,8 @@ void Renderer::DrawLine(const LineRenderer& line, const WorldView& view) {
         }
     }
     if (indices_.empty()) return;
-    Check(SDL_RenderGeometry(target_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                             indices_.data(), static_cast<int>(indices_.size())),
-          "SDL_RenderGeometry");
+    Geometry(nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+             static_cast<int>(indices_.size()));
 }
 
 void Renderer::DrawParticles(const ParticleEffect& effect, const WorldView& view) {
@@ -382,8 +873,7 @@ void Renderer::DrawParticles(const ParticleEffect& effect, const WorldView& view
         if (!tex) continue;
         Tint(tex, p.color);
         SDL_FPoint c = WorldToTarget(view, p.position);
-        SDL_FRect dst{c.x - px / 2, c.y - px / 2, px, px};
-        Check(SDL_RenderCopyF(target_, tex, nullptr, &dst), "SDL_RenderCopyF");
+        Copy(tex, nullptr, {c.x - px / 2, c.y - px / 2, px, px});
     }
 }
 
@@ -406,11 +896,12 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
             else if (b->pressed)
                 tint = Multiply(tint, {0.78f, 0.78f, 0.78f, 1});
         }
-        for (Image* image : obj.GetComponents<Image>())
-            if (image->enabled())
-                DrawImage(*image, box, Multiply(image->color, tint), rt->fillScreen);
-        for (Label* label : obj.GetComponents<Label>())
-            if (label->enabled()) DrawLabel(*label, box, uiScale);
+        obj.ForEachComponent<Image>([&](Image& image) {
+            if (image.enabled()) DrawImage(image, box, Multiply(image.color, tint), rt->fillScreen);
+        });
+        obj.ForEachComponent<Label>([&](Label& label) {
+            if (label.enabled()) DrawLabel(label, box, uiScale);
+        });
         if (auto graphics = obj.GetComponents<CompositeGraphic>(); !graphics.empty()) {
             // Local units are reference pixels from the pivot, y up; the target's y runs down.
             Rect r = rt->ScreenRect();
@@ -431,9 +922,7 @@ void Renderer::DrawUi(SceneObject& obj, bool root, float uiScale,
 void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cover) {
     if (box.w <= 0 || box.h <= 0) return;
     if (!image.sprite) {
-        SDL_Color c = ToSdl(tint);
-        Check(SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a), "SDL_SetRenderDrawColor");
-        Check(SDL_RenderFillRectF(target_, &box), "SDL_RenderFillRectF");
+        Fill(box, ToSdl(tint));
         return;
     }
     const SpriteAsset& s = *image.sprite;
@@ -453,7 +942,7 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cov
                      std::max(1, static_cast<int>(box.w * kx)),
                      std::max(1, static_cast<int>(box.h * ky))};
         Tint(tex, tint);
-        Check(SDL_RenderCopyF(target_, tex, &src, &box), "SDL_RenderCopyF");
+        Copy(tex, &src, box);
         return;
     }
     if (image.preserveAspect && shaped) {
@@ -470,7 +959,7 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cov
     SDL_Texture* tex = SpriteTexture(image.sprite, box.w, box.h);
     if (!tex) return;
     Tint(tex, tint);
-    Check(SDL_RenderCopyF(target_, tex, nullptr, &box), "SDL_RenderCopyF");
+    Copy(tex, nullptr, box);
 }
 
 void Renderer::DrawLabel(const Label& label, SDL_FRect box, float uiScale) {
@@ -487,8 +976,8 @@ void Renderer::DrawLabel(const Label& label, SDL_FRect box, float uiScale) {
     else if (label.alignment == TextAlign::Right)
         x += box.w - w;
     SDL_FRect dst{x, box.y + (box.h - h) / 2, w, h};
-    Tint(text->texture.get(), label.color);
-    Check(SDL_RenderCopyF(target_, text->texture.get(), nullptr, &dst), "SDL_RenderCopyF");
+    Tint(text->texture.get(), {1, 1, 1, label.color.a});
+    Copy(text->texture.get(), nullptr, dst);
 }
 
 // ---- resources -----------------------------------------------------------------------------
@@ -496,17 +985,31 @@ void Renderer::DrawLabel(const Label& label, SDL_FRect box, float uiScale) {
 SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
     const std::string& path = sprite->path;
     bool svg = EndsWith(path, ".svg");
-    int width = 0;
-    if (svg) {
-        float needed = w;
-        if (sprite->pixelHeight > 0)
-            needed = std::max(w, h * static_cast<float>(sprite->pixelWidth) /
-                                     static_cast<float>(sprite->pixelHeight));
-        width = SizeStep(needed);
+    // At a steady size the picture is made at exactly the size it is drawn (drawn then without
+    // scaling); at a size that keeps changing, an SVG once at the largest size it has been
+    // drawn at (a little more, so growing does not make it again every frame) and a PNG as it
+    // is, drawn scaled.
+    const bool changing = SizeKeepsChanging(*sprite, w, h);
+    float needed = w;
+    if (sprite->pixelHeight > 0)
+        needed = std::max(w, h * static_cast<float>(sprite->pixelWidth) /
+                                 static_cast<float>(sprite->pixelHeight));
+    int width = 0, exactW = 0, exactH = 0;
+    if (changing) {
+        if (svg) {
+            int& largest = sizes_[sprite.get()].largest;
+            if (needed > static_cast<float>(largest))
+                largest = std::min(kMaxRaster, (static_cast<int>(needed * 1.3f) / 8 + 1) * 8);
+            width = largest;
+        }
+    } else {
+        exactW = std::clamp(static_cast<int>(std::lround(w)), 1, kMaxRaster);
+        exactH = std::clamp(static_cast<int>(std::lround(h)), 1, kMaxRaster);
+        width = svg ? std::clamp(static_cast<int>(std::ceil(needed - 0.01f)), 1, kMaxRaster) : 0;
     }
-    std::string key = path + "#" + std::to_string(width);
+    const SpriteKey key{sprite.get(), width, exactW, exactH};
     if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
+        it->second.lastUsed = frameNumber_;
         return it->second.texture.get();
     }
     if (rastersLeft_ == 0) {
@@ -514,8 +1017,11 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         return nullptr;
     }
     if (rastersLeft_ > 0) --rastersLeft_;
+    ++stats_.rasters;
     Cached& entry = textures_[key];
-    entry.lastUsed = frame_;
+    entry.lastUsed = frameNumber_;
+    entry.sprite = sprite;
+    entry.exact = exactW > 0;
     SurfacePtr surface;
     if (svg) {
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -533,6 +1039,10 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         LogOnce("load:" + path, "renderer: cannot load sprite " + path + ": " + IMG_GetError());
         return nullptr;
     }
+    if (exactW > 0 && !(NearlyItsSize(static_cast<float>(exactW), static_cast<float>(surface->w)) &&
+                        NearlyItsSize(static_cast<float>(exactH), static_cast<float>(surface->h))))
+        surface = Resampled(std::move(surface), exactW, exactH, path);
+    if (!surface) return nullptr;
     entry.texture.reset(SDL_CreateTextureFromSurface(target_, surface.get()));
     if (!entry.texture) {
         LogOnce("texture:" + path, "renderer: SDL_CreateTextureFromSurface failed for " + path +
@@ -545,7 +1055,54 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
           "SDL_SetTextureBlendMode");
     Check(SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear),
           "SDL_SetTextureScaleMode");
+    Remember(entry.texture.get(), *surface);
     return entry.texture.get();
+}
+
+SurfacePtr Renderer::Resampled(SurfacePtr surface, int w, int h, const std::string& path) {
+    // Filtered, once: the texture is then drawn at its own size. A 32-bit picture is stretched
+    // as it is, others made 32-bit first.
+    SurfacePtr converted;
+    SDL_Surface* source = surface.get();
+    if (source->format->BytesPerPixel != 4) {
+        converted.reset(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
+        source = converted.get();
+    }
+    SurfacePtr out(source ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format)
+                          : nullptr);
+    if (!out || SDL_SoftStretchLinear(source, nullptr, out.get(), nullptr) != 0) {
+        LogOnce("resample:" + path,
+                "renderer: resampling " + path + " failed, drawn scaled: " + SDL_GetError());
+        return surface;
+    }
+    return out;
+}
+
+bool Renderer::SizeKeepsChanging(const SpriteAsset& sprite, float w, float h) {
+    SizeHistory& history = sizes_[&sprite];
+    if (history.frame != frameNumber_) {
+        // A new frame: what the last one drew of this picture becomes the reference.
+        std::sort(history.now.begin(), history.now.end());
+        bool same = history.now == history.before;
+        history.steady = same ? history.steady + 1 : 0;
+        history.before = std::move(history.now);
+        history.now.clear();
+        history.drawnBefore = history.frame + 1 == frameNumber_;
+        history.frame = frameNumber_;
+        if (history.changing && history.steady > kSteadyFrames) history.changing = false;
+    }
+    std::pair<int, int> size{static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    history.now.push_back(size);
+    // Drawn in the last frame too, but at none of its sizes then: resized.
+    if (!history.changing && history.drawnBefore && !history.before.empty() &&
+        std::find(history.before.begin(), history.before.end(), size) == history.before.end()) {
+        if (frameNumber_ > history.since + kResizeWindow) {
+            history.since = frameNumber_;
+            history.resizes = 0;
+        }
+        if (++history.resizes >= kSizeChanges) history.changing = true;
+    }
+    return history.changing;
 }
 
 SDL_Texture* Renderer::SoftDot() {
@@ -578,6 +1135,7 @@ SDL_Texture* Renderer::SoftDot() {
         return nullptr;
     }
     Check(SDL_SetTextureBlendMode(softDot_.get(), SDL_BLENDMODE_BLEND), "SDL_SetTextureBlendMode");
+    Remember(softDot_.get(), *surface);
     return softDot_.get();
 }
 
@@ -593,24 +1151,31 @@ TTF_Font* Renderer::Font(bool bold, int pixels) {
 }
 
 const Renderer::Cached* Renderer::TextTexture(const Label& label, int pixels, int wrapWidth) {
-    std::string key = std::to_string(pixels) + (label.bold ? "b" : "r") +
-                      std::to_string(wrapWidth) + "/" +
-                      std::to_string(static_cast<int>(label.alignment)) + "/" + label.text;
+    // Made in the label's colour (its alpha aside): a picture drawn untinted is copied by the
+    // software renderer's fast blender.
+    const SDL_Color ink = ToSdl(label.color);
+    // The key is written into one buffer, which keeps its room from label to label.
+    std::string& key = textKey_;
+    key.clear();
+    const int fields[] = {pixels, label.bold ? 1 : 0, wrapWidth, static_cast<int>(label.alignment),
+                          (ink.r << 16) | (ink.g << 8) | ink.b};
+    key.append(reinterpret_cast<const char*>(fields), sizeof fields);
+    key += label.text;
     if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
+        it->second.lastUsed = frameNumber_;
         return it->second.texture ? &it->second : nullptr;
     }
     Cached& entry = texts_[key];
-    entry.lastUsed = frame_;
+    entry.lastUsed = frameNumber_;
     TTF_Font* font = Font(label.bold, pixels);
     if (!font) return nullptr;
     int align = label.alignment == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                 : label.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(font, align);
-    // White text, tinted at draw time, so a colour change needs no new texture.
-    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(
-        font, label.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth)));
+    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, label.text.c_str(),
+                                                      SDL_Color{ink.r, ink.g, ink.b, 255},
+                                                      static_cast<Uint32>(wrapWidth)));
     if (!surface) {
         LogOnce("text",
                 std::string("renderer: TTF_RenderUTF8_Blended_Wrapped failed: ") + TTF_GetError());
@@ -626,6 +1191,7 @@ const Renderer::Cached* Renderer::TextTexture(const Label& label, int pixels, in
     entry.height = surface->h;
     Check(SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND),
           "SDL_SetTextureBlendMode");
+    Remember(entry.texture.get(), *surface);
     return &entry;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -37,6 +39,20 @@ void RestoreSignalHandlers() {
     if (--g_windows > 0) return;
     sigaction(SIGINT, &g_oldInt, nullptr);
     sigaction(SIGTERM, &g_oldTerm, nullptr);
+}
+
+// Without a GPU an "accelerated" renderer is OpenGL drawn by the CPU (Mesa's llvmpipe, a thread
+// per core and some 100 MiB of code), far dearer for a 2D game than SDL's own software renderer
+// drawing straight into the window. On Linux a GPU shows as a DRM render node.
+bool HasGpu() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
 }
 
 }  // namespace
@@ -128,12 +144,24 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                   " does not fit the screen's usable " + std::to_string(area.width) + "x" +
                   std::to_string(area.height) + "; opened at " + std::to_string(size.width) + "x" +
                   std::to_string(size.height));
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    w->sdl_.reset(SDL_CreateRenderer(w->window_.get(), -1, rflags));
-    if (!w->sdl_) {
-        Log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() +
-                  "), drawing in software");
+    // A renderer asked for in the environment (SDL_RENDER_DRIVER) is SDL's choice to make.
+    const bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    const bool software = !chosen && !HasGpu();
+    if (software) {
+        // The software renderer's picture goes to the window as it is (X11 shared memory), not
+        // through an OpenGL texture.
+        if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
+            Log::Error("window: SDL refused the framebuffer hint; it may draw through OpenGL");
         w->sdl_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    } else {
+        Uint32 rflags = (chosen ? 0 : SDL_RENDERER_ACCELERATED) |
+                        (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        w->sdl_.reset(SDL_CreateRenderer(w->window_.get(), -1, rflags));
+        if (!w->sdl_) {
+            Log::Info(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                      "), drawing in software");
+            w->sdl_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        }
     }
     if (!w->sdl_) {
         Log::Error(std::string("window: SDL_CreateRenderer failed: ") + SDL_GetError());
@@ -142,10 +170,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(w->sdl_.get(), &info) == 0) {
         w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        w->rendererName_ = info.name ? info.name : "";
     } else {
         Log::Error(std::string("window: SDL_GetRendererInfo failed: ") + SDL_GetError());
     }
+    Log::Info("window: drawing with SDL's " + w->rendererName_ + " renderer");
     w->renderer_ = std::make_unique<Renderer>(w->sdl_.get());
+    // SDL's software renderer draws into the window's own surface, which keeps its pixels
+    // from one present to the next: frames then draw only what changed.
+    w->renderer_->setRetainsFrame((info.flags & SDL_RENDERER_SOFTWARE) != 0);
     w->UpdateSize();
     InstallSignalHandlers();
     return w;
@@ -195,21 +228,49 @@ void Window::Release(Vec2 at) {
 }
 
 void Window::PumpEvents(Scene& scene) {
+    UpdateSize();
+    PollEvents();
+    Input& in = scene.input();
+    in.screenWidth = pixelWidth_;
+    in.screenHeight = pixelHeight_;
+    in.SetRawPointer(down_, position_);
+    for (const KeyPress& k : keys_) in.QueueKey(k);
+    keys_.clear();
+    if (!text_.empty()) in.QueueText(text_);
+    text_.clear();
+    in.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    if (in.textInput != textInput_) {
+        textInput_ = in.textInput;
+        if (textInput_)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    // The scene has seen this pump's press: a release that came with it counts from now on.
     pressedThisPump_ = false;
     if (releasePending_) {
         releasePending_ = false;
         down_ = false;
         owner_ = Owner::None;
     }
-    UpdateSize();
+}
+
+void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        eventsSeen_ = true;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                // Shown again, uncovered or resized: what the window showed may be gone.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    renderer_->Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
@@ -255,44 +316,50 @@ void Window::PumpEvents(Scene& scene) {
                 k.key = KeyOf(e.key.keysym.sym);
                 k.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
                 k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-                if (k.key != Key::Other) scene.input().QueueKey(k);
+                if (k.key != Key::Other) keys_.push_back(k);
                 break;
             }
             case SDL_TEXTINPUT:
-                scene.input().QueueText(e.text.text);
+                text_ += e.text.text;
                 break;
             default:
                 break;
         }
     }
-    Input& in = scene.input();
-    in.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    if (in.textInput != textInput_) {
-        textInput_ = in.textInput;
-        if (textInput_)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
-    }
-    in.screenWidth = pixelWidth_;
-    in.screenHeight = pixelHeight_;
-    in.SetRawPointer(down_, position_);
 }
 
-void Window::Present(Scene& scene) {
-    renderer_->Draw(scene);
-    if (!vsync_) {
-        int fps =
-            scene.input().targetFrameRate > 0 ? scene.input().targetFrameRate : options_.frameRate;
-        if (fps > 0 && lastPresent_ != 0) {
-            const uint64_t freq = SDL_GetPerformanceFrequency();
-            const uint64_t due = lastPresent_ + freq / static_cast<uint64_t>(fps);
-            uint64_t now = SDL_GetPerformanceCounter();
-            if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
+bool Window::Present(Scene& scene) {
+    if (!renderer_->Draw(scene)) return false;  // nothing changed: the window shows it already
+    ShowDrawn();
+    return true;
+}
+
+int Window::FrameRate(Scene& scene) const {
+    return scene.input().targetFrameRate > 0 ? scene.input().targetFrameRate : options_.frameRate;
+}
+
+void Window::WaitForNextFrame(Scene& scene) {
+    // Sleeps until the frame is due instead of spinning; input arriving meanwhile is taken in
+    // at once and reaches the scene with the next frame. While idle the frames are due a few at
+    // a time, and input ends the wait (and the idling) at once.
+    int fps = FrameRate(scene);
+    if (fps <= 0) return;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = freq / static_cast<uint64_t>(fps) * (idle_ ? kIdleFrames : 1);
+    uint64_t now = SDL_GetPerformanceCounter();
+    nextFrame_ = nextFrame_ == 0 || now > nextFrame_ + period ? now + period : nextFrame_ + period;
+    while (now < nextFrame_ && !quitRequested()) {
+        auto ms = static_cast<int>((nextFrame_ - now) * 1000 / freq);
+        if (SDL_WaitEventTimeout(nullptr, std::max(1, ms)) == 1) {
+            PollEvents();
+            if (idle_) {
+                idle_ = false;
+                nextFrame_ = 0;
+                return;
+            }
         }
-        lastPresent_ = SDL_GetPerformanceCounter();
+        now = SDL_GetPerformanceCounter();
     }
-    SDL_RenderPresent(sdl_.get());
 }
 
 int Window::DrawPartly(Scene& scene, int newSprites) {
@@ -302,17 +369,34 @@ int Window::DrawPartly(Scene& scene, int newSprites) {
     return renderer_->deferredRasters();
 }
 
-void Window::ShowDrawn() { SDL_RenderPresent(sdl_.get()); }
+void Window::ShowDrawn() {
+    SDL_RenderPresent(sdl_.get());
+    if (onFirstPresent_) {
+        auto hook = std::move(onFirstPresent_);
+        onFirstPresent_ = nullptr;
+        hook();
+    }
+}
 
 void Window::Step(Scene& scene) {
+    eventsSeen_ = false;
     PumpEvents(scene);
     const uint64_t now = SDL_GetPerformanceCounter();
-    double dt = lastFrame_ == 0 ? 1.0 / std::max(1, options_.frameRate)
-                                : static_cast<double>(now - lastFrame_) /
-                                      static_cast<double>(SDL_GetPerformanceFrequency());
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const int fps = std::max(1, FrameRate(scene));
+    double elapsed = lastFrame_ == 0 ? 1.0 / fps : static_cast<double>(now - lastFrame_) / freq;
     lastFrame_ = now;
-    scene.Frame(std::clamp(dt, 0.0, 0.25));
-    Present(scene);
+    // The frames due since the last step: one, or while idle the few that passed, each of its
+    // share of the time, so the scene still runs at its frame rate.
+    int frames =
+        idle_ ? std::clamp(static_cast<int>(std::lround(elapsed * fps)), 1, kIdleFrames) : 1;
+    double dt = std::clamp(elapsed, 0.0, 0.25 * frames) / frames;
+    for (int i = 0; i < frames; ++i) scene.Frame(dt);
+    bool drawn = Present(scene);
+    // Nothing drawn for a while and no input: idle, waking a few frames at a time.
+    quietFrames_ = drawn || eventsSeen_ ? 0 : quietFrames_ + frames;
+    idle_ = quietFrames_ >= kQuietBeforeIdle;
+    WaitForNextFrame(scene);
 }
 
 void Window::Run(Scene& scene) {

@@ -1,10 +1,13 @@
 #pragma once
 // The game's desktop window: an SDL window and renderer, its event pump and its frame pacing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/render/SdlHandles.h"
 
@@ -49,8 +52,8 @@ public:
     /// Handles pending events: the pointer becomes scene.input()'s raw pointer (pixels, origin
     /// bottom-left) and the drawable size its screen size.
     void PumpEvents(Scene& scene);
-    /// Draws the scene and shows it; without vsync waits for the frame's turn first.
-    void Present(Scene& scene);
+    /// Draws the scene and shows it, unless it looks just as it did: returns whether it did.
+    bool Present(Scene& scene);
     /// Draws the scene without showing it, rasterising at most `newSprites` of the sprites not
     /// drawn before (negative: all); returns how many it left for a later draw. Start-up
     /// spreads its work over several frames with it.
@@ -58,13 +61,24 @@ public:
     /// Shows what was drawn since the last present, without drawing or pacing.
     void ShowDrawn();
     /// One frame: events, scene.Frame with the real time since the last frame (at most
-    /// 0.25 s, so a stall does not replay as one huge step), then Present.
+    /// 0.25 s, so a stall does not replay as one huge step), Present, then a sleep until the
+    /// next frame is due (the scene's targetFrameRate, else the options' frameRate) that
+    /// takes in input as it arrives. Once nothing has been drawn and no input has come for
+    /// half a second, the window idles: it wakes for kIdleFrames frames at a time and runs them
+    /// in one go (each with its share of the time), drawing once; input or a change to the
+    /// picture ends it.
     void Step(Scene& scene);
+    static constexpr int kIdleFrames = 3;
+    static constexpr int kQuietBeforeIdle = 30;  // frames
     /// Steps until a quit request.
     void Run(Scene& scene);
 
     bool quitRequested() const;
     void RequestQuit() { quit_ = true; }
+    /// Runs once, right after the first frame is shown.
+    void setOnFirstPresent(std::function<void()> hook) { onFirstPresent_ = std::move(hook); }
+    /// The name of SDL's renderer drawing the window ("software", "opengl", ...).
+    const std::string& rendererName() const { return rendererName_; }
 
     /// The drawable size in pixels.
     int pixelWidth() const { return pixelWidth_; }
@@ -78,6 +92,10 @@ private:
     enum class Owner { None, Mouse, Finger };
     explicit Window(const WindowOptions& options);
     void UpdateSize();
+    /// Takes in pending events without handing them to a scene.
+    void PollEvents();
+    void WaitForNextFrame(Scene& scene);
+    int FrameRate(Scene& scene) const;
     Vec2 FromWindowPoints(int x, int y) const;
     void Press(Owner owner, Vec2 at);
     void Release(Vec2 at);
@@ -95,10 +113,18 @@ private:
     bool down_ = false;
     bool pressedThisPump_ = false;
     bool textInput_ = true;  // SDL starts with text input on
+    // Keys and text taken in since the last pump (also while waiting for a frame).
+    std::vector<KeyPress> keys_;
+    std::string text_;
     bool releasePending_ = false;
     Vec2 position_{};
     uint64_t lastFrame_ = 0;
-    uint64_t lastPresent_ = 0;
+    uint64_t nextFrame_ = 0;  // performance counter when the next frame is due
+    bool idle_ = false;
+    bool eventsSeen_ = false;  // since the step began
+    int quietFrames_ = 0;      // frames in a row with nothing drawn and no input
+    std::string rendererName_;
+    std::function<void()> onFirstPresent_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -29,7 +30,25 @@ Placed ParentOf(const SceneObject& obj) {
     return {{0, 0, kDefaultReference.x, kDefaultReference.y}};
 }
 
+// Rectangles laid out during the open pass.
+bool g_passOpen = false;
+std::unordered_map<const RectTransform*, Placed>& PassMemo() {
+    static std::unordered_map<const RectTransform*, Placed> memo;
+    return memo;
+}
+
+Placed Lay(const RectTransform& rt);
+
 Placed Place(const RectTransform& rt) {
+    if (!g_passOpen) return Lay(rt);
+    auto& memo = PassMemo();
+    if (auto it = memo.find(&rt); it != memo.end()) return it->second;
+    Placed p = Lay(rt);
+    memo.emplace(&rt, p);
+    return p;
+}
+
+Placed Lay(const RectTransform& rt) {
     const SceneObject& obj = rt.gameObject();
     if (const auto* canvas = obj.GetComponent<Canvas>())
         return {{0, 0, canvas->referenceResolution.x, canvas->referenceResolution.y}};
@@ -53,6 +72,16 @@ Placed Place(const RectTransform& rt) {
 }
 
 }  // namespace
+
+void RectTransform::BeginLayoutPass() {
+    PassMemo().clear();
+    g_passOpen = true;
+}
+
+void RectTransform::EndLayoutPass() {
+    g_passOpen = false;
+    PassMemo().clear();
+}
 
 Rect RectTransform::ReferenceRect() const { return Place(*this).rect; }
 

@@ -30,6 +30,11 @@ public:
     Rect ScreenRect() const;
     /// Whether a window pixel (origin bottom-left) lies on the rectangle, edges included.
     bool Contains(Vec2 screenPoint) const;
+
+    /// While a layout pass is open, each rectangle is laid out once and remembered: nothing
+    /// may move until it closes. The renderer opens one around drawing a frame.
+    static void BeginLayoutPass();
+    static void EndLayoutPass();
 };
 
 }  // namespace engine

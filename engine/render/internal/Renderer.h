@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <SDL.h>
@@ -41,9 +43,17 @@ class Transform;
 /// An Image without a sprite is a filled rectangle of its colour. On a fillScreen object (which
 /// covers the whole window) a sprite keeps its shape and is cut at two sides.
 ///
-/// SVG sprites are rasterised once per size step (about 1.4x apart) and cached, as are PNGs,
-/// fonts and label texts; what has not been drawn for a few seconds is released. A line is
-/// drawn as quads with a disc at every point, so a translucent line is darker at its joints.
+/// SVG sprites are rasterised once at the size they are drawn and cached, as are PNGs, fonts and
+/// label texts; a sprite whose drawn size keeps changing (an animation) is rasterised once per
+/// size step instead (about 1.4x apart). What has not been drawn for a few seconds is released.
+/// A line is drawn as quads with a disc at every point, so a translucent line is darker at its
+/// joints.
+///
+/// A frame is first recorded as a list of drawing commands, of which those that cannot be seen
+/// (fully transparent, off the target, under something opaque drawn later) are dropped. A frame
+/// whose list is the same as the last one's is not drawn at all. On a target that keeps its
+/// pixels (see setRetainsFrame) only the rectangles where the two lists differ are drawn again;
+/// elsewhere the whole list is. Opaque pictures are copied without blending.
 class Renderer {
 public:
     /// Draws onto `target`, which must outlive this renderer.
@@ -53,8 +63,27 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     /// Draws one frame of the scene without presenting it. The scene's screen size
-    /// (input().screenWidth/Height) is stretched onto the target's output size.
-    void Draw(Scene& scene);
+    /// (input().screenWidth/Height) is stretched onto the target's output size. Returns false,
+    /// having drawn nothing, when the frame would look exactly like the last one drawn.
+    bool Draw(Scene& scene);
+    /// The target keeps what was drawn on it from one frame to the next (SDL's software
+    /// renderer on a window surface or a picture): frames then draw only what changed. Off by
+    /// default, for renderers whose back buffer is undefined after a present.
+    void setRetainsFrame(bool retains) { retainsFrame_ = retains; }
+    /// The next Draw draws everything, changed or not: the target lost its pixels (the window
+    /// was exposed, say).
+    void Invalidate() { pixelsValid_ = false; }
+
+    /// What the last Draw did: commands recorded, kept after culling, and the pixels drawn
+    /// again (0 for a frame left as it was).
+    struct FrameStats {
+        int recorded = 0;
+        int kept = 0;
+        int64_t pixels = 0;
+        bool whole = false;
+        int rasters = 0;  // pictures rasterised or decoded for it
+    };
+    const FrameStats& lastFrame() const { return stats_; }
 
     /// Sprite and text textures held right now.
     size_t cachedTextureCount() const { return textures_.size() + texts_.size(); }
@@ -71,6 +100,46 @@ private:
         TexturePtr texture;
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
+        Sprite sprite;       // what a sprite texture was made from, kept alive for its key
+        bool exact = false;  // made for one exact size (not a size step)
+    };
+    /// What the renderer knows of each texture it made.
+    struct TextureInfo {
+        uint64_t id = 0;  // unique for the renderer's life (pointers are reused)
+        int width = 0, height = 0;
+        bool opaque = false;                 // every pixel fully opaque
+        bool opaqueInterior = false;         // every pixel but the outermost ring fully opaque
+        SDL_Color tint{255, 255, 255, 255};  // colour and alpha modulation, as Tint last set it
+    };
+    /// One drawing command of a frame, in target pixels.
+    struct Command {
+        enum class Op : uint8_t { Copy, Fill, Geometry };
+        Op op = Op::Fill;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Texture* texture = nullptr;
+        uint64_t textureId = 0;
+        SDL_Color color{};  // texture modulation, or the fill colour
+        bool hasSource = false;
+        SDL_Rect source{};
+        SDL_FRect dest{};
+        double angle = 0;
+        int flip = SDL_FLIP_NONE;
+        bool hasClip = false;
+        SDL_Rect clip{};
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        SDL_Rect bounds{};  // the pixels it may change
+        SDL_Rect cover{};   // pixels it certainly paints opaque (empty if none)
+    };
+    struct Frame {
+        std::vector<Command> commands;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        int width = 0, height = 0;
+        void Clear() {
+            commands.clear();
+            vertices.clear();
+            indices.clear();
+        }
     };
     // Screen pixels (origin bottom-left, y up) to target pixels (origin top-left, y down).
     struct Mapping {
@@ -109,6 +178,31 @@ private:
     void SetClip(const std::optional<SDL_Rect>& clip);
     void Tint(SDL_Texture* texture, Color color);
     void Release();
+
+    // Recording: what the draw functions call instead of SDL.
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest, double angle = 0,
+              SDL_RendererFlip flip = SDL_FLIP_NONE);
+    void Fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                  const int* indices, int indexCount);
+    void Keep(Command c);
+    /// Adds `from`'s commands (and their vertices) after `to`'s.
+    static void Append(Frame& to, const Frame& from);
+    /// Remembers a texture made from `surface` (its size and opacity).
+    void Remember(SDL_Texture* texture, const SDL_Surface& surface);
+    void Forget(SDL_Texture* texture);
+    // Playing back.
+    void Cull();
+    /// The rectangles where this frame differs from the last one drawn.
+    std::vector<SDL_Rect> Changes() const;
+    void Play(const Command& c, const SDL_Rect* within);
+    void ApplyClip(const SDL_Rect* clip);
+    /// The picture scaled to w x h (filtered); the original when that fails (logged).
+    SurfacePtr Resampled(SurfacePtr surface, int w, int h, const std::string& path);
+    /// Notes that a sprite file is drawn at w x h now; returns whether its drawn sizes keep
+    /// changing from frame to frame.
+    bool SizeKeepsChanging(const SpriteAsset& sprite, float w, float h);
+
     /// Logs a failed SDL call once per `what`; returns whether rc was 0.
     bool Check(int rc, const std::string& what);
     void LogOnce(const std::string& key, const std::string& text);
@@ -116,9 +210,23 @@ private:
     SDL_Renderer* target_;
     TtfLibrary ttf_;
     Mapping map_;
-    uint64_t frame_ = 0;
-    std::map<std::string, Cached> textures_;
-    std::map<std::string, Cached> texts_;
+    uint64_t frameNumber_ = 0;
+    /// A sprite texture: the sprite, and the width it was rasterised at (SVG) and the exact size
+    /// it was made for (0 x 0: as rasterised).
+    struct SpriteKey {
+        const SpriteAsset* sprite = nullptr;
+        int width = 0, exactWidth = 0, exactHeight = 0;
+        bool operator==(const SpriteKey& o) const {
+            return sprite == o.sprite && width == o.width && exactWidth == o.exactWidth &&
+                   exactHeight == o.exactHeight;
+        }
+    };
+    struct SpriteKeyHash {
+        size_t operator()(const SpriteKey& k) const;
+    };
+    std::unordered_map<SpriteKey, Cached, SpriteKeyHash> textures_;
+    std::unordered_map<std::string, Cached> texts_;
+    std::string textKey_;
     std::map<std::pair<bool, int>, FontPtr> fonts_;
     TexturePtr softDot_;
     bool softDotTried_ = false;
@@ -129,7 +237,33 @@ private:
     std::vector<CompositeGraphic::Quad> quads_;
     int rasterBudget_ = -1;
     int rastersLeft_ = -1;
-    std::set<std::string> deferred_;  // texture keys
+    std::unordered_set<SpriteKey, SpriteKeyHash> deferred_;
+
+    std::unordered_map<SDL_Texture*, TextureInfo> info_;
+    uint64_t nextTextureId_ = 1;
+    /// Per sprite file: the sizes it was drawn at in the last frames, to tell an animated size.
+    struct SizeHistory {
+        uint64_t frame = 0;  // the frame `now` belongs to
+        std::vector<std::pair<int, int>> now, before;
+        bool drawnBefore = false;  // `before` is the frame just before
+        uint64_t steady = 0;       // frames in a row drawn at the same sizes
+        uint64_t since = 0;        // frame the resize count started
+        int resizes = 0;
+        bool changing = false;
+        int largest = 0;  // raster width while changing: the largest drawn yet
+    };
+    std::unordered_map<const SpriteAsset*, SizeHistory> sizes_;
+    Frame frame_;
+    Frame ui_;                    // the UI's commands while a frame is recorded
+    Frame* recording_ = &frame_;  // where commands go
+    Frame previous_;
+    bool previousValid_ = false;
+    bool pixelsValid_ = false;  // the target still shows the last frame drawn
+    bool retainsFrame_ = false;
+    bool playedClipKnown_ = false;  // the SDL clip is known to be playedHasClip_/playedClip_
+    bool playedHasClip_ = false;
+    SDL_Rect playedClip_{};
+    FrameStats stats_;
 };
 
 }  // namespace engine

@@ -111,6 +111,60 @@ TEST_F(SceneTest, DestroyingDuringUpdateLoopIsSafe) {
     EXPECT_EQ(scene.objects().size(), 0u);
 }
 
+// The scene calls FixedUpdate and Update only on classes that override them, wherever in the
+// class chain the override is, and keeps creation order across the classes.
+TEST_F(SceneTest, StepHooksReachEveryOverrideInCreationOrder) {
+    struct Base : Behaviour {
+        std::string id;
+        void Update() override { g_log->push_back(id + ":Update"); }
+    };
+    struct Derived : Base {};  // inherits the override
+    struct Fixed : Behaviour {
+        void FixedUpdate() override { g_log->push_back("f:FixedUpdate"); }
+    };
+    struct Quiet : Behaviour {};
+    SceneObject* o = scene.CreateObject("a");
+    o->AddComponent<Base>()->id = "base";
+    o->AddComponent<Quiet>();
+    o->AddComponent<Fixed>();
+    o->AddComponent<Derived>()->id = "derived";
+    o->AddComponent<Recorder>();
+    scene.Frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "f:FixedUpdate",
+                                             "r:FixedUpdate", "base:Update", "derived:Update",
+                                             "r:Update"}));
+}
+
+// Activity is cached per object: every way of changing it (own flag, a parent's flag, moving
+// under another parent) reaches the whole subtree at once.
+TEST_F(SceneTest, ActiveInHierarchyFollowsFlagsAndParents) {
+    SceneObject* root = scene.CreateObject("root");
+    SceneObject* mid = scene.CreateObject("mid", root);
+    SceneObject* leaf = scene.CreateObject("leaf", mid);
+    SceneObject* off = scene.CreateObject("off");
+    off->SetActive(false);
+    root->SetActive(false);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->SetActive(false);
+    root->SetActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy());  // its parent's own flag is still off
+    mid->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    mid->transform().SetParent(off);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_TRUE(mid->activeSelf());
+    mid->transform().SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    // Behaviours on a subtree that was switched off are skipped.
+    leaf->AddComponent<Recorder>();
+    log.clear();
+    mid->transform().SetParent(off);
+    scene.Frame(0.02);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(SceneTest, FindObjectsOfTypeReturnsActiveInCreationOrder) {
     SceneObject* a = scene.CreateObject("a");
     SceneObject* b = scene.CreateObject("b");
@@ -208,6 +262,37 @@ TEST(TransformTest, WorldLocalConversionAndAxes) {
     c->transform().setRotationDegrees(-30);
     EXPECT_NEAR(c->transform().eulerAngles().z, 330, 1e-3);
     EXPECT_EQ(p->transform().Find("c"), c);
+}
+
+TEST(TransformTest, HierarchyStampChangesWithEveryPoseAbove) {
+    Scene scene;
+    SceneObject* p = scene.CreateObject("p");
+    SceneObject* c = scene.CreateObject("c", p);
+    SceneObject* sibling = scene.CreateObject("s", p);
+    SceneObject* other = scene.CreateObject("o");
+    Transform& t = c->transform();
+    uint64_t last = t.hierarchyStamp();
+    auto changed = [&] {
+        uint64_t now = t.hierarchyStamp();
+        bool differs = now != last;
+        last = now;
+        return differs;
+    };
+    sibling->transform().setLocalPosition({1, 2, 0});
+    other->transform().Rotate(10);
+    EXPECT_FALSE(changed());
+    p->transform().setLocalPosition({3, 0, 0});
+    EXPECT_TRUE(changed());
+    p->transform().setRotationDegrees(45);
+    EXPECT_TRUE(changed());
+    p->transform().setLocalScale({2, 2});
+    EXPECT_TRUE(changed());
+    t.Rotate(1);
+    EXPECT_TRUE(changed());
+    t.SetParent(other);
+    EXPECT_TRUE(changed());
+    p->transform().setLocalPosition({0, 0, 0});
+    EXPECT_FALSE(changed());
 }
 
 }  // namespace

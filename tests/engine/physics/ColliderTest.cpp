@@ -200,6 +200,18 @@ TEST_F(ColliderTest, BodylessColliderFollowsItsObjectAndScales) {
     EXPECT_TRUE(world.OverlapCircleAll({0, 0}, 0.1f).empty());
     EXPECT_EQ(world.OverlapCircleAll({4.9f, 1}, 0.05f).size(), 1u);
     EXPECT_TRUE(world.OverlapCircleAll({3, 1.7f}, 0.05f).empty());
+    // Some steps later a parent it was put under moves, turns and scales: the wall goes along.
+    SceneObject* holder = Object("Holder", {0, 0});
+    o->transform().SetParent(holder, false);
+    Steps(5);
+    holder->transform().setLocalPosition({0, 10, 0});
+    holder->transform().setLocalRotationDegrees(90);
+    holder->transform().setLocalScale({1, 0.5f});
+    Steps(1);
+    Vec3 at = o->transform().position();
+    EXPECT_NEAR(at.y, 13, 1e-4);
+    EXPECT_TRUE(world.OverlapCircleAll({4.9f, 1}, 0.05f).empty());
+    EXPECT_EQ(world.OverlapCircleAll({at.x, at.y}, 0.05f).size(), 1u);
 }
 
 TEST_F(ColliderTest, TakingThePlatformOutOfTheWorldLetsTheCrateFall) {

@@ -320,3 +320,81 @@ TEST_F(RendererTest, CompositeGraphicsDrawTheirQuadsInTheWorldAndInTheUi) {
     ExpectPixel(100, 218, halfGreen);
     ExpectPixel(100, 232, kBackground);
 }
+
+namespace {
+
+// Frames are recorded first and drawn only where they differ from the last one: a picture drawn
+// that way, frame after frame, must be the same as one drawn whole each time.
+TEST_F(RendererTest, FramesDrawnWhereTheyChangedMatchFramesDrawnWhole) {
+    content.WriteSvg("sprites/blue.svg", 32, 32, "#0000ff");
+    AddSprite("sprites/red", {0, 3}, {4, 1});  // still
+    SpriteRenderer* spinner = AddSprite("sprites/green", {-1, 0}, {1, 1}, 2);
+    SpriteRenderer* slider = AddSprite("sprites/blue", {1, -2}, {1.5f, 1.5f}, 1);
+    auto* line = scene.CreateObject("line")->AddComponent<LineRenderer>();
+    line->startWidth = line->endWidth = 0.3f;
+    line->colorGradient.keys = {{0, {0.2f, 0.1f, 0.5f, 0.8f}}, {1, {0.2f, 0.1f, 0.5f, 0.8f}}};
+    auto whole = Offscreen::Create(200, 400);
+    ASSERT_TRUE(whole);
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(frame);
+        spinner->transform().Rotate(7);
+        slider->transform().setPosition({1 - 0.1f * static_cast<float>(frame), -2, 0});
+        line->setPositionCount(frame / 3 + 1);
+        line->SetPosition(frame / 3, {-2 + 0.5f * static_cast<float>(frame / 3), -4, 0});
+        Render();
+        if (frame > 0) EXPECT_LT(picture->lastRedrawnShare(), 0.6);
+        whole->Invalidate();
+        ASSERT_TRUE(whole->Render(scene));
+        int differ = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 200; ++x)
+                differ += !Near(picture->PixelAt(x, y), whole->PixelAt(x, y));
+        EXPECT_EQ(differ, 0);
+    }
+    Render();  // nothing moved: nothing is drawn, and the picture stays
+    EXPECT_EQ(picture->lastRedrawnShare(), 0);
+    ExpectPixel(100, 320, {1, 0, 0, 1});
+}
+
+TEST_F(RendererTest, WhatAFullScreenPanelHidesIsNeitherMadeNorDrawn) {
+    AddSprite("sprites/red", {0, 0}, {2, 2});
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    SceneObject* panel = scene.CreateObject("panel", ui);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    rt->fillScreen = true;
+    panel->AddComponent<Image>()->color = {0, 0, 1, 1};
+    Render();
+    EXPECT_EQ(picture->lastRasters(), 0);  // the world's sprite was not needed
+    ExpectPixel(100, 200, {0, 0, 1, 1});
+    panel->SetActive(false);
+    Render();
+    EXPECT_EQ(picture->lastRasters(), 1);
+    ExpectPixel(100, 200, {1, 0, 0, 1});
+}
+
+// A sprite is rasterised once at the size it is drawn; one whose size keeps changing a few times
+// in all, not every frame; once it holds still, at its size again.
+TEST_F(RendererTest, SpritesAreMadeOnceAtTheSizeTheyAreDrawn) {
+    SpriteRenderer* s = AddSprite("sprites/green", {0, 0}, {1, 1});
+    int rasters = 0;
+    auto frames = [&](int n, auto change) {
+        rasters = 0;
+        for (int i = 0; i < n; ++i) {
+            change(i);
+            Render();
+            rasters += picture->lastRasters();
+        }
+    };
+    frames(10, [&](int i) { s->transform().setPosition({0.1f * static_cast<float>(i), 0, 0}); });
+    EXPECT_EQ(rasters, 1);
+    frames(60, [&](int i) { s->size = {1 + 0.02f * static_cast<float>(i), 1}; });
+    EXPECT_LE(rasters, 5);
+    frames(200, [](int) {});
+    EXPECT_EQ(rasters, 1);
+}
+
+}  // namespace

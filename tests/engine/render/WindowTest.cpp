@@ -1,10 +1,15 @@
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 
 using namespace engine;
@@ -129,6 +134,36 @@ TEST_F(WindowTest, TapWithinOnePumpIsSeenOverTwoFrames) {
     EXPECT_FALSE(Pump().rawDown());
     scene.input().Sample();
     EXPECT_TRUE(scene.input().GetMouseButtonUp());
+}
+
+// Input that arrives while a step sleeps until the next frame is taken in then and reaches the
+// scene with the next frame: a press and release together are still seen over two frames.
+TEST_F(WindowTest, TapDuringTheWaitForTheNextFrameIsSeenOverTwoFrames) {
+    window->Step(scene);
+    std::thread tapper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        Mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+        Mouse(SDL_MOUSEBUTTONUP, 50, 50);
+    });
+    window->Step(scene);  // most likely asleep when the tap comes
+    tapper.join();
+    std::vector<bool> down;
+    for (int i = 0; i < 3; ++i) {
+        window->Step(scene);
+        down.push_back(scene.input().rawDown());
+    }
+    EXPECT_NE(std::find(down.begin(), down.end(), true), down.end());
+    EXPECT_FALSE(down.back());
+}
+
+TEST_F(WindowTest, AFrameThatLooksTheSameIsNotShownAgain) {
+    Pump();
+    EXPECT_TRUE(window->Present(scene));
+    EXPECT_FALSE(window->Present(scene));
+    auto* cam = scene.CreateObject("cam")->AddComponent<Camera>();
+    cam->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    EXPECT_TRUE(window->Present(scene));
+    EXPECT_FALSE(window->Present(scene));
 }
 
 TEST_F(WindowTest, CloseAndStopSignalsRequestQuit) {

@@ -1,0 +1,270 @@
+// Every shipped level played with its solution through the whole engine frame (behaviours, timers,
+// UI, physics syncing and contact events) and, in the same run, the same world stepped by Box2D
+// alone: a raw b2World built from the level's bodies, fixtures and joints when the line is
+// released. Both cover the same physics steps, from the release until the attempt is decided.
+//
+// The game moves bodies Box2D would not (characters run, hazards turn, targets vanish), so a copy
+// left to itself soon differs from the level: it falls asleep where the level keeps going. Before
+// each frame the raw world is therefore brought to the engine's state (untimed: bodies added or
+// removed, types, poses, velocities, sleep), then it takes as many steps as the engine's frame
+// did. "ratio" is engine frame time over raw step time; "ratio_in_engine" is engine frame time
+// over the time Box2D reports for the engine's own steps (its listener callbacks included).
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include "app/GameSession.h"
+#include "app/Stroke.h"
+#include "engine/core/FrameRate.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "flow/GameController.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Counts the fixed steps the scene runs and adds up the time Box2D reports for each.
+class StepCounter : public engine::FixedStepSystem {
+public:
+    explicit StepCounter(engine::Scene& scene) : world_(engine::PhysicsWorld::Of(scene).world()) {}
+    void FixedStep(float) override {
+        ++steps;
+        box2dMs += world_.GetProfile().step;
+    }
+    int steps = 0;
+    double box2dMs = 0;
+
+private:
+    b2World& world_;
+};
+
+constexpr float kPoseTolerance = 1e-3f;  // metres, radians
+
+int FixtureCount(const b2Body* b) {
+    int n = 0;
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+    return n;
+}
+
+// A b2World with a twin of every body of the engine's world, and no listener or filter callback.
+class RawTwin {
+public:
+    explicit RawTwin(engine::PhysicsWorld& physics)
+        : physics_(physics), from_(physics.world()), world_(from_.GetGravity()) {
+        Sync();
+        for (b2Joint* j = from_.GetJointList(); j; j = j->GetNext()) CopyJoint(j);
+    }
+    b2World& world() { return world_; }
+
+    // The engine's state onto the twins: bodies made or destroyed since, then each body's state.
+    void Sync() {
+        for (auto& [engineBody, twin] : twins_) twin.seen = false;
+        for (b2Body* b = from_.GetBodyList(); b; b = b->GetNext()) {
+            auto it = twins_.find(b);
+            if (it != twins_.end() && FixtureCount(b) != it->second.fixtures) {
+                world_.DestroyBody(it->second.body);
+                twins_.erase(it);
+                it = twins_.end();
+            }
+            if (it == twins_.end()) it = twins_.emplace(b, Twin{Copy(b), FixtureCount(b)}).first;
+            it->second.seen = true;
+            Match(*b, *it->second.body);
+        }
+        for (auto it = twins_.begin(); it != twins_.end();) {
+            if (it->second.seen) {
+                ++it;
+                continue;
+            }
+            world_.DestroyBody(it->second.body);
+            it = twins_.erase(it);
+        }
+    }
+
+private:
+    struct Twin {
+        b2Body* body;
+        int fixtures;
+        bool seen = true;
+    };
+
+    b2Body* Copy(const b2Body* b) {
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.bullet = b->IsBullet();
+        def.allowSleep = b->IsSleepingAllowed();
+        b2Body* copy = world_.CreateBody(&def);
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();  // CreateFixture clones it
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.isSensor = f->IsSensor();
+            fd.filter = FilterOf(f);
+            copy->CreateFixture(&fd);
+        }
+        return copy;
+    }
+
+    // The engine filters pairs by its layer matrix in a callback; Box2D alone does it with
+    // category and mask bits (16 of them, enough for the layers the levels use).
+    b2Filter FilterOf(const b2Fixture* f) const {
+        b2Filter filter = f->GetFilterData();
+        auto* collider = reinterpret_cast<const engine::Collider*>(
+            const_cast<b2Fixture*>(f)->GetUserData().pointer);
+        if (!collider) return filter;
+        int layer = collider->gameObject().layer();
+        if (layer < 0 || layer >= 16) return filter;
+        filter.categoryBits = static_cast<uint16>(1u << layer);
+        filter.maskBits = 0;
+        for (int other = 0; other < 16; ++other)
+            if (physics_.GetLayerCollision(layer, other))
+                filter.maskBits = static_cast<uint16>(filter.maskBits | (1u << other));
+        return filter;
+    }
+
+    static void Match(const b2Body& e, b2Body& t) {
+        if (t.GetType() != e.GetType()) t.SetType(e.GetType());
+        if (t.IsEnabled() != e.IsEnabled()) t.SetEnabled(e.IsEnabled());
+        if (t.IsFixedRotation() != e.IsFixedRotation()) t.SetFixedRotation(e.IsFixedRotation());
+        if (e.GetType() == b2_dynamicBody) {
+            b2MassData em, tm;
+            e.GetMassData(&em);
+            t.GetMassData(&tm);
+            if (em.mass != tm.mass || em.I != tm.I || em.center != tm.center) t.SetMassData(&em);
+        }
+        t.SetGravityScale(e.GetGravityScale());
+        t.SetLinearDamping(e.GetLinearDamping());
+        t.SetAngularDamping(e.GetAngularDamping());
+        // A pose moved by Box2D's own rounding is left alone: SetTransform costs a broad-phase
+        // update that the engine's world did not pay.
+        b2Vec2 d = t.GetPosition() - e.GetPosition();
+        if (d.LengthSquared() > kPoseTolerance * kPoseTolerance ||
+            std::fabs(t.GetAngle() - e.GetAngle()) > kPoseTolerance)
+            t.SetTransform(e.GetPosition(), e.GetAngle());
+        t.SetLinearVelocity(e.GetLinearVelocity());
+        t.SetAngularVelocity(e.GetAngularVelocity());
+        if (t.IsAwake() != e.IsAwake()) t.SetAwake(e.IsAwake());
+    }
+
+    void CopyJoint(b2Joint* j) {
+        if (j->GetType() != e_revoluteJoint) return;
+        auto* r = static_cast<b2RevoluteJoint*>(j);
+        b2RevoluteJointDef def;
+        def.bodyA = twins_.at(r->GetBodyA()).body;
+        def.bodyB = twins_.at(r->GetBodyB()).body;
+        def.localAnchorA = r->GetLocalAnchorA();
+        def.localAnchorB = r->GetLocalAnchorB();
+        def.referenceAngle = r->GetReferenceAngle();
+        def.enableLimit = r->IsLimitEnabled();
+        def.lowerAngle = r->GetLowerLimit();
+        def.upperAngle = r->GetUpperLimit();
+        def.enableMotor = r->IsMotorEnabled();
+        def.motorSpeed = r->GetMotorSpeed();
+        def.maxMotorTorque = r->GetMaxMotorTorque();
+        def.collideConnected = r->GetCollideConnected();
+        world_.CreateJoint(&def);
+    }
+
+    const engine::PhysicsWorld& physics_;
+    b2World& from_;
+    b2World world_;
+    std::unordered_map<const b2Body*, Twin> twins_;
+};
+
+void PlayLevel(benchmark::State& state, int level) {
+    SessionOptions options;
+    options.quietLog = true;
+    Stroke stroke;
+    std::string why;
+    if (!LoadSolution(level, stroke, &why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    double engineSeconds = 0, rawSeconds = 0, insideMs = 0;
+    int64_t frames = 0, steps = 0;
+    for (auto _ : state) {
+        auto session = GameSession::OpenLevel(options, level, &why);
+        if (!session) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        PlayStroke(*session, stroke);
+        auto& counter = session->scene().System<StepCounter>();
+        RawTwin raw(engine::PhysicsWorld::Of(session->scene()));
+        const auto& attempts = GameController::Instance()->attempts().records();
+        const int limit =
+            (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
+
+        double engineTime = 0, rawTime = 0;
+        int f = 0;
+        for (; f < limit && attempts.empty(); ++f) {
+            raw.Sync();
+            int before = counter.steps;
+            auto t0 = Clock::now();
+            session->Frame();
+            auto t1 = Clock::now();
+            for (int s = before; s < counter.steps; ++s) raw.world().Step(0.02f, 8, 3);
+            auto t2 = Clock::now();
+            engineTime += Seconds(t0, t1);
+            rawTime += Seconds(t1, t2);
+        }
+        state.SetIterationTime(engineTime);
+        engineSeconds += engineTime;
+        rawSeconds += rawTime;
+        frames += f;
+        steps += counter.steps;
+        insideMs += counter.box2dMs;
+    }
+    auto perStep = [&](double seconds) { return 1e6 * seconds / static_cast<double>(steps); };
+    state.counters["frames"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["engine_us_per_step"] = perStep(engineSeconds);
+    state.counters["raw_us_per_step"] = perStep(rawSeconds);
+    state.counters["box2d_in_engine_us_per_step"] = perStep(insideMs / 1e3);
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["ratio_in_engine"] = insideMs > 0 ? engineSeconds / (insideMs / 1e3) : 0;
+}
+
+int IterationsFromEnvironment() {
+    const char* text = std::getenv("INKGUARD_BENCH_LEVEL_ITERATIONS");
+    int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 20;
+}
+
+// One benchmark per level file, registered before main runs.
+const bool kRegistered = [] {
+    namespace fs = std::filesystem;
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(INKGUARD_CONTENT_DIR) / "levels", ec))
+        if (entry.path().extension() == ".json") ++count;
+    for (int level = 1; level <= count; ++level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Level/%03d", level);
+        benchmark::RegisterBenchmark(name, PlayLevel, level)
+            ->UseManualTime()
+            ->Iterations(IterationsFromEnvironment())
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
