@@ -15,6 +15,16 @@ namespace {
 
 std::string Text(const json& v) { return v.is_string() ? v.get<std::string>() : "-"; }
 
+// A trial's result as the author reads it.
+std::string Said(const json& result) {
+    std::string r = Text(result);
+    if (r == "win") return "won";
+    if (r == "lose") return "lost";
+    if (r == "none") return "nothing decided";
+    if (r == "offscreen") return "won with a hero off the screen";
+    return r;
+}
+
 std::string Format(const char* format, double a, double b = 0) {
     char buf[96];
     std::snprintf(buf, sizeof buf, format, a, b);
@@ -36,7 +46,7 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
             continue;
         }
         std::string result = Text(sol["result"]);
-        std::string how = result;
+        std::string how = Said(sol["result"]);
         if (sol.contains("decidedBy") && !Text(sol["decidedBy"]).empty())
             how += " by " + Text(sol["decidedBy"]);
         if (sol.contains("time")) how += Format(" after %.1f s", sol["time"].get<double>());
@@ -57,10 +67,9 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
     else
         add(apart, false, "draw both lines");
     auto loses = [](const json& v) { return v.is_string() && v != "win" && v != "error"; };
-    add("a tap does not win", loses(row["tap"]), Text(row["tap"]));
-    add("a flat stroke in an empty corner does not win", loses(row["corner"]),
-        Text(row["corner"]));
-    add("no line does not win", loses(row["noLine"]), Text(row["noLine"]));
+    add("a tap does not win", loses(row["tap"]), Said(row["tap"]));
+    add("a flat stroke in an empty corner does not win", loses(row["corner"]), Said(row["corner"]));
+    add("no line does not win", loses(row["noLine"]), Said(row["noLine"]));
     std::string hidden = row.value("notInView", std::string());
     add("everything is on the narrowest screen", hidden.empty(),
         hidden.empty() ? "all in view" : "not in view: " + hidden);

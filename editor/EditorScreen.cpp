@@ -331,11 +331,11 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
     SceneObject* panel = UiObject(canvas, "Panel", 0, 0, kWidth, kPanelTop);
     AddImage(*panel, "sprites/panel.svg", "#ffffff", true);
     panelView_ = panel->GetComponent<engine::RectTransform>();
-    panelTitle_ = AddLabel(*UiObject(*panel, "PanelTitle", 28, 446, 680, 64), "Level", 40, kInk,
+    panelTitle_ = AddLabel(*UiObject(*panel, "PanelTitle", 44, 446, 640, 64), "Level", 40, kInk,
                            engine::TextAlign::Left);
-    errorLabel_ = AddLabel(*UiObject(*panel, "FieldError", 28, 402, 1024, 44), "", 26, kError,
+    errorLabel_ = AddLabel(*UiObject(*panel, "FieldError", 44, 402, 992, 44), "", 26, kError,
                            engine::TextAlign::Left, false);
-    SceneObject* buttons = UiObject(*panel, "SelectionButtons", 700, 440, 360, 76);
+    SceneObject* buttons = UiObject(*panel, "SelectionButtons", 672, 436, 360, 76);
     engine::Ref<EditorScreen> self(this);
     struct SelectionTool {
         const char* name;
@@ -360,17 +360,18 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
         AddLabel(*Inside(*o, "Face", {0, 0}, {1, 1}), t.text, 32, "#ffffff");
     }
     selectionButtons_ = buttons;
-    SceneObject* view = UiObject(*panel, "PanelRows", 16, 12, kWidth - 32, 388);
+    // Inside the panel's frame.
+    SceneObject* view = UiObject(*panel, "PanelRows", 40, 30, kWidth - 80, 370);
     panelScroll_ = view->AddComponent<engine::ScrollRect>();
     SceneObject* content = scene().CreateObject("PanelRowsContent", view);
     auto* crt = content->AddComponent<engine::RectTransform>();
     crt->anchorMin = {0, 1};
     crt->anchorMax = {1, 1};
     crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 388};
+    crt->sizeDelta = {0, 370};
     auto* grid = content->AddComponent<engine::GridLayout>();
     grid->columns = 1;
-    grid->cellSize = {kWidth - 40, 70};
+    grid->cellSize = {kWidth - 84, 84};  // a finger's height
     grid->spacing = {0, 8};
     grid->paddingTop = 4;
     panelScroll_->content = crt;
@@ -878,6 +879,13 @@ void EditorScreen::RefreshWorld() {
 }
 
 void EditorScreen::RefreshOverlay() {
+    // Built again only when something it shows moved, so that an idle editor draws nothing new.
+    char key[160];
+    std::snprintf(key, sizeof key, "%d/%d/%d/%d/%zu/%.3f/%.3f/%s", editor_.revision(),
+                  static_cast<int>(gesture_), drawing_, editor_.snap ? 1 : 0, stroke_.size(),
+                  lastWorld_.x, lastWorld_.y, shownSelection_.c_str());
+    if (overlayKey_ == key) return;
+    overlayKey_ = key;
     for (auto& l : overlayLines_)
         if (l) scene().Destroy(&l->gameObject());
     overlayLines_.clear();

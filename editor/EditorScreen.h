@@ -169,6 +169,7 @@ private:
     // World.
     engine::Ref<engine::SceneObject> levelRoot_, overlayRoot_, gridRoot_;
     int gridShown_ = -1;
+    std::string overlayKey_;
     engine::Ref<engine::SpriteRenderer> ghost_;
     std::vector<engine::Ref<engine::LineRenderer>> overlayLines_;
     engine::Ref<engine::LineRenderer> solutionLines_[2], strokeLine_;

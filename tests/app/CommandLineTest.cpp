@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"CheckNoSuchFolder", "check --dir nosuch"},
                       UsageCase{"ImportWithoutFile", "import"},
                       UsageCase{"ImportMissingFile", "import missing.json"},
-                      UsageCase{"ExportWithoutOut", "export 1"}),
+                      UsageCase{"ExportWithoutOut", "export 1"},
+                      UsageCase{"EditNoSuchLevel", "edit --level 99"},
+                      UsageCase{"EditLevelAndFile", "edit --level 1 --file shared.json"},
+                      UsageCase{"EditMissingFile", "edit --file missing.json"},
+                      UsageCase{"EditBadWindowSize", "edit --window 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
@@ -97,6 +101,10 @@ TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
          {}},
         {"levels", {"--content", "--json"}, {"--data-dir", "--offline", "--level"}},
         {"hints", {"--content", "--seed", "--out", "--size"}, {"--offline"}},
+        {"edit",
+         {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen", "--level",
+          "--file"},
+         {"--json"}},
         {"", {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen"}, {}},
     };
     for (const Row& row : rows) {

@@ -8,6 +8,7 @@
 #include "editor/EditorScreen.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
 
@@ -86,6 +87,27 @@ TEST_F(EditorScreenTest, DraggingFromThePaletteSnapsToTheGridUnlessItIsOff) {
     size_t count = screen->model().doc().nodes().size();
     Drag(CentreOf(screen->PaletteButton("wall")), CentreOf(screen->PaletteButton("hero")));
     EXPECT_EQ(screen->model().doc().nodes().size(), count);
+}
+
+// Every kind has its own button in the palette, and each placed alone is a level the game loads,
+// drawn with the kind's own sprite.
+TEST_F(EditorScreenTest, EveryPaletteKindPlacesAsAValidLevelDrawnWithItsSprite) {
+    for (const editor::PaletteEntry& entry : editor::Palette::Get().entries()) {
+        SCOPED_TRACE(entry.kind);
+        screen->Open(editor::LevelDocument(), "Sheet");
+        engine::Button* button = screen->PaletteButton(entry.kind);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->Click());
+        Frame();
+        std::string why;
+        EXPECT_TRUE(screen->model().doc().Validate("Sheet", &why)) << why;
+        bool drawn = false;
+        for (auto& o : scene.objects())
+            if (auto* r = o->GetComponent<engine::SpriteRenderer>();
+                r && o->name().rfind("Show_", 0) == 0 && r->sprite && !o->destroyMarked())
+                drawn = drawn || r->sprite->resource == entry.sprite;
+        EXPECT_TRUE(drawn);
+    }
 }
 
 struct WindowAction {
