@@ -55,7 +55,8 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
                      EditorStart& out, std::string* why) {
     // A name no stored level has (the data dir is looked at only once the rest is good).
     auto fresh = [&](const std::string& base) {
-        std::vector<std::string> taken = editor::LevelStore(engine::DataDir::Resolve(dataDir)).Names();
+        std::vector<std::string> taken =
+            editor::LevelStore(engine::DataDir::Resolve(dataDir)).Names();
         std::string name = editor::SafeLevelName(base);
         if (name.empty()) name = "MyLevel";
         for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++k)
@@ -107,7 +108,8 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
             std::snprintf(name, sizeof name, "solutions/%03d%s.json", edit.level, k ? "-b" : "");
             Stroke stroke;
             std::string ignored;
-            if (LoadContentStroke(name, stroke, &ignored)) out.doc.solutions.push_back(InWorld(stroke));
+            if (LoadContentStroke(name, stroke, &ignored))
+                out.doc.solutions.push_back(InWorld(stroke));
         }
         out.name = fresh("Level_" + std::to_string(edit.level) + "_copy");
         return true;
@@ -165,8 +167,13 @@ editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument
         return proof;
     }
     fs::path exe = engine::Executable::Path("inkguard");
-    std::vector<std::string> args = {exe.string(), "check", "--dir", dir.string(), "--json",
-                                     "--seed", std::to_string(flags.seed)};
+    std::vector<std::string> args = {exe.string(),
+                                     "check",
+                                     "--dir",
+                                     dir.string(),
+                                     "--json",
+                                     "--seed",
+                                     std::to_string(flags.seed)};
     if (!engine::Resources::contentDir().empty()) {
         args.push_back("--content");
         args.push_back(engine::Resources::contentDir().string());

@@ -470,8 +470,7 @@ std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<js
     return results;
 }
 
-std::vector<TrialOutcome> OutcomesFrom(const std::vector<json>& played, size_t from,
-                                       size_t count) {
+std::vector<TrialOutcome> OutcomesFrom(const std::vector<json>& played, size_t from, size_t count) {
     std::vector<TrialOutcome> outcomes;
     for (size_t i = from; i < from + count && i < played.size(); ++i) {
         TrialOutcome o = played[i].is_object() ? TrialOutcome::FromJson(played[i]) : TrialOutcome{};

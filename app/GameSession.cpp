@@ -48,8 +48,8 @@ void LoadOwnLevels(const std::filesystem::path& dataDir) {
     LevelManager* lm = LevelManager::Instance();
     for (const editor::StoredLevel& level : editor::LevelStore(dataDir).Proven()) {
         try {
-            lm->lstOwnLevel.push_back(engine::Templates::Parse(
-                "levels/" + level.name + ".json", level.doc.ToTemplate().dump()));
+            lm->lstOwnLevel.push_back(engine::Templates::Parse("levels/" + level.name + ".json",
+                                                               level.doc.ToTemplate().dump()));
             lm->ownLevelIds.push_back(editor::LevelStore::Fingerprint(level.doc));
             lm->ownLevelNames.push_back(level.name);
         } catch (const engine::ContentError& e) {

@@ -60,7 +60,8 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
         add(n + Format(" wins moved %.1f left and right", Fairness::kShift), moved == 2,
             Format("%.0f of 2 won", moved));
     }
-    std::string apart = Format("the two solutions lie at least %.1f apart", Fairness::kSolutionsApart);
+    std::string apart =
+        Format("the two solutions lie at least %.1f apart", Fairness::kSolutionsApart);
     if (row["apart"].is_number())
         add(apart, row["apart"].get<double>() >= Fairness::kSolutionsApart,
             Format("%.1f apart", row["apart"].get<double>()));

@@ -155,13 +155,15 @@ int main(int argc, char** argv) {
 
     EditFlags editFlags;
     auto* editCmd = app.add_subcommand(
-        "edit", "open the window in the level editor: an empty sheet, a copy of a level, or a file");
+        "edit",
+        "open the window in the level editor: an empty sheet, a copy of a level, or a file");
     AddContentFlags(*editCmd, flags);
     AddPlayerFlags(*editCmd, flags, dataDir);
     editCmd->add_option("--window", windowSize, "window size WxH (default 540x960)")->check(kSize);
     editCmd->add_flag("--fullscreen", window.fullscreen, "fill the screen");
     auto* editLevel =
-        editCmd->add_option("--level", editFlags.level, "edit a copy of level N, with its solutions")
+        editCmd
+            ->add_option("--level", editFlags.level, "edit a copy of level N, with its solutions")
             ->type_name("N")
             ->check(CLI::PositiveNumber);
     editCmd->add_option("--file", editFlags.file, "edit a level file written by export")

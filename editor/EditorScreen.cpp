@@ -281,8 +281,8 @@ void EditorScreen::BuildToolbar(SceneObject& canvas) {
         if (action == "Grid") gridLabel_ = label;
         if (action == "Line") lineLabel_ = label;
     }
-    SceneObject* status = UiObject(canvas, "Status", 16, kStatusBottom, kWidth - 32,
-                                   kToolbarBottom - kStatusBottom);
+    SceneObject* status =
+        UiObject(canvas, "Status", 16, kStatusBottom, kWidth - 32, kToolbarBottom - kStatusBottom);
     statusLabel_ = AddLabel(*status, "", 30, kInk);
 }
 
@@ -344,10 +344,9 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
         void (EditorScreen::*run)();
         float x;
     };
-    for (const SelectionTool& t : {SelectionTool{"Copy", "sprites/btn_blue.svg", "Copy",
-                                                 &EditorScreen::Duplicate, 0},
-                                   SelectionTool{"Delete", "sprites/btn_red.svg", "Delete",
-                                                 &EditorScreen::Delete, 184}}) {
+    for (const SelectionTool& t :
+         {SelectionTool{"Copy", "sprites/btn_blue.svg", "Copy", &EditorScreen::Duplicate, 0},
+          SelectionTool{"Delete", "sprites/btn_red.svg", "Delete", &EditorScreen::Delete, 184}}) {
         SceneObject* o = UiObject(*buttons, std::string("Tool") + t.name, t.x, 0, 170, 76);
         auto run = t.run;
         engine::Button* b = AddButton(*o, t.sprite, [self, run] {
@@ -814,8 +813,7 @@ void EditorScreen::FinishGesture(Vec2 world) {
         case Gesture::Stroke: {
             StrokePoints points;
             for (Vec2 p : stroke_)
-                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f)
-                    points.push_back(p);
+                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f) points.push_back(p);
             stroke_.clear();
             if (points.size() < 2) {
                 SetStatus("Too short for a line: press and drag", true);
@@ -910,7 +908,8 @@ void EditorScreen::RefreshOverlay() {
         CameraController fit;
         Vec2 view = fit.SmallestHalfView();
         auto gridLine = [&](Vec2 a, Vec2 b, const char* color, float width) {
-            auto* lr = scene().CreateObject("GridLine", gridRoot_.get())
+            auto* lr = scene()
+                           .CreateObject("GridLine", gridRoot_.get())
                            ->AddComponent<engine::LineRenderer>();
             Color c = Hex(color);
             lr->colorGradient = {{{0, c}, {1, c}}};
@@ -928,8 +927,8 @@ void EditorScreen::RefreshOverlay() {
                 gridLine({-view.x, static_cast<float>(y)}, {view.x, static_cast<float>(y)},
                          y % 5 == 0 ? "#6b5d5538" : "#6b5d5518", 0.08f);
         }
-        Vec2 corners[] = {{-view.x, -view.y}, {view.x, -view.y}, {view.x, view.y},
-                          {-view.x, view.y}};
+        Vec2 corners[] = {
+            {-view.x, -view.y}, {view.x, -view.y}, {view.x, view.y}, {-view.x, view.y}};
         for (int k = 0; k < 4; ++k) gridLine(corners[k], corners[(k + 1) % 4], kMuted, 0.18f);
     }
     for (const std::string& name : editor_.selection()) {
@@ -997,18 +996,30 @@ std::string EditorScreen::RowValue(const PanelRow& row) const {
     const json* node = nullptr;
     if (editor_.selection().size() == 1) node = editor_.doc().Find(*editor_.selection().begin());
     switch (row.kind) {
-        case K::Name: return name_;
-        case K::Type: return s.type;
-        case K::Countdown: return std::to_string(s.countdown);
-        case K::Question: return s.question;
-        case K::Win: return s.win;
-        case K::Main: return std::to_string(s.mainCount);
-        case K::Enemy: return std::to_string(s.enemyCount);
-        case K::Finish: return std::to_string(s.finishCount);
-        case K::Plank: return s.objectForType;
-        case K::X: return node ? Number(PositionOf(*node).x) : "";
-        case K::Y: return node ? Number(PositionOf(*node).y) : "";
-        case K::Rotation: return node ? Number(RotationOf(*node)) : "";
+        case K::Name:
+            return name_;
+        case K::Type:
+            return s.type;
+        case K::Countdown:
+            return std::to_string(s.countdown);
+        case K::Question:
+            return s.question;
+        case K::Win:
+            return s.win;
+        case K::Main:
+            return std::to_string(s.mainCount);
+        case K::Enemy:
+            return std::to_string(s.enemyCount);
+        case K::Finish:
+            return std::to_string(s.finishCount);
+        case K::Plank:
+            return s.objectForType;
+        case K::X:
+            return node ? Number(PositionOf(*node).x) : "";
+        case K::Y:
+            return node ? Number(PositionOf(*node).y) : "";
+        case K::Rotation:
+            return node ? Number(RotationOf(*node)) : "";
         case K::Scale: {
             if (!node) return "";
             Vec2 sc = ScaleOf(*node);
@@ -1100,15 +1111,16 @@ void EditorScreen::RefreshPanel() {
         rows_[i].value = focus_ == i ? typed_ : RowValue(rows_[i]);
         if (rows_[i].text) rows_[i].text->text = rows_[i].value + (focus_ == i ? "|" : "");
         if (rows_[i].box)
-            rows_[i].box->color = focus_ == i ? Hex(fieldError_.empty() ? "#fff1b8" : "#ffd6cf")
-                                              : Hex("#fffdf8");
+            rows_[i].box->color =
+                focus_ == i ? Hex(fieldError_.empty() ? "#fff1b8" : "#ffd6cf") : Hex("#fffdf8");
     }
     errorLabel_->text = fieldError_;
 }
 
 std::vector<EditorScreen::Row> EditorScreen::PanelRows() const {
     std::vector<Row> out;
-    for (auto& r : rows_) out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? typed_ : RowValue(r)});
+    for (auto& r : rows_)
+        out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? typed_ : RowValue(r)});
     return out;
 }
 
@@ -1129,7 +1141,8 @@ void EditorScreen::Focus(size_t row) {
         // A choice, not a text: each tap takes the next type.
         LevelSettings s = editor_.doc().settings();
         auto it = std::find(kLevelTypes.begin(), kLevelTypes.end(), s.type);
-        s.type = it == kLevelTypes.end() || it + 1 == kLevelTypes.end() ? kLevelTypes[0] : *(it + 1);
+        s.type =
+            it == kLevelTypes.end() || it + 1 == kLevelTypes.end() ? kLevelTypes[0] : *(it + 1);
         std::string why;
         if (!editor_.SetSettings(s, &why)) SetStatus(why, true);
         return;
@@ -1183,12 +1196,24 @@ bool EditorScreen::CheckFocused(bool commit) {
         }
         case K::Type:
             return true;
-        case K::Countdown: ok = integer(s.countdown, 1, 60); break;
-        case K::Question: s.question = typed_; break;
-        case K::Win: s.win = typed_; break;
-        case K::Main: ok = integer(s.mainCount, 0, 99); break;
-        case K::Enemy: ok = integer(s.enemyCount, 0, 99); break;
-        case K::Finish: ok = integer(s.finishCount, 0, 99); break;
+        case K::Countdown:
+            ok = integer(s.countdown, 1, 60);
+            break;
+        case K::Question:
+            s.question = typed_;
+            break;
+        case K::Win:
+            s.win = typed_;
+            break;
+        case K::Main:
+            ok = integer(s.mainCount, 0, 99);
+            break;
+        case K::Enemy:
+            ok = integer(s.enemyCount, 0, 99);
+            break;
+        case K::Finish:
+            ok = integer(s.finishCount, 0, 99);
+            break;
         case K::Plank:
             s.objectForType = typed_;
             ok = typed_.empty() || editor_.doc().IndexOf(typed_) >= 0;
@@ -1203,7 +1228,8 @@ bool EditorScreen::CheckFocused(bool commit) {
             float r = RotationOf(*node);
             double v = 0, w = 0;
             if (row.kind == K::Scale && typed_.find(',') != std::string::npos) {
-                std::string a = typed_.substr(0, typed_.find(',')), b = typed_.substr(typed_.find(',') + 1);
+                std::string a = typed_.substr(0, typed_.find(',')),
+                            b = typed_.substr(typed_.find(',') + 1);
                 char* e1 = nullptr;
                 char* e2 = nullptr;
                 v = std::strtod(a.c_str(), &e1);

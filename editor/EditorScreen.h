@@ -104,8 +104,22 @@ private:
         std::string label;
         std::string value;
         // What the row edits: a level setting, a transform value, or a component's field.
-        enum class Kind { Name, Type, Countdown, Question, Win, Main, Enemy, Finish, Plank, X, Y,
-                          Rotation, Scale, Field } kind = Kind::Field;
+        enum class Kind {
+            Name,
+            Type,
+            Countdown,
+            Question,
+            Win,
+            Main,
+            Enemy,
+            Finish,
+            Plank,
+            X,
+            Y,
+            Rotation,
+            Scale,
+            Field
+        } kind = Kind::Field;
         int component = -1;
         std::string field;
         engine::Ref<engine::Button> box;

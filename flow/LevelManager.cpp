@@ -59,8 +59,8 @@ void LevelManager::SpawnStep() {
         engine::Log::Error("no level template at index " + std::to_string(index));
         return;
     }
-    engine::SceneObject* root = engine::Templates::Instantiate(
-        scene(), levels[static_cast<size_t>(index)], &gameObject());
+    engine::SceneObject* root =
+        engine::Templates::Instantiate(scene(), levels[static_cast<size_t>(index)], &gameObject());
     _curLevel = root ? root->GetComponent<Level>() : nullptr;
     if (!_curLevel) {
         engine::Log::Error("level template " + std::to_string(index + 1) +
@@ -74,8 +74,8 @@ void LevelManager::SpawnStep() {
     std::string question = _curLevel->questionStr.empty() && !_playingOwn
                                ? TextDefine::GetTextQuestion(key)
                                : _curLevel->questionStr;
-    std::string win = _curLevel->winStr.empty() && !_playingOwn ? TextDefine::GetTextWin(key)
-                                                                : _curLevel->winStr;
+    std::string win =
+        _curLevel->winStr.empty() && !_playingOwn ? TextDefine::GetTextWin(key) : _curLevel->winStr;
     engine::Sprite hint = _playingOwn ? engine::Sprite() : GetHintSprite(indexLevel() + 1);
     UIController::Instance()->SetString(question, win, hint);
     GameController* gc = GameController::Instance();

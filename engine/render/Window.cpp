@@ -89,18 +89,29 @@ namespace {
 
 Key KeyOf(SDL_Keycode k) {
     switch (k) {
-        case SDLK_a: return Key::A;
-        case SDLK_d: return Key::D;
-        case SDLK_g: return Key::G;
-        case SDLK_y: return Key::Y;
-        case SDLK_z: return Key::Z;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_g:
+            return Key::G;
+        case SDLK_y:
+            return Key::Y;
+        case SDLK_z:
+            return Key::Z;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_TAB: return Key::Tab;
-        default: return Key::Other;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        default:
+            return Key::Other;
     }
 }
 

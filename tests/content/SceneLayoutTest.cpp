@@ -140,8 +140,8 @@ TEST_F(SceneLayoutTest, HomeButtonsFitAboveTheBannerAndKeepApart) {
     ASSERT_TRUE(session.ok()) << session.error();
     const engine::SceneObject* home = session.Find("HomePanel");
     ASSERT_NE(home, nullptr);
-    const float banner = 1920 * engine::AdNetworkConfig::FromSettings(engine::Settings::Get())
-                                    .bannerHeight;
+    const float banner =
+        1920 * engine::AdNetworkConfig::FromSettings(engine::Settings::Get()).bannerHeight;
     std::vector<const engine::SceneObject*> buttons;
     for (const engine::SceneObject* child : home->transform().children())
         if (child->activeSelf() && child->GetComponent<engine::Button>()) buttons.push_back(child);

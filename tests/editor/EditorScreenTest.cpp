@@ -156,14 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                          t.Drag(t.World(t.screen->RotateHandle()), t.World({12, -20}));
                          EXPECT_EQ(editor::RotationOf(t.Node("Ground")), -90.0f);
                      }},
-        WindowAction{"ScaleByHandle",
-                     [](EditorScreenTest& t) {
-                         t.Tap(t.World({-4, -20}));
-                         // Twice as far from the middle as the handle was: twice the size.
-                         Vec2 handle = t.screen->ScaleHandle();
-                         t.Drag(t.World(handle), t.World({handle.x * 2, -20 + (handle.y + 20) * 2}));
-                         EXPECT_NEAR(editor::ScaleOf(t.Node("Ground")).x, 2.0f, 0.11f);
-                     }},
+        WindowAction{
+            "ScaleByHandle",
+            [](EditorScreenTest& t) {
+                t.Tap(t.World({-4, -20}));
+                // Twice as far from the middle as the handle was: twice the size.
+                Vec2 handle = t.screen->ScaleHandle();
+                t.Drag(t.World(handle), t.World({handle.x * 2, -20 + (handle.y + 20) * 2}));
+                EXPECT_NEAR(editor::ScaleOf(t.Node("Ground")).x, 2.0f, 0.11f);
+            }},
         WindowAction{"RubberBandThenDelete",
                      [](EditorScreenTest& t) {
                          t.Drag(t.World({-15, -28}), t.World({15, -12}));
