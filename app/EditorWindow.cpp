@@ -1,8 +1,6 @@
 #include "app/EditorWindow.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,14 +39,6 @@ editor::StrokePoints InWorld(const Stroke& s) {
     return out;
 }
 
-std::optional<std::string> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataDir,
@@ -64,7 +54,7 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
         return name;
     };
     if (!edit.file.empty()) {
-        auto text = ReadAll(edit.file);
+        auto text = editor::ReadWholeFile(edit.file);
         if (!text) {
             *why = edit.file + ": cannot be read";
             return false;

@@ -108,6 +108,25 @@ engine::Button* AddButton(SceneObject& o, const std::string& sprite, std::functi
     return b;
 }
 
+// A scrolling view's content: one column of cells, laid out from the top.
+engine::GridLayout* ScrollingColumn(SceneObject& view, const std::string& name, Vec2 cell,
+                                    float spacing, float padding) {
+    auto* scroll = view.AddComponent<engine::ScrollRect>();
+    SceneObject* content = view.scene().CreateObject(name, &view);
+    auto* rt = content->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, view.GetComponent<engine::RectTransform>()->sizeDelta.y};
+    auto* grid = content->AddComponent<engine::GridLayout>();
+    grid->columns = 1;
+    grid->cellSize = cell;
+    grid->spacing = {0, spacing};
+    grid->paddingTop = padding;
+    scroll->content = rt;
+    return grid;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000);
@@ -117,6 +136,17 @@ std::string Number(double v) {
 engine::Vec2 Rotated(Vec2 v, float degrees) {
     float a = degrees * engine::kDeg2Rad;
     return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+// The corners of an object's drawn box, turned as it is, in world units.
+std::vector<Vec2> Corners(const json& node) {
+    Vec2 size = SizeOf(node), scale = ScaleOf(node), p = PositionOf(node);
+    Vec2 h{std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
+    float r = RotationOf(node);
+    std::vector<Vec2> out;
+    for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+        out.push_back(p + Rotated(corner, r));
+    return out;
 }
 
 // The level's types, in the order the Type row steps through them.
@@ -291,19 +321,8 @@ void EditorScreen::BuildPalette(SceneObject& canvas) {
         UiObject(canvas, "Palette", 0, kPanelTop, kPaletteRight, kStatusBottom - kPanelTop);
     AddImage(*view, "sprites/panel.svg", "#fffaf0");
     paletteView_ = view->GetComponent<engine::RectTransform>();
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    SceneObject* content = scene().CreateObject("PaletteItems", view);
-    auto* crt = content->AddComponent<engine::RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 400};
-    auto* grid = content->AddComponent<engine::GridLayout>();
-    grid->columns = 1;
-    grid->cellSize = {176, 168};
-    grid->spacing = {0, 10};
-    grid->paddingTop = 12;
-    scroll->content = crt;
+    engine::GridLayout* grid = ScrollingColumn(*view, "PaletteItems", {176, 168}, 10, 12);
+    SceneObject* content = &grid->gameObject();
     engine::Ref<EditorScreen> self(this);
     for (const PaletteEntry& entry : Palette::Get().entries()) {
         SceneObject* item = scene().CreateObject("Palette_" + entry.kind, content);
@@ -361,20 +380,10 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
     selectionButtons_ = buttons;
     // Inside the panel's frame.
     SceneObject* view = UiObject(*panel, "PanelRows", 40, 30, kWidth - 80, 370);
-    panelScroll_ = view->AddComponent<engine::ScrollRect>();
-    SceneObject* content = scene().CreateObject("PanelRowsContent", view);
-    auto* crt = content->AddComponent<engine::RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 370};
-    auto* grid = content->AddComponent<engine::GridLayout>();
-    grid->columns = 1;
-    grid->cellSize = {kWidth - 84, 84};  // a finger's height
-    grid->spacing = {0, 8};
-    grid->paddingTop = 4;
-    panelScroll_->content = crt;
-    panelContent_ = content;
+    // Rows of a finger's height.
+    engine::GridLayout* grid = ScrollingColumn(*view, "PanelRowsContent", {kWidth - 84, 84}, 8, 4);
+    panelScroll_ = view->GetComponent<engine::ScrollRect>();
+    panelContent_ = &grid->gameObject();
 }
 
 void EditorScreen::BuildProofPopup(SceneObject& canvas) {
@@ -571,11 +580,7 @@ bool EditorScreen::SelectionBox(Vec2& centre, Vec2& half) const {
     for (const std::string& name : editor_.selection()) {
         const json* n = editor_.doc().Find(name);
         if (!n) continue;
-        Vec2 size = SizeOf(*n), scale = ScaleOf(*n), p = PositionOf(*n);
-        Vec2 h{std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
-        float r = RotationOf(*n);
-        for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
-            Vec2 c = p + Rotated(corner, r);
+        for (Vec2 c : Corners(*n)) {
             lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
             hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
         }
@@ -934,12 +939,7 @@ void EditorScreen::RefreshOverlay() {
     for (const std::string& name : editor_.selection()) {
         const json* n = editor_.doc().Find(name);
         if (!n) continue;
-        Vec2 size = SizeOf(*n), scale = ScaleOf(*n), p = PositionOf(*n);
-        Vec2 h{std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
-        float r = RotationOf(*n);
-        std::vector<Vec2> box;
-        for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
-            box.push_back(p + Rotated(corner, r));
+        std::vector<Vec2> box = Corners(*n);
         line(box, kSelect, 0.3f, 92, true);
     }
     if (gesture_ == Gesture::Band) {
