@@ -19,6 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UiInput.h"
 #include "flow/FlowRegistration.h"
+#include "flow/GameController.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -28,6 +29,8 @@ namespace {
 // Pixels of the 1080 x 1920 reference screen per world unit, with the game's camera (half
 // height 35.73) centred on the origin.
 constexpr float kReferencePixelsPerUnit = 1920.0f / (2 * 35.73f);
+// How long a test's win panel shows before the editor comes back.
+constexpr double kWinShownSeconds = 2.5;
 
 editor::StrokePoints InWorld(const Stroke& s) {
     editor::StrokePoints out;
@@ -132,11 +135,18 @@ void TestInWindow(engine::Window& window, const CommonFlags& flags,
         engine::Log::Error("test: " + (game.ok() ? why : game.error()));
         return;
     }
+    // Back to the editor by the level's Home button, Escape, or a while after a win (a loss
+    // resets the level for another try, as in the game).
+    std::optional<double> wonAt;
     while (!window.quitRequested()) {
         window.Step(game.scene());
-        if (game.Find("HomePanel")) return;  // the level's Home button
+        if (game.Find("HomePanel")) return;
         for (const engine::KeyPress& k : game.scene().input().keys())
             if (k.key == engine::Key::Escape) return;
+        double now = game.scene().time().unscaledTime;
+        for (const AttemptRecord& r : GameController::Instance()->attempts().records())
+            if (r.result == AttemptResult::Won && !wonAt) wonAt = now;
+        if (wonAt && now - *wonAt > kWinShownSeconds) return;
     }
 }
 

@@ -102,7 +102,10 @@ GameSession::GameSession(const SessionOptions& options) {
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
-        if (root_ && !options.levels.empty()) LevelManager::Instance()->lstLevel = options.levels;
+        if (root_ && !options.levels.empty()) {
+            LevelManager::Instance()->lstLevel = options.levels;
+            LevelManager::Instance()->levelsOfOwn = true;
+        }
         if (root_ && options.persist) LoadOwnLevels(dir);
     } catch (const engine::ContentError& e) {
         error_ = e.what();

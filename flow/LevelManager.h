@@ -19,6 +19,9 @@ public:
     std::vector<engine::TemplateRef> lstOwnLevel;
     std::vector<std::string> ownLevelIds;
     std::vector<std::string> ownLevelNames;
+    /// Set when lstLevel itself holds levels of one's own (the editor's Test and Prove): like
+    /// My levels, they carry their own texts and have no hint pictures.
+    bool levelsOfOwn = false;
     /// Whether indexLevel counts in lstOwnLevel rather than in the main set.
     bool playingOwn() const { return _playingOwn; }
     /// Switches between the main set and My levels; indexLevel is reloaded from the stored
