@@ -56,6 +56,13 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
             name = editor::SafeLevelName(base).substr(0, 36) + "_" + std::to_string(k);
         return name;
     };
+    if (!edit.name.empty()) {
+        // Edited again under its own name: Save writes over it.
+        auto level = editor::LevelStore(engine::DataDir::Resolve(dataDir)).Load(edit.name, why);
+        if (!level) return false;
+        out = {level->doc, level->name};
+        return true;
+    }
     if (!edit.file.empty()) {
         auto text = editor::ReadWholeFile(edit.file);
         if (!text) {

@@ -20,9 +20,9 @@ struct EditorStart {
     std::string name;
 };
 
-/// What `inkguard edit` opens: a copy of shipped level `level` (with its solutions and texts),
-/// a file written by `export`, or (neither) an empty sheet under a name not yet stored. False
-/// with the one-line message.
+/// What `inkguard edit` opens: a stored level of one's own to go on with (under its name), a
+/// copy of shipped level `level` (with its solutions and texts), a file written by `export`, or
+/// (none of them) an empty sheet under a name not yet stored. False with the one-line message.
 bool LoadEditorStart(const EditFlags& edit, const std::optional<std::filesystem::path>& dataDir,
                      EditorStart& out, std::string* why);
 

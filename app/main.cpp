@@ -166,9 +166,16 @@ int main(int argc, char** argv) {
             ->add_option("--level", editFlags.level, "edit a copy of level N, with its solutions")
             ->type_name("N")
             ->check(CLI::PositiveNumber);
-    editCmd->add_option("--file", editFlags.file, "edit a level file written by export")
-        ->type_name("PATH")
-        ->excludes(editLevel);
+    auto* editFile =
+        editCmd->add_option("--file", editFlags.file, "edit a level file written by export")
+            ->type_name("PATH")
+            ->excludes(editLevel);
+    editCmd
+        ->add_option("--name", editFlags.name,
+                     "go on editing a level of your own stored in the data directory")
+        ->type_name("NAME")
+        ->excludes(editLevel)
+        ->excludes(editFile);
 
     ShotOptions shot;
     std::string shotSize = "540x960";

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"EditNoSuchLevel", "edit --level 99"},
                       UsageCase{"EditLevelAndFile", "edit --level 1 --file shared.json"},
                       UsageCase{"EditMissingFile", "edit --file missing.json"},
+                      UsageCase{"EditNoSuchStoredLevel", "edit --name Nothing --data-dir ."},
+                      UsageCase{"EditNameAndLevel", "edit --name A --level 2"},
                       UsageCase{"EditBadWindowSize", "edit --window 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -103,7 +105,7 @@ TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
         {"hints", {"--content", "--seed", "--out", "--size"}, {"--offline"}},
         {"edit",
          {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen", "--level",
-          "--file"},
+          "--file", "--name"},
          {"--json"}},
         {"", {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen"}, {}},
     };
