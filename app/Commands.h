@@ -39,6 +39,9 @@ struct WindowFlags {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    /// Quit once the first frame is shown, printing "first frame NS RENDERER" (the monotonic
+    /// clock in nanoseconds, SDL's renderer) for start-up measurements.
+    bool quitAfterFirstFrame = false;
 };
 /// Opens the game in a window.
 int PlayCommand(const CommonFlags& flags, const WindowFlags& window);

@@ -11,7 +11,8 @@ public:
     /// The bar shows only once the work has taken this long (seconds), so a fast start shows
     /// no flash of it.
     static constexpr double kShowAfter = 0.15;
-    static constexpr int kRastersPerStep = 3;
+    static constexpr int kRastersPerStep = 3;   // while the bar shows: it moves in small steps
+    static constexpr int kPreparedPerStep = 8;  // before: rasterised side by side
     /// The object holding the LoadingBar; inactive in the layout.
     static constexpr const char* kPanelName = "LoadingPanel";
 
@@ -21,6 +22,8 @@ public:
         /// how many it left out.
         std::function<int(int newSprites)> draw;
         std::function<bool()> show;  // presents what was drawn; false: stop (quit)
+        /// Like draw, but only makes what a draw needs (used while nothing is shown); optional.
+        std::function<int(int newSprites)> prepare;
     };
 
     /// Does the work; returns whether the bar was shown.

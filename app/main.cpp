@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     WindowFlags window;
     app.add_option("--window", windowSize, "window size WxH (default 540x960)")->check(kSize);
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    // For scripts/measure-window: not a player's option, so not listed.
+    app.add_flag("--quit-after-first-frame", window.quitAfterFirstFrame)->group("");
 
     std::string script;
     bool listButtons = false;

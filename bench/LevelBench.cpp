@@ -8,7 +8,9 @@
 // each frame the raw world is therefore brought to the engine's state (untimed: bodies added or
 // removed, types, poses, velocities, sleep), then it takes as many steps as the engine's frame
 // did. "ratio" is engine frame time over raw step time; "ratio_in_engine" is engine frame time
-// over the time Box2D reports for the engine's own steps (its listener callbacks included).
+// over the time Box2D reports for the engine's own steps (its listener callbacks included). Each
+// is the least over the iterations, which all play the same frames.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -198,7 +200,9 @@ void PlayLevel(benchmark::State& state, int level) {
         state.SkipWithError(why.c_str());
         return;
     }
-    double engineSeconds = 0, rawSeconds = 0, insideMs = 0;
+    // Every iteration replays the same frames, so the least time of each side is the one least
+    // disturbed by the rest of the machine; the ratios are taken from those.
+    double engineSeconds = 1e30, rawSeconds = 1e30, insideMs = 1e30;
     int64_t frames = 0, steps = 0;
     for (auto _ : state) {
         auto session = GameSession::OpenLevel(options, level, &why);
@@ -214,7 +218,8 @@ void PlayLevel(benchmark::State& state, int level) {
             (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
 
         double engineTime = 0, rawTime = 0;
-        int f = 0;
+        const double insideBefore = counter.box2dMs;
+        int f = 0, timedSteps = 0;
         for (; f < limit && attempts.empty(); ++f) {
             raw.Sync();
             int before = counter.steps;
@@ -223,19 +228,19 @@ void PlayLevel(benchmark::State& state, int level) {
             auto t1 = Clock::now();
             for (int s = before; s < counter.steps; ++s) raw.world().Step(0.02f, 8, 3);
             auto t2 = Clock::now();
+            timedSteps += counter.steps - before;
             engineTime += Seconds(t0, t1);
             rawTime += Seconds(t1, t2);
         }
         state.SetIterationTime(engineTime);
-        engineSeconds += engineTime;
-        rawSeconds += rawTime;
-        frames += f;
-        steps += counter.steps;
-        insideMs += counter.box2dMs;
+        engineSeconds = std::min(engineSeconds, engineTime);
+        rawSeconds = std::min(rawSeconds, rawTime);
+        insideMs = std::min(insideMs, counter.box2dMs - insideBefore);
+        frames = f;
+        steps = timedSteps;
     }
     auto perStep = [&](double seconds) { return 1e6 * seconds / static_cast<double>(steps); };
-    state.counters["frames"] =
-        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(frames);
     state.counters["engine_us_per_step"] = perStep(engineSeconds);
     state.counters["raw_us_per_step"] = perStep(rawSeconds);
     state.counters["box2d_in_engine_us_per_step"] = perStep(insideMs / 1e3);

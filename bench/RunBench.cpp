@@ -3,6 +3,7 @@
 // same level is won over and over (solution, the attempt decided, the level opened again) and
 // the frames of the first and of the last rounds are timed: "growth" is last over first.
 // `inkguard check` is timed as a whole.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -35,9 +36,11 @@ void LongRun(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    double first = 0, last = 0;
-    int64_t firstFrames = 0, lastFrames = 0;
+    // The least over the iterations (each plays the same rounds) of each end's time per frame.
+    double firstPerFrame = 1e30, lastPerFrame = 1e30;
     for (auto _ : state) {
+        double first = 0, last = 0;
+        int64_t firstFrames = 0, lastFrames = 0;
         engine::Log::Capture capture;
         auto session = GameSession::OpenLevel(options, 1, &why);
         if (!session) {
@@ -78,9 +81,9 @@ void LongRun(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(report.Build(capture).size());
         state.SetIterationTime(total);
+        firstPerFrame = std::min(firstPerFrame, first / static_cast<double>(firstFrames));
+        lastPerFrame = std::min(lastPerFrame, last / static_cast<double>(lastFrames));
     }
-    double firstPerFrame = first / static_cast<double>(firstFrames);
-    double lastPerFrame = last / static_cast<double>(lastFrames);
     state.counters["first_us_per_frame"] = 1e6 * firstPerFrame;
     state.counters["last_us_per_frame"] = 1e6 * lastPerFrame;
     state.counters["growth"] = lastPerFrame / firstPerFrame;
@@ -130,6 +133,6 @@ void CheckAll(benchmark::State& state) {
 BENCHMARK(LongRun)
     ->Name("Run/SameLevelWon30Times")
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckAll)->Name("Run/CheckAllLevels")->Iterations(1)->Unit(benchmark::kMillisecond);

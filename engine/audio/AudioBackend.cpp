@@ -15,9 +15,16 @@ std::unique_ptr<AudioBackend>& Installed() {
 
 AudioBackend& AudioBackend::Current() { return *Installed(); }
 
+namespace {
+uint64_t g_generation = 1;
+}
+
 void AudioBackend::SetCurrent(std::unique_ptr<AudioBackend> backend) {
     Installed() = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    ++g_generation;
 }
+
+uint64_t AudioBackend::Generation() { return g_generation; }
 
 int AudioBackend::NextVoice() {
     static std::atomic<int> next{1};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Where sound goes: the silent in-memory back end (default, headless) or the SDL_mixer one.
 #include <memory>
 
@@ -27,7 +28,10 @@ public:
     /// The installed back end; the silent one until another is set.
     static AudioBackend& Current();
     /// Installs a back end; null reinstalls a fresh silent one. The previous one is destroyed.
+    /// Sources that were playing carry on in the new one (AudioSource).
     static void SetCurrent(std::unique_ptr<AudioBackend> backend);
+    /// Counts the installs, so that a voice can tell the back end it was started in.
+    static uint64_t Generation();
 
 protected:
     static int NextVoice();

@@ -23,8 +23,9 @@ void AudioSource::OnEnable() {
 
 void AudioSource::Play() {
     AudioBackend& backend = AudioBackend::Current();
-    if (channel_ > 0) backend.Stop(channel_);
+    if (channel_ > 0 && backend_ == AudioBackend::Generation()) backend.Stop(channel_);
     channel_ = -1;
+    backend_ = AudioBackend::Generation();
     time_ = 0;
     playing_ = static_cast<bool>(clip);
     if (!playing_) return;
@@ -33,7 +34,8 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (channel_ > 0) AudioBackend::Current().Stop(channel_);
+    if (channel_ > 0 && backend_ == AudioBackend::Generation())
+        AudioBackend::Current().Stop(channel_);
     channel_ = -1;
     playing_ = false;
     time_ = 0;
@@ -47,11 +49,19 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
 }
 
 bool AudioSource::isPlaying() const {
+    if (playing_ && backend_ != AudioBackend::Generation()) return true;  // restarts at Update
     return playing_ && channel_ > 0 && AudioBackend::Current().IsPlaying(channel_);
 }
 
 void AudioSource::Update() {
     if (!playing_) return;
+    if (backend_ != AudioBackend::Generation()) {
+        // Another back end came in: the clip starts over there.
+        float at = time_;
+        Play();
+        time_ = at;
+        return;
+    }
     AudioBackend& backend = AudioBackend::Current();
     if (channel_ <= 0 || !backend.IsPlaying(channel_)) {
         playing_ = false;

@@ -7,7 +7,9 @@ namespace engine {
 /// Plays a clip (music) and overlapping one-shots (effects) through AudioBackend::Current().
 /// Mute keeps the clip running silently. Audio runs in unscaled time. Changes to volume and
 /// mute reach the playing clip on the next Update. With playOnAwake the clip starts each time
-/// the source becomes enabled and active; disabling or destroying the source stops it.
+/// the source becomes enabled and active; disabling or destroying the source stops it. A clip
+/// playing when another back end is installed (a sound device that opened late) starts again
+/// in it.
 class AudioSource : public Behaviour {
 public:
     AudioClip clip;
@@ -38,7 +40,8 @@ private:
     float time_ = 0;
     int oneShots_ = 0;
     std::string lastOneShot_;
-    int channel_ = -1;  // the back end's voice
+    int channel_ = -1;      // the back end's voice
+    uint64_t backend_ = 0;  // AudioBackend::Generation() when the voice was started
     float sentVolume_ = -1;
 };
 

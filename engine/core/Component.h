@@ -56,6 +56,9 @@ public:
     void setEnabled(bool value);
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// Whether the class overrides a contact hook (OnCollisionEnter, OnCollisionExit or
+    /// OnTriggerEnter): only those hear contacts.
+    bool hearsContacts() const { return hooks_ & kContacts; }
 
     /// Runs a method registered with RegisterInvokable after `seconds` of scaled time. The call
     /// still runs if the object has been deactivated meanwhile, but not once it is destroyed.
@@ -78,8 +81,9 @@ protected:
     /// Makes a method reachable by Invoke.
     void RegisterInvokable(const std::string& name, std::function<void()> fn);
 
-    /// The per-step hooks a class overrides; the scene calls only those.
-    enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2 };
+    /// The per-step and contact hooks a class overrides; the scene and the physics call only
+    /// those.
+    enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kContacts = 4 };
     template <class T>
     static constexpr uint8_t HooksOf() {
         uint8_t hooks = 0;
@@ -87,13 +91,18 @@ protected:
             hooks |= kFixedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>)
             hooks |= kUpdate;
+        using Contact = void (Behaviour::*)(const Collision2D&);
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Contact> ||
+                      !std::is_same_v<decltype(&T::OnCollisionExit), Contact> ||
+                      !std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider&)>)
+            hooks |= kContacts;
         return hooks;
     }
 
 private:
     friend class Scene;
     friend class SceneObject;
-    uint8_t hooks_ = kFixedUpdate | kUpdate;  // set from the class by AddComponent
+    uint8_t hooks_ = kFixedUpdate | kUpdate | kContacts;  // set from the class by AddComponent
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

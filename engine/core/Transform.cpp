@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/SceneObject.h"
@@ -15,42 +17,61 @@ Vec2 RotateVec(Vec2 v, float deg) {
 }  // namespace
 
 void Transform::Touch() {
-    static uint64_t clock = 0;  // main thread only, like the scene
-    stamp_ = ++clock;
+    // One clock for every transform of every thread's scenes, so a newer change is larger.
+    static std::atomic<uint64_t> clock{0};
+    Stamp(clock.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+void Transform::Stamp(uint64_t stamp) {
+    stamp_ = stamp;
+    for (SceneObject* child : children_) child->transform().Stamp(stamp);
 }
 
 Transform* Transform::parentTransform() const { return parent_ ? &parent_->transform() : nullptr; }
 
+const Transform::WorldPose& Transform::world() const {
+    const uint64_t stamp = hierarchyStamp();
+    if (world_.stamp == stamp) return world_;
+    // Worked out as the uncached walks did, step for step, so the numbers are the same.
+    WorldPose w;
+    w.stamp = stamp;
+    w.degrees = localDegrees_;
+    w.scale = localScale_;
+    for (SceneObject* p = parent_; p; p = p->transform().parent_) {
+        w.degrees += p->transform().localDegrees_;
+        w.scale.x *= p->transform().localScale_.x;
+        w.scale.y *= p->transform().localScale_.y;
+    }
+    const float r = w.degrees * kDeg2Rad;
+    w.cos = std::cos(r);
+    w.sin = std::sin(r);
+    w.position = parent_ ? parent_->transform().TransformPoint(localPosition_) : localPosition_;
+    world_ = w;
+    return world_;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec2 s = lossyScale();
-    float deg = rotationDegrees();
-    Vec2 p = RotateVec({local.x * s.x, local.y * s.y}, deg);
-    Vec3 origin = position();
-    return {origin.x + p.x, origin.y + p.y, origin.z + local.z};
+    const WorldPose& w = world();
+    Vec2 v{local.x * w.scale.x, local.y * w.scale.y};
+    Vec2 p{v.x * w.cos - v.y * w.sin, v.x * w.sin + v.y * w.cos};
+    return {w.position.x + p.x, w.position.y + p.y, w.position.z + local.z};
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 origin = position();
-    Vec2 d = RotateVec({world.x - origin.x, world.y - origin.y}, -rotationDegrees());
-    Vec2 s = lossyScale();
+    const WorldPose& w = this->world();
+    Vec3 origin = w.position;
+    Vec2 d = RotateVec({world.x - origin.x, world.y - origin.y}, -w.degrees);
+    Vec2 s = w.scale;
     return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, world.z - origin.z};
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transform().TransformPoint(localPosition_);
-}
+Vec3 Transform::position() const { return parent_ ? world().position : localPosition_; }
 
 void Transform::setPosition(Vec3 world) {
     setLocalPosition(parent_ ? parent_->transform().InverseTransformPoint(world) : world);
 }
 
-float Transform::rotationDegrees() const {
-    float deg = localDegrees_;
-    for (SceneObject* p = parent_; p; p = p->transform().parent_)
-        deg += p->transform().localDegrees_;
-    return deg;
-}
+float Transform::rotationDegrees() const { return parent_ ? world().degrees : localDegrees_; }
 
 void Transform::setRotationDegrees(float worldDeg) {
     setLocalRotationDegrees(worldDeg - (parent_ ? parent_->transform().rotationDegrees() : 0.0f));
@@ -63,14 +84,7 @@ Vec3 Transform::eulerAngles() const {
     return {0, 0, z};
 }
 
-Vec2 Transform::lossyScale() const {
-    Vec2 s = localScale_;
-    for (SceneObject* p = parent_; p; p = p->transform().parent_) {
-        s.x *= p->transform().localScale_.x;
-        s.y *= p->transform().localScale_.y;
-    }
-    return s;
-}
+Vec2 Transform::lossyScale() const { return parent_ ? world().scale : localScale_; }
 
 Vec2 Transform::right() const { return RotateVec({1, 0}, rotationDegrees()); }
 Vec2 Transform::up() const { return RotateVec({0, 1}, rotationDegrees()); }

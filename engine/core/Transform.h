@@ -70,23 +70,30 @@ public:
 
     /// Changes whenever this transform or one of its parents changes (pose, scale, parent), so
     /// that a cache of anything computed from the world pose can tell when it is stale.
-    uint64_t hierarchyStamp() const {
-        uint64_t stamp = stamp_;
-        for (const Transform* t = parentTransform(); t; t = t->parentTransform())
-            stamp = stamp > t->stamp_ ? stamp : t->stamp_;
-        return stamp;
-    }
+    uint64_t hierarchyStamp() const { return stamp_; }
 
 private:
     friend class Scene;
     void Touch();
+    void Stamp(uint64_t stamp);
+    /// The world pose, remembered until hierarchyStamp() changes.
+    struct WorldPose {
+        uint64_t stamp = UINT64_MAX;
+        Vec3 position;
+        float degrees = 0;
+        Vec2 scale;
+        float cos = 1, sin = 0;  // of degrees
+    };
+    const WorldPose& world() const;
+    mutable WorldPose world_;
     SceneObject& owner_;
     Vec3 localPosition_{};
     float localDegrees_ = 0;
     Vec2 localScale_{1, 1};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
-    uint64_t stamp_ = 0;  // from one clock for every transform, so a newer change is larger
+    // From one clock for every transform; a change stamps the transform and everything below it.
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

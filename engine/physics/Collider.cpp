@@ -242,10 +242,13 @@ bool Collider::PreStep() {
         for (b2Fixture* f : fixtures_) f->Refilter();
     }
     if (Friction() != appliedFriction_ || Bounciness() != appliedBounciness_) ApplyMaterial();
-    if (world_->hasEffectors())
-        effector_ = gameObject().GetComponent<SurfaceEffector>();
-    else if (effector_)
+    if (world_->hasEffectors()) {
+        // Reassigned only when it changes: a Ref's copy costs two atomic counts.
+        SurfaceEffector* e = gameObject().GetComponent<SurfaceEffector>();
+        if (effector_.get() != e) effector_ = e;
+    } else if (effector_) {
         effector_.reset();
+    }
     return true;
 }
 

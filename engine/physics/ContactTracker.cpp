@@ -138,7 +138,8 @@ void ContactTracker::Collect(const Event& e, bool fromA, std::vector<Receiver>& 
     auto collect = [&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back({b, info, other});
+            if (Behaviour* b = c->asBehaviour(); b && b->hearsContacts())
+                out.push_back({b, info, other});
     };
     collect(self->gameObject());
     Body2D* selfBody = self->attachedBody();

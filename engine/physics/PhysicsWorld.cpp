@@ -127,8 +127,9 @@ void PhysicsWorld::FixedStep(float dt) {
         if (b->type_ != BodyType::Static && b->body_->IsEnabled() &&
             (b->awakeBeforeStep_ || b->body_->IsAwake()))
             moving.emplace_back(Depth(b->gameObject()), b);
-    std::stable_sort(moving.begin(), moving.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
+    if (!std::is_sorted(moving.begin(), moving.end(), shallower))
+        std::stable_sort(moving.begin(), moving.end(), shallower);
     for (auto& [depth, b] : moving) b->WriteBack();
 
     w.contacts.AfterStep();

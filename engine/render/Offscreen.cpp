@@ -67,6 +67,17 @@ int Offscreen::RenderPartly(Scene& scene, int newSprites) {
     return renderer_->deferredRasters();
 }
 
+int Offscreen::Prepare(Scene& scene, int newSprites) {
+    Input& in = scene.input();
+    int w = in.screenWidth, h = in.screenHeight;
+    in.screenWidth = surface_->w;
+    in.screenHeight = surface_->h;
+    int left = renderer_->Prepare(scene, newSprites);
+    in.screenWidth = w;
+    in.screenHeight = h;
+    return left;
+}
+
 bool Offscreen::SavePng(const std::string& path) const {
     if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {
         Log::Error("offscreen: cannot write " + path + ": " + IMG_GetError());

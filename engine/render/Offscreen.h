@@ -38,6 +38,9 @@ public:
     /// Render, rasterising at most `newSprites` of the sprites not drawn before (negative: all);
     /// returns how many it left out, or -1 when the picture could not be made.
     int RenderPartly(Scene& scene, int newSprites);
+    /// Makes what the next Render draws (at most `newSprites` new sprites, negative: all)
+    /// without drawing; returns how many it left for later.
+    int Prepare(Scene& scene, int newSprites);
 
     /// Renders one picture of the scene to a PNG file; false (logged) on any failure.
     static bool RenderToPng(Scene& scene, int width, int height, const std::string& path);

@@ -1,7 +1,9 @@
 #include "engine/render/internal/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include <SDL_image.h>
 
@@ -185,11 +187,42 @@ bool Renderer::Check(int rc, const std::string& what) {
     return false;
 }
 
-bool Renderer::Draw(Scene& scene) {
-    ++frameNumber_;
-    rastersLeft_ = rasterBudget_;
+int Renderer::Prepare(Scene& scene, int newSprites) {
+    rastersLeft_ = newSprites;
     deferred_.clear();
     stats_ = {};
+    gathering_ = true;
+    Record(scene);
+    gathering_ = false;
+    rastersLeft_ = rasterBudget_;
+    // What the frame lacks is rasterised on several threads at once (start-up makes a whole
+    // screen of sprites), then made into textures here.
+    // SDL_image sets its PNG decoder up on first use: done here, before the threads share it.
+    static const bool pngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    (void)pngReady;
+    // The largest first, so that the longest rasterisation is not the last one started.
+    auto pixels = [](const SpriteLoad& l) {
+        return int64_t{l.key.width} * l.key.width * std::max(1, l.sprite->pixelHeight) /
+               std::max(1, l.sprite->pixelWidth);
+    };
+    std::stable_sort(
+        gathered_.begin(), gathered_.end(),
+        [&](const SpriteLoad& a, const SpriteLoad& b) { return pixels(a) > pixels(b); });
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < gathered_.size();) LoadSurface(gathered_[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(threads, gathered_.size()); ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (SpriteLoad& load : gathered_) MakeTexture(load);
+    gathered_.clear();
+    return deferredRasters();
+}
+
+bool Renderer::Record(Scene& scene) {
     int ow = 0, oh = 0;
     if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize"))
         return false;
@@ -213,8 +246,9 @@ bool Renderer::Draw(Scene& scene) {
         DrawUi(canvas->gameObject(), true, canvas->ScaleFactor(), std::nullopt);
     RectTransform::EndLayoutPass();
     const SDL_Rect whole{0, 0, ow, oh};
-    bool worldHidden = std::any_of(ui_.commands.begin(), ui_.commands.end(),
-                                   [&](const Command& c) { return Contains(c.cover, whole); });
+    const bool worldHidden =
+        std::any_of(ui_.commands.begin(), ui_.commands.end(),
+                    [&](const Command& c) { return Contains(c.cover, whole); });
     clip_.reset();
     recording_ = &frame_;
     Camera* camera = Camera::main(scene);
@@ -224,6 +258,17 @@ bool Renderer::Draw(Scene& scene) {
     if (camera && !worldHidden) DrawWorld(scene, *camera);
     SetClip(std::nullopt);
     Append(frame_, ui_);
+    return true;
+}
+
+bool Renderer::Draw(Scene& scene) {
+    ++frameNumber_;
+    rastersLeft_ = rasterBudget_;
+    deferred_.clear();
+    stats_ = {};
+    if (!Record(scene)) return false;
+    const int ow = frame_.width, oh = frame_.height;
+    const SDL_Rect whole{0, 0, ow, oh};
     stats_.recorded = static_cast<int>(frame_.commands.size());
     Cull();
     stats_.kept = static_cast<int>(frame_.commands.size());
@@ -1023,48 +1068,72 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
     }
     if (rastersLeft_ > 0) --rastersLeft_;
     ++stats_.rasters;
-    Cached& entry = textures_[key];
-    entry.lastUsed = frameNumber_;
-    entry.sprite = sprite;
-    entry.exact = exactW > 0;
-    SurfacePtr surface;
-    if (svg) {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        if (!rw) {
-            LogOnce("open:" + path, "renderer: cannot open sprite " + path + ": " + SDL_GetError());
-            return nullptr;
-        }
-        surface.reset(IMG_LoadSizedSVG_RW(rw, width, 0));
-        if (SDL_RWclose(rw) != 0)
-            LogOnce("close:" + path, "renderer: closing " + path + " failed: " + SDL_GetError());
-    } else {
-        surface.reset(IMG_Load(path.c_str()));
-    }
-    if (!surface) {
-        LogOnce("load:" + path, "renderer: cannot load sprite " + path + ": " + IMG_GetError());
+    SpriteLoad load{key, sprite, svg, exactW, exactH, {}, {}};
+    if (gathering_) {
+        // Made together once the frame is recorded, on several threads.
+        if (std::none_of(gathered_.begin(), gathered_.end(),
+                         [&](const SpriteLoad& g) { return g.key == key; }))
+            gathered_.push_back(std::move(load));
         return nullptr;
     }
-    if (exactW > 0 && !(NearlyItsSize(static_cast<float>(exactW), static_cast<float>(surface->w)) &&
-                        NearlyItsSize(static_cast<float>(exactH), static_cast<float>(surface->h))))
-        surface = Resampled(std::move(surface), exactW, exactH, path);
-    if (!surface) return nullptr;
-    entry.texture.reset(SDL_CreateTextureFromSurface(target_, surface.get()));
+    LoadSurface(load);
+    return MakeTexture(load);
+}
+
+void Renderer::LoadSurface(SpriteLoad& load) {
+    // No SDL state but the thread's own error is touched here: loads may run side by side.
+    const std::string& path = load.sprite->path;
+    if (load.svg) {
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) {
+            load.error = std::string("cannot open sprite ") + path + ": " + SDL_GetError();
+            return;
+        }
+        load.surface.reset(IMG_LoadSizedSVG_RW(rw, load.key.width, 0));
+        if (SDL_RWclose(rw) != 0) load.error = "closing " + path + " failed: " + SDL_GetError();
+    } else {
+        load.surface.reset(IMG_Load(path.c_str()));
+    }
+    if (!load.surface) {
+        load.error = "cannot load sprite " + path + ": " + IMG_GetError();
+        return;
+    }
+    const SDL_Surface& got = *load.surface;
+    if (load.exactW > 0 &&
+        !(NearlyItsSize(static_cast<float>(load.exactW), static_cast<float>(got.w)) &&
+          NearlyItsSize(static_cast<float>(load.exactH), static_cast<float>(got.h)))) {
+        std::string why;
+        load.surface = Resampled(std::move(load.surface), load.exactW, load.exactH, &why);
+        if (!why.empty()) load.error = "resampling " + path + " failed, drawn scaled: " + why;
+    }
+}
+
+SDL_Texture* Renderer::MakeTexture(SpriteLoad& load) {
+    const std::string& path = load.sprite->path;
+    if (!load.error.empty()) LogOnce(load.error, "renderer: " + load.error);
+    Cached& entry = textures_[load.key];
+    entry.lastUsed = frameNumber_;
+    entry.sprite = load.sprite;
+    entry.exact = load.exactW > 0;
+    if (!load.surface) return nullptr;
+    SDL_Surface& surface = *load.surface;
+    entry.texture.reset(SDL_CreateTextureFromSurface(target_, &surface));
     if (!entry.texture) {
         LogOnce("texture:" + path, "renderer: SDL_CreateTextureFromSurface failed for " + path +
                                        ": " + SDL_GetError());
         return nullptr;
     }
-    entry.width = surface->w;
-    entry.height = surface->h;
+    entry.width = surface.w;
+    entry.height = surface.h;
     Check(SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND),
           "SDL_SetTextureBlendMode");
     Check(SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear),
           "SDL_SetTextureScaleMode");
-    Remember(entry.texture.get(), *surface);
+    Remember(entry.texture.get(), surface);
     return entry.texture.get();
 }
 
-SurfacePtr Renderer::Resampled(SurfacePtr surface, int w, int h, const std::string& path) {
+SurfacePtr Renderer::Resampled(SurfacePtr surface, int w, int h, std::string* why) {
     // Filtered, once: the texture is then drawn at its own size. A 32-bit picture is stretched
     // as it is, others made 32-bit first.
     SurfacePtr converted;
@@ -1076,8 +1145,7 @@ SurfacePtr Renderer::Resampled(SurfacePtr surface, int w, int h, const std::stri
     SurfacePtr out(source ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format)
                           : nullptr);
     if (!out || SDL_SoftStretchLinear(source, nullptr, out.get(), nullptr) != 0) {
-        LogOnce("resample:" + path,
-                "renderer: resampling " + path + " failed, drawn scaled: " + SDL_GetError());
+        *why = SDL_GetError();
         return surface;
     }
     return out;

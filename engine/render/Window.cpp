@@ -380,6 +380,10 @@ int Window::DrawPartly(Scene& scene, int newSprites) {
     return renderer_->deferredRasters();
 }
 
+int Window::PrepareDraw(Scene& scene, int newSprites) {
+    return renderer_->Prepare(scene, newSprites);
+}
+
 void Window::ShowDrawn() {
     SDL_RenderPresent(sdl_.get());
     if (onFirstPresent_) {

@@ -58,6 +58,9 @@ public:
     /// drawn before (negative: all); returns how many it left for a later draw. Start-up
     /// spreads its work over several frames with it.
     int DrawPartly(Scene& scene, int newSprites);
+    /// Makes what the next frame draws (at most `newSprites` new rasters) without drawing;
+    /// returns how many sprites it left for later.
+    int PrepareDraw(Scene& scene, int newSprites);
     /// Shows what was drawn since the last present, without drawing or pacing.
     void ShowDrawn();
     /// One frame: events, scene.Frame with the real time since the last frame (at most
@@ -68,7 +71,7 @@ public:
     /// in one go (each with its share of the time), drawing once; input or a change to the
     /// picture ends it.
     void Step(Scene& scene);
-    static constexpr int kIdleFrames = 3;
+    static constexpr int kIdleFrames = 6;        // a tenth of a second at 60 frames a second
     static constexpr int kQuietBeforeIdle = 30;  // frames
     /// Steps until a quit request.
     void Run(Scene& scene);

@@ -30,23 +30,29 @@ Placed ParentOf(const SceneObject& obj) {
     return {{0, 0, kDefaultReference.x, kDefaultReference.y}};
 }
 
-// Rectangles laid out during the open pass.
-bool g_passOpen = false;
-std::unordered_map<const RectTransform*, Placed>& PassMemo() {
-    static std::unordered_map<const RectTransform*, Placed> memo;
-    return memo;
-}
+// The open pass's number (0: none open); each rectangle remembers the pass it was laid out in.
+uint64_t g_pass = 0;
+uint64_t g_passes = 0;
 
 Placed Lay(const RectTransform& rt);
 
-Placed Place(const RectTransform& rt) {
-    if (!g_passOpen) return Lay(rt);
-    auto& memo = PassMemo();
-    if (auto it = memo.find(&rt); it != memo.end()) return it->second;
-    Placed p = Lay(rt);
-    memo.emplace(&rt, p);
-    return p;
-}
+}  // namespace
+
+struct RectTransformPass {
+    static Placed Place(const RectTransform& rt) {
+        if (g_pass == 0) return Lay(rt);
+        if (rt.pass_ == g_pass) return {rt.placedRect_, rt.placedScale_};
+        Placed p = Lay(rt);
+        rt.pass_ = g_pass;
+        rt.placedRect_ = p.rect;
+        rt.placedScale_ = p.scale;
+        return p;
+    }
+};
+
+namespace {
+
+Placed Place(const RectTransform& rt) { return RectTransformPass::Place(rt); }
 
 Placed Lay(const RectTransform& rt) {
     const SceneObject& obj = rt.gameObject();
@@ -73,15 +79,9 @@ Placed Lay(const RectTransform& rt) {
 
 }  // namespace
 
-void RectTransform::BeginLayoutPass() {
-    PassMemo().clear();
-    g_passOpen = true;
-}
+void RectTransform::BeginLayoutPass() { g_pass = ++g_passes; }
 
-void RectTransform::EndLayoutPass() {
-    g_passOpen = false;
-    PassMemo().clear();
-}
+void RectTransform::EndLayoutPass() { g_pass = 0; }
 
 Rect RectTransform::ReferenceRect() const { return Place(*this).rect; }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Layout of a UI object inside its parent's rectangle, in reference-screen pixels (1080 x 1920),
 // origin bottom-left, y up. The Canvas at the root of a UI tree scales it to the window.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -35,6 +37,13 @@ public:
     /// may move until it closes. The renderer opens one around drawing a frame.
     static void BeginLayoutPass();
     static void EndLayoutPass();
+
+private:
+    friend struct RectTransformPass;
+    // What the open pass laid this rectangle out as, while `pass` is its number.
+    mutable uint64_t pass_ = 0;
+    mutable Rect placedRect_{};
+    mutable Vec2 placedScale_{1, 1};
 };
 
 }  // namespace engine

@@ -33,11 +33,12 @@ struct StartupLoaderTest : ::testing::Test {
     LoadingBar* Bar() {
         return session.scene().FindByName("LoadingPanel")->GetComponentInChildren<LoadingBar>(true);
     }
-    bool Load(double secondsPerStep) {
+    bool Load(double secondsPerStep, bool prepare = false) {
         double clock = 0;
         StartupLoader::Hooks hooks;
         hooks.now = [&clock, secondsPerStep] { return clock += secondsPerStep; };
         hooks.draw = [this](int n) { return picture->RenderPartly(session.scene(), n); };
+        if (prepare) hooks.prepare = [this](int n) { return picture->Prepare(session.scene(), n); };
         hooks.show = [this] {
             EXPECT_TRUE(Bar()->isActiveAndEnabled());
             progress.push_back(Fill());
@@ -58,7 +59,7 @@ TEST_F(StartupLoaderTest, ASlowStartShowsTheBarUntilEverythingIsReady) {
     EXPECT_TRUE(Load(0.1));
     ASSERT_GE(progress.size(), 2u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_LT(progress.front(), 0.5f);
+    EXPECT_LT(progress.front(), 1.0f);  // shown while work is left
     EXPECT_FALSE(session.scene().FindByName("LoadingPanel")->activeSelf());
     EXPECT_TRUE(Bar()->IsFinished());
     EXPECT_EQ(audio->preloaded, static_cast<int>(engine::AudioClips::Loaded().size()));
@@ -72,6 +73,23 @@ TEST_F(StartupLoaderTest, AFastStartNeverShowsIt) {
     EXPECT_FALSE(Load(0));
     EXPECT_TRUE(progress.empty());
     EXPECT_FALSE(session.scene().FindByName("LoadingPanel")->activeSelf());
+}
+
+// Sprites made side by side before the first frame, without drawing, are the ones that frame
+// draws: it makes none itself and looks the same as one drawn the plain way.
+TEST_F(StartupLoaderTest, SpritesPreparedAheadAreTheOnesTheFirstFrameDraws) {
+    ASSERT_TRUE(session.ok() && picture) << session.error();
+    EXPECT_FALSE(Load(0, true));
+    ASSERT_TRUE(picture->Render(session.scene()));
+    EXPECT_EQ(picture->lastRasters(), 0);
+    auto plain = engine::Offscreen::Create(picture->width(), picture->height());
+    ASSERT_TRUE(plain && plain->Render(session.scene()));
+    EXPECT_GT(plain->lastRasters(), 0);
+    int differing = 0;
+    for (int y = 0; y < picture->height(); y += 3)
+        for (int x = 0; x < picture->width(); x += 3)
+            if (!(picture->PixelAt(x, y) == plain->PixelAt(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ public:
     void setRasterBudget(int perDraw) { rasterBudget_ = perDraw; }
     /// The sprites the last Draw left out for want of budget.
     int deferredRasters() const { return static_cast<int>(deferred_.size()); }
+    /// Makes what a Draw of the scene needs (at most `newSprites` new rasters, negative: all)
+    /// without drawing anything; returns how many sprites it left for later.
+    int Prepare(Scene& scene, int newSprites);
 
 private:
     struct Cached {
@@ -155,6 +158,8 @@ private:
         float pixelsPerUnit = 0;  // target pixels per world unit, vertically
     };
 
+    /// Records the frame's commands into frame_; false when there is nothing to draw on.
+    bool Record(Scene& scene);
     void DrawWorld(Scene& scene, const Camera& camera);
     void DrawSprite(const SpriteRenderer& sprite, const WorldView& view);
     void DrawLine(const LineRenderer& line, const WorldView& view);
@@ -197,8 +202,9 @@ private:
     std::vector<SDL_Rect> Changes() const;
     void Play(const Command& c, const SDL_Rect* within);
     void ApplyClip(const SDL_Rect* clip);
-    /// The picture scaled to w x h (filtered); the original when that fails (logged).
-    SurfacePtr Resampled(SurfacePtr surface, int w, int h, const std::string& path);
+    /// The picture scaled to w x h (filtered); the original, with SDL's reason in `why`, when
+    /// that fails. Safe on any thread.
+    static SurfacePtr Resampled(SurfacePtr surface, int w, int h, std::string* why);
     /// Notes that a sprite file is drawn at w x h now; returns whether its drawn sizes keep
     /// changing from frame to frame.
     bool SizeKeepsChanging(const SpriteAsset& sprite, float w, float h);
@@ -225,6 +231,19 @@ private:
         size_t operator()(const SpriteKey& k) const;
     };
     std::unordered_map<SpriteKey, Cached, SpriteKeyHash> textures_;
+    /// A sprite picture to make: its surface comes first (on any thread), then its texture.
+    struct SpriteLoad {
+        SpriteKey key;
+        Sprite sprite;
+        bool svg = false;
+        int exactW = 0, exactH = 0;
+        SurfacePtr surface;
+        std::string error;
+    };
+    static void LoadSurface(SpriteLoad& load);
+    SDL_Texture* MakeTexture(SpriteLoad& load);
+    bool gathering_ = false;  // Prepare: sprites to make are gathered, not made at once
+    std::vector<SpriteLoad> gathered_;
     std::unordered_map<std::string, Cached> texts_;
     std::string textKey_;
     std::map<std::pair<bool, int>, FontPtr> fonts_;

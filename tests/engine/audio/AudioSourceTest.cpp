@@ -78,7 +78,7 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachThePlayingVoice) {
     EXPECT_FLOAT_EQ(backend->oneShots()[0].volume, 0.15f);
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeFollowsActivationAndABackendSwapEndsVoices) {
+TEST_F(AudioSourceTest, PlayOnAwakeFollowsActivationAndANewBackendTakesOverPlayingClips) {
     SceneObject* obj = scene.CreateObject("music");
     obj->SetActive(false);
     auto* music = obj->AddComponent<AudioSource>();
@@ -93,9 +93,26 @@ TEST_F(AudioSourceTest, PlayOnAwakeFollowsActivationAndABackendSwapEndsVoices) {
     obj->SetActive(true);
     EXPECT_TRUE(music->isPlaying());
 
-    AudioBackend::SetCurrent(std::make_unique<NullAudioBackend>());
+    source->clip = Clip("Click", 5);
+    source->Play();
+    source->Stop();  // stopped before the swap: stays stopped
+    Run(1.0);
+
+    // A sound device that opens late: the music carries on in it, at the time it had reached;
+    // the old back end is gone, so nothing is stopped there.
+    auto late = std::make_unique<NullAudioBackend>();
+    NullAudioBackend* device = late.get();
+    AudioBackend::SetCurrent(std::move(late));
     backend = nullptr;
+    EXPECT_TRUE(music->isPlaying());
+    scene.Frame(0.1);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(device->playCount(), 1);
+    EXPECT_NEAR(music->time(), 1.0f, 1e-3);
+    music->Stop();
     EXPECT_FALSE(music->isPlaying());
+    EXPECT_TRUE(device->voices().empty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +294,60 @@ TEST(TransformTest, HierarchyStampChangesWithEveryPoseAbove) {
     EXPECT_TRUE(changed());
     p->transform().setLocalPosition({0, 0, 0});
     EXPECT_FALSE(changed());
+}
+
+// The world pose is remembered between changes: read before and after each change anywhere
+// above, it is always the one worked out from the local poses.
+TEST(TransformTest, RememberedWorldPoseFollowsEveryChangeAbove) {
+    Scene scene;
+    SceneObject* g = scene.CreateObject("g");
+    SceneObject* p = scene.CreateObject("p", g);
+    SceneObject* c = scene.CreateObject("c", p);
+    SceneObject* other = scene.CreateObject("o");
+    c->transform().setLocalPosition({1, 2, 0.5f});
+    auto expectPose = [&](const char* after) {
+        SCOPED_TRACE(after);
+        // Walked by hand from the root down.
+        Vec2 pos{0, 0};
+        float z = 0, deg = 0;
+        Vec2 scale{1, 1};
+        std::vector<const Transform*> chain;
+        for (const Transform* t = &c->transform(); t; t = t->parentTransform()) chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Vec3 l = (*it)->localPosition();
+            float r = deg * kDeg2Rad;
+            Vec2 v{l.x * scale.x, l.y * scale.y};
+            pos = {pos.x + v.x * std::cos(r) - v.y * std::sin(r),
+                   pos.y + v.x * std::sin(r) + v.y * std::cos(r)};
+            z += l.z;
+            deg += (*it)->localRotationDegrees();
+            scale = {scale.x * (*it)->localScale().x, scale.y * (*it)->localScale().y};
+        }
+        Vec3 got = c->transform().position();
+        EXPECT_NEAR(got.x, pos.x, 1e-4);
+        EXPECT_NEAR(got.y, pos.y, 1e-4);
+        EXPECT_NEAR(got.z, z, 1e-5);
+        EXPECT_NEAR(c->transform().rotationDegrees(), deg, 1e-4);
+        EXPECT_NEAR(c->transform().lossyScale().x, scale.x, 1e-5);
+        Vec3 back = p->transform().InverseTransformPoint(got);
+        EXPECT_NEAR(back.x, 1, 1e-4);
+        EXPECT_NEAR(back.y, 2, 1e-4);
+    };
+    expectPose("start");
+    g->transform().setLocalPosition({5, -3, 1});
+    expectPose("grandparent moved");
+    g->transform().Rotate(30);
+    expectPose("grandparent turned");
+    g->transform().setLocalScale({2, 0.5f});
+    expectPose("grandparent scaled");
+    p->transform().setLocalRotationDegrees(-75);
+    expectPose("parent turned");
+    other->transform().setLocalPosition({7, 7, 0});
+    other->transform().setLocalScale({3, 3});
+    p->transform().SetParent(other, false);
+    expectPose("parent moved under another");
+    other->transform().setLocalPosition({-1, 4, 0});
+    expectPose("new grandparent moved");
 }
 
 }  // namespace
