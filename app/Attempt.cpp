@@ -10,8 +10,8 @@ SessionOptions CheckOptions(const CommonFlags& flags) {
     return options;
 }
 
-Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
-    Outcome out;
+AttemptOutcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar) {
+    AttemptOutcome out;
     out.frames = framesSoFar;
     const auto& attempts = GameController::Instance()->attempts().records();
     int limit = static_cast<int>(seconds * engine::kFrameRate);

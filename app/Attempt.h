@@ -6,7 +6,7 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 
-struct Outcome {
+struct AttemptOutcome {
     std::string result = "none";  // win, lose or none (nothing decided)
     std::string decidedBy;        // countdown, goal or mainDied
     int frames = 0;
@@ -17,4 +17,4 @@ struct Outcome {
 /// A quiet, in-memory session for proving levels.
 SessionOptions CheckOptions(const CommonFlags& flags);
 /// Runs until the attempt is decided or `seconds` pass.
-Outcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar);
+AttemptOutcome RunUntilDecided(GameSession& session, double seconds, int framesSoFar);

@@ -2,14 +2,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <iostream>
 #include <map>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,82 +18,6 @@
 using nlohmann::json;
 
 namespace {
-
-// The game keeps its controllers in process-wide instances, so trials cannot share a process's
-// threads; they run in child processes instead, `workers` of them, each playing every
-// workers-th job and writing one JSON line per job to its pipe. A job a worker never reported
-// (it died) comes back empty.
-std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<json(size_t)>& play) {
-    std::vector<json> results(jobs);
-    std::vector<std::pair<pid_t, int>> children;  // pid, read end
-    std::cout.flush();
-    std::fflush(nullptr);
-    for (int w = 0; w < workers; ++w) {
-        int fds[2];
-        pid_t pid = -1;
-        if (::pipe(fds) == 0) {
-            pid = ::fork();
-            if (pid < 0) {
-                ::close(fds[0]);
-                ::close(fds[1]);
-            }
-        }
-        if (pid < 0) {  // no process to spare: play this worker's share here
-            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers))
-                results[i] = play(i);
-            continue;
-        }
-        if (pid == 0) {
-            ::close(fds[0]);
-            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers)) {
-                std::string line = json{{"job", i}, {"outcome", play(i)}}.dump() + "\n";
-                for (size_t done = 0; done < line.size();) {
-                    ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
-                    if (n <= 0) ::_exit(1);
-                    done += static_cast<size_t>(n);
-                }
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        children.emplace_back(pid, fds[0]);
-    }
-
-    std::map<int, std::string> pending;  // read end -> the part of a line read so far
-    std::vector<pollfd> open;
-    for (auto& [pid, fd] : children) open.push_back({fd, POLLIN, 0});
-    while (!open.empty()) {
-        if (::poll(open.data(), open.size(), -1) < 0) break;
-        for (size_t k = 0; k < open.size();) {
-            if (open[k].revents == 0) {
-                ++k;
-                continue;
-            }
-            char buf[4096];
-            ssize_t n = ::read(open[k].fd, buf, sizeof buf);
-            if (n > 0) {
-                std::string& text = pending[open[k].fd];
-                text.append(buf, static_cast<size_t>(n));
-                for (size_t end; (end = text.find('\n')) != std::string::npos;) {
-                    json line = json::parse(text.substr(0, end), nullptr, false);
-                    text.erase(0, end + 1);
-                    if (line.is_object() && line["job"].is_number_unsigned() &&
-                        line["job"].get<size_t>() < jobs)
-                        results[line["job"].get<size_t>()] = line["outcome"];
-                }
-                ++k;
-            } else {
-                ::close(open[k].fd);
-                open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-            }
-        }
-    }
-    for (auto& [pid, fd] : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    return results;
-}
 
 void PrintTable(const json& rows) {
     std::printf("%-6s %-14s %-10s %-8s %-6s %6s  %-5s %-6s %-8s %s\n", "level", "type", "solutions",
@@ -158,22 +78,19 @@ int CheckLevels(const CommonFlags& flags, const CheckFlags& check) {
                       : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
     SessionOptions options = CheckOptions(flags);
+    std::map<int, ProofSubject> subjects;
+    for (int n : levels) subjects[n] = ShippedSubject(n);
     std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
-        return PlayTrial(options, trials[i], flags.seed).ToJson();
+        return PlayTrial(options, subjects[trials[i].level], trials[i], flags.seed).ToJson();
     });
 
     json rows = json::array();
     bool allGood = !levels.empty();
     size_t at = 0;
     for (int n : levels) {
-        std::vector<TrialOutcome> outcomes;
-        for (size_t k = 0; k < TrialsOf(n).size(); ++k, ++at) {
-            TrialOutcome o =
-                played[at].is_object() ? TrialOutcome::FromJson(played[at]) : TrialOutcome{};
-            if (!played[at].is_object()) o.error = "a trial was not played (its worker died)";
-            outcomes.push_back(o);
-        }
-        json row = Judge(n, outcomes);
+        size_t count = TrialsOf(n).size();
+        json row = Judge(subjects[n], OutcomesFrom(played, at, count));
+        at += count;
         allGood = allGood && row["ok"].get<bool>();
         rows.push_back(row);
     }

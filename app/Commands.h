@@ -46,6 +46,14 @@ struct WindowFlags {
 /// Opens the game in a window.
 int PlayCommand(const CommonFlags& flags, const WindowFlags& window);
 
+struct EditFlags {
+    int level = 0;     // a shipped level to edit a copy of (1 for the first); 0: none
+    std::string file;  // a level file written by `export`
+    std::string name;  // a level of one's own stored in the data directory (a draft too)
+};
+/// `inkguard edit`: opens the window straight in the level editor.
+int EditCommand(const CommonFlags& flags, const WindowFlags& window, const EditFlags& edit);
+
 struct ShotOptions {
     int level = 1;
     std::string strokeFile;

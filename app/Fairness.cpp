@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <map>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "actors/MainObjController.h"
 #include "actors/Obstacles.h"
@@ -205,7 +210,32 @@ float StrokesApart(const Stroke& a, const Stroke& b) {
     return apart;
 }
 
-TrialOutcome PlayTrial(const SessionOptions& options, const Trial& trial, uint64_t seed) {
+const Stroke* ProofSubject::Solution(int s, std::string* why) const {
+    size_t i = static_cast<size_t>(s);
+    if (s >= 0 && i < solutions.size() && (i >= errors.size() || errors[i].empty()))
+        return &solutions[i];
+    if (why)
+        *why = s >= 0 && i < errors.size() && !errors[i].empty()
+                   ? errors[i]
+                   : (s >= 0 && i < names.size() ? names[i] : "a solution") + " is not drawn";
+    return nullptr;
+}
+
+ProofSubject ShippedSubject(int level) {
+    ProofSubject subject;
+    subject.level = level;
+    for (int s = 0; s < Fairness::kSolutions; ++s) {
+        Stroke stroke;
+        std::string why;
+        subject.names.push_back(SolutionName(level, s));
+        subject.errors.push_back(LoadLevelSolution(level, s, stroke, &why) ? "" : why);
+        subject.solutions.push_back(stroke);
+    }
+    return subject;
+}
+
+TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subject,
+                       const Trial& trial, uint64_t seed) {
     TrialOutcome out;
     std::string why;
     auto session = GameSession::OpenLevel(options, trial.level, &why);
@@ -221,9 +251,13 @@ TrialOutcome PlayTrial(const SessionOptions& options, const Trial& trial, uint64
     bool drawn = trial.kind != Trial::Kind::NoLine;
     if (trial.kind == Trial::Kind::Corner) {
         stroke = CornerStroke(*session);
-    } else if (drawn && !LoadLevelSolution(trial.level, trial.solution, stroke, &why)) {
-        out.error = why;
-        return out;
+    } else if (drawn) {
+        const Stroke* solution = subject.Solution(trial.solution, &why);
+        if (!solution) {
+            out.error = why;
+            return out;
+        }
+        stroke = *solution;
     }
     switch (trial.kind) {
         case Trial::Kind::Jitter:
@@ -247,7 +281,7 @@ TrialOutcome PlayTrial(const SessionOptions& options, const Trial& trial, uint64
                     trial.kind != Trial::Kind::NoLine;
     if (trial.kind == Trial::Kind::NoLine) out.notInView = NotInView(*session);
     int frames = drawn ? PlayStroke(*session, stroke) : 0;
-    Outcome played = RunUntilDecided(
+    AttemptOutcome played = RunUntilDecided(
         *session, countdown + (solution ? 6.0 : Fairness::kNoLineExtraSeconds), frames);
     out.result = played.result;
     out.decidedBy = played.decidedBy;
@@ -258,6 +292,11 @@ TrialOutcome PlayTrial(const SessionOptions& options, const Trial& trial, uint64
 }
 
 json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
+    return Judge(ShippedSubject(level), outcomes);
+}
+
+json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcomes) {
+    const int level = subject.level;
     std::vector<Trial> trials = TrialsOf(level);
     json row = {{"level", level}};
     json faults = json::array();
@@ -268,7 +307,9 @@ json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
         if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
     };
     for (int s = 0; s < Fairness::kSolutions; ++s)
-        solutions.push_back({{"file", SolutionName(level, s)},
+        solutions.push_back({{"file", s < static_cast<int>(subject.names.size())
+                                          ? subject.names[static_cast<size_t>(s)]
+                                          : SolutionName(level, s)},
                              {"result", "none"},
                              {"jitterWins", 0},
                              {"shiftWins", 0}});
@@ -319,6 +360,7 @@ json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
                 break;
             case Trial::Kind::NoLine:
                 row["noLine"] = said(o);
+                row["notInView"] = o.notInView;
                 if (won) fault("waiting without a line wins");
                 if (!o.notInView.empty())
                     fault("not wholly on the narrowest screen at the start: " + o.notInView);
@@ -334,10 +376,10 @@ json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
                   std::to_string(Fairness::kJitterWinsNeeded) + ")");
     }
 
-    Stroke a, b;
-    std::string why;
-    if (LoadLevelSolution(level, 0, a, &why) && LoadLevelSolution(level, 1, b, &why)) {
-        float apart = StrokesApart(a, b);
+    const Stroke* a = subject.Solution(0, nullptr);
+    const Stroke* b = subject.Solution(1, nullptr);
+    if (a && b) {
+        float apart = StrokesApart(*a, *b);
         row["apart"] = std::round(static_cast<double>(apart) * 100) / 100;
         if (apart < Fairness::kSolutionsApart) {
             char text[96];
@@ -353,4 +395,97 @@ json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
     row["faults"] = faults;
     row["ok"] = faults.empty();
     return row;
+}
+
+// Each worker plays every workers-th job and writes one JSON line per job to its pipe.
+std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<json(size_t)>& play) {
+    std::vector<json> results(jobs);
+    std::vector<std::pair<pid_t, int>> children;  // pid, read end
+    std::cout.flush();
+    std::fflush(nullptr);
+    for (int w = 0; w < workers; ++w) {
+        int fds[2];
+        pid_t pid = -1;
+        if (::pipe(fds) == 0) {
+            pid = ::fork();
+            if (pid < 0) {
+                ::close(fds[0]);
+                ::close(fds[1]);
+            }
+        }
+        if (pid < 0) {  // no process to spare: play this worker's share here
+            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers))
+                results[i] = play(i);
+            continue;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers)) {
+                std::string line = json{{"job", i}, {"outcome", play(i)}}.dump() + "\n";
+                for (size_t done = 0; done < line.size();) {
+                    ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
+                    if (n <= 0) ::_exit(1);
+                    done += static_cast<size_t>(n);
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        children.emplace_back(pid, fds[0]);
+    }
+
+    std::map<int, std::string> pending;  // read end -> the part of a line read so far
+    std::vector<pollfd> open;
+    for (auto& [pid, fd] : children) open.push_back({fd, POLLIN, 0});
+    while (!open.empty()) {
+        if (::poll(open.data(), open.size(), -1) < 0) break;
+        for (size_t k = 0; k < open.size();) {
+            if (open[k].revents == 0) {
+                ++k;
+                continue;
+            }
+            char buf[4096];
+            ssize_t n = ::read(open[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                std::string& text = pending[open[k].fd];
+                text.append(buf, static_cast<size_t>(n));
+                for (size_t end; (end = text.find('\n')) != std::string::npos;) {
+                    json line = json::parse(text.substr(0, end), nullptr, false);
+                    text.erase(0, end + 1);
+                    if (line.is_object() && line["job"].is_number_unsigned() &&
+                        line["job"].get<size_t>() < jobs)
+                        results[line["job"].get<size_t>()] = line["outcome"];
+                }
+                ++k;
+            } else {
+                ::close(open[k].fd);
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+    }
+    for (auto& [pid, fd] : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    return results;
+}
+
+std::vector<TrialOutcome> OutcomesFrom(const std::vector<json>& played, size_t from, size_t count) {
+    std::vector<TrialOutcome> outcomes;
+    for (size_t i = from; i < from + count && i < played.size(); ++i) {
+        TrialOutcome o = played[i].is_object() ? TrialOutcome::FromJson(played[i]) : TrialOutcome{};
+        if (!played[i].is_object()) o.error = "a trial was not played (its worker died)";
+        outcomes.push_back(o);
+    }
+    return outcomes;
+}
+
+json ProveSubject(const SessionOptions& options, const ProofSubject& subject, uint64_t seed,
+                  int workers) {
+    std::vector<Trial> trials = TrialsOf(subject.level);
+    workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
+    std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
+        return PlayTrial(options, subject, trials[i], seed).ToJson();
+    });
+    return Judge(subject, OutcomesFrom(played, 0, played.size()));
 }

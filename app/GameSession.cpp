@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "app/AdOverlay.h"
+#include "editor/LevelStore.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -39,6 +40,22 @@ std::chrono::milliseconds FetchLatency() {
         return {};
     }
     return std::chrono::milliseconds(static_cast<int64_t>(v->get<double>() * 1000));
+}
+
+// "My levels": the proven levels of the data dir's levels/. One that no longer loads is left out
+// (the store already checks each against the content).
+void LoadOwnLevels(const std::filesystem::path& dataDir) {
+    LevelManager* lm = LevelManager::Instance();
+    for (const editor::StoredLevel& level : editor::LevelStore(dataDir).Proven()) {
+        try {
+            lm->lstOwnLevel.push_back(engine::Templates::Parse("levels/" + level.name + ".json",
+                                                               level.doc.ToTemplate().dump()));
+            lm->ownLevelIds.push_back(editor::LevelStore::Fingerprint(level.doc));
+            lm->ownLevelNames.push_back(level.name);
+        } catch (const engine::ContentError& e) {
+            engine::Log::Error(e.what());
+        }
+    }
 }
 
 }  // namespace
@@ -85,7 +102,11 @@ GameSession::GameSession(const SessionOptions& options) {
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
-        if (root_ && !options.levels.empty()) LevelManager::Instance()->lstLevel = options.levels;
+        if (root_ && !options.levels.empty()) {
+            LevelManager::Instance()->lstLevel = options.levels;
+            LevelManager::Instance()->levelsOfOwn = true;
+        }
+        if (root_ && options.persist) LoadOwnLevels(dir);
     } catch (const engine::ContentError& e) {
         error_ = e.what();
         engine::Log::Error(error_);

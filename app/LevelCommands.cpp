@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/Commands.h"
 #include "app/LevelProof.h"
@@ -13,14 +12,6 @@
 using nlohmann::json;
 
 namespace {
-
-std::optional<std::string> ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 editor::LevelStore StoreOf(const CommonFlags& flags) {
     engine::Log::SetQuiet(true);
@@ -65,7 +56,7 @@ int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool
             std::printf("%-24s %s\n", r["level"].get<std::string>().c_str(),
                         r["ok"].get<bool>() ? "ok" : "FAILS");
             for (auto& t : r["tests"])
-                std::printf("    %-4s %-42s %s\n", t["ok"].get<bool>() ? "ok" : "FAIL",
+                std::printf("    %-4s %-50s %s\n", t["ok"].get<bool>() ? "ok" : "FAIL",
                             t["test"].get<std::string>().c_str(),
                             t["detail"].get<std::string>().c_str());
         }
@@ -78,7 +69,7 @@ int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool
 }
 
 int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file) {
-    auto text = ReadAll(file);
+    auto text = editor::ReadWholeFile(file);
     if (!text) {
         std::cerr << "inkguard import: " << file.string() << ": cannot be read\n";
         return kUsageError;

@@ -3,9 +3,11 @@
 #include <iostream>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/EditorWindow.h"
 #include "app/GameSession.h"
 #include "app/StartupLoader.h"
 #include "engine/audio/AudioClip.h"
@@ -13,12 +15,11 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Window.h"
+#include "screens/HomeUI.h"
 
-int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
-    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
-        std::cerr << "inkguard: " << missing << "\n";
-        return kUsageError;
-    }
+namespace {
+
+SessionOptions WindowSession(const CommonFlags& flags, int width, int height) {
     SessionOptions session;
     session.contentDir = flags.contentDir;
     session.persist = true;
@@ -27,60 +28,41 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     session.seed = flags.seed;
     session.interactive = true;
     session.keepEvents = false;
-    session.screenWidth = window.width;  // the window's own size comes with its first events
-    session.screenHeight = window.height;
-    // The game is built while the window opens: neither waits for the other (the game's code
-    // makes no SDL call, and what both touch, the log, is shared safely).
-    std::unique_ptr<GameSession> built;
-    std::thread building([&] { built = std::make_unique<GameSession>(session); });
-    engine::WindowOptions options;
-    options.width = window.width;
-    options.height = window.height;
-    options.fullscreen = window.fullscreen;
-    auto win = engine::Window::Open(options);
-    building.join();
-    if (!win) {
-        std::cerr << "inkguard: the window could not be opened (see the log)\n";
-        return 1;
-    }
-    if (window.quitAfterFirstFrame) {
-        engine::Window* shown = win.get();
-        win->setOnFirstPresent([shown] {
-            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
-            std::printf("first frame %lld %s\n", static_cast<long long>(ns),
-                        shown->rendererName().c_str());
-            std::fflush(stdout);
-            shown->RequestQuit();
-        });
-    }
-    GameSession& game = *built;
+    session.screenWidth = width;
+    session.screenHeight = height;
+    return session;
+}
+
+// The game, built, until a quit request (false) or until its Editor button is pressed (true).
+bool RunGame(engine::Window& window, GameSession& game) {
+    engine::Window* win = &window;
     game.scene().input().screenWidth = win->pixelWidth();
     game.scene().input().screenHeight = win->pixelHeight();
-    if (!game.ok()) {
-        std::cerr << "inkguard: " << game.error() << "\n";
-        return kUsageError;
-    }
     // The sound device can take a while to open (a tenth of a second where there is none): it
     // opens beside the start-up and comes in at a frame boundary. Until then the game plays
-    // silently, and what plays by then carries on in it.
-    std::thread audio([&scene = game.scene()] {
-        auto opened = std::make_shared<std::unique_ptr<engine::SdlMixerBackend>>(
-            engine::SdlMixerBackend::Open());
-        scene.Post([opened] {
-            if (!*opened) {
-                engine::Log::Info("audio: no audio device, playing silently");
-                return;
-            }
-            engine::AudioBackend::SetCurrent(std::move(*opened));
-            for (const engine::AudioClip& clip : engine::AudioClips::Loaded())
-                engine::AudioBackend::Current().Preload(clip);
+    // silently, and what plays by then carries on in it. Once open it serves every later
+    // session of the window too.
+    std::optional<std::thread> audio;
+    if (!dynamic_cast<engine::SdlMixerBackend*>(&engine::AudioBackend::Current()))
+        audio.emplace([&scene = game.scene()] {
+            auto opened = std::make_shared<std::unique_ptr<engine::SdlMixerBackend>>(
+                engine::SdlMixerBackend::Open());
+            scene.Post([opened] {
+                if (!*opened) {
+                    engine::Log::Info("audio: no audio device, playing silently");
+                    return;
+                }
+                engine::AudioBackend::SetCurrent(std::move(*opened));
+                for (const engine::AudioClip& clip : engine::AudioClips::Loaded())
+                    engine::AudioBackend::Current().Preload(clip);
+            });
         });
-    });
+    // Joined before the session's scene goes, so that nothing is posted to a scene that is gone.
     struct Joined {
-        std::thread& t;
-        ~Joined() { t.join(); }
+        std::optional<std::thread>& t;
+        ~Joined() {
+            if (t) t->join();
+        }
     } joinAudio{audio};
     StartupLoader::Hooks hooks;
     hooks.now = [] {
@@ -100,6 +82,96 @@ int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
     malloc_trim(0);
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.
-    win->Run(game.scene());
+    engine::Ref<HomeUI> home;
+    for (auto& o : game.scene().objects())
+        if (auto* h = o->GetComponent<HomeUI>()) home = h;
+    while (!win->quitRequested()) {
+        win->Step(game.scene());
+        if (home && home->editorRequested) return true;
+    }
+    return false;
+}
+
+// The window: the game, and the level editor when the home screen's Editor button (or
+// `inkguard edit`) opens it. Each screen has the window to itself: the game's session is closed
+// while the editor runs (its controllers are the process's one set), and built afresh after.
+int RunWindow(const CommonFlags& flags, const WindowFlags& window,
+              std::optional<EditorStart> editFirst) {
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard: " << missing << "\n";
+        return kUsageError;
+    }
+    // The game is built while the window opens: neither waits for the other (the game's code
+    // makes no SDL call, and what both touch, the log, is shared safely). Its own size comes
+    // with the window's first events.
+    std::unique_ptr<GameSession> built;
+    std::optional<std::thread> building;
+    if (!editFirst)
+        building.emplace([&] {
+            built = std::make_unique<GameSession>(
+                WindowSession(flags, window.width, window.height));
+        });
+    engine::WindowOptions options;
+    options.width = window.width;
+    options.height = window.height;
+    options.fullscreen = window.fullscreen;
+    auto win = engine::Window::Open(options);
+    if (building) building->join();
+    if (!win) {
+        std::cerr << "inkguard: the window could not be opened (see the log)\n";
+        return 1;
+    }
+    if (window.quitAfterFirstFrame) {
+        engine::Window* shown = win.get();
+        win->setOnFirstPresent([shown] {
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+            std::printf("first frame %lld %s\n", static_cast<long long>(ns),
+                        shown->rendererName().c_str());
+            std::fflush(stdout);
+            shown->RequestQuit();
+        });
+    }
+    while (!win->quitRequested()) {
+        if (editFirst) {
+            EditorStart start = std::move(*editFirst);
+            editFirst.reset();
+            if (!RunEditor(*win, flags, std::move(start))) break;
+        }
+        if (!built)
+            built = std::make_unique<GameSession>(
+                WindowSession(flags, win->pixelWidth(), win->pixelHeight()));
+        if (!built->ok()) {
+            std::cerr << "inkguard: " << built->error() << "\n";
+            return kUsageError;
+        }
+        bool toEditor = RunGame(*win, *built);
+        built.reset();
+        if (!toEditor) break;
+        std::string why;
+        EditorStart start;
+        if (!LoadEditorStart({}, flags.dataDir, start, &why)) {
+            std::cerr << "inkguard: " << why << "\n";
+            return 1;
+        }
+        editFirst = std::move(start);
+    }
     return 0;
+}
+
+}  // namespace
+
+int PlayCommand(const CommonFlags& flags, const WindowFlags& window) {
+    return RunWindow(flags, window, std::nullopt);
+}
+
+int EditCommand(const CommonFlags& flags, const WindowFlags& window, const EditFlags& edit) {
+    EditorStart start;
+    std::string why;
+    if (!LoadEditorStart(edit, flags.dataDir, start, &why)) {
+        std::cerr << "inkguard edit: " << why << "\n";
+        return kUsageError;
+    }
+    return RunWindow(flags, window, std::move(start));
 }

@@ -155,6 +155,30 @@ int main(int argc, char** argv) {
     exportCmd->add_option("level", exportWhich, "its number in My levels, or its name")->required();
     exportCmd->add_option("--out", exportOut, "output file")->required();
 
+    EditFlags editFlags;
+    auto* editCmd = app.add_subcommand(
+        "edit",
+        "open the window in the level editor: an empty sheet, a copy of a level, or a file");
+    AddContentFlags(*editCmd, flags);
+    AddPlayerFlags(*editCmd, flags, dataDir);
+    editCmd->add_option("--window", windowSize, "window size WxH (default 540x960)")->check(kSize);
+    editCmd->add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    auto* editLevel =
+        editCmd
+            ->add_option("--level", editFlags.level, "edit a copy of level N, with its solutions")
+            ->type_name("N")
+            ->check(CLI::PositiveNumber);
+    auto* editFile =
+        editCmd->add_option("--file", editFlags.file, "edit a level file written by export")
+            ->type_name("PATH")
+            ->excludes(editLevel);
+    editCmd
+        ->add_option("--name", editFlags.name,
+                     "go on editing a level of your own stored in the data directory")
+        ->type_name("NAME")
+        ->excludes(editLevel)
+        ->excludes(editFile);
+
     ShotOptions shot;
     std::string shotSize = "540x960";
     auto* shotCmd =
@@ -195,6 +219,10 @@ int main(int argc, char** argv) {
     if (*levels) return LevelsCommand(flags, levelsJson);
     if (*importCmd) return ImportLevel(flags, importFile);
     if (*exportCmd) return ExportLevel(flags, exportWhich, exportOut);
+    if (*editCmd) {
+        ParseSize(windowSize, window.width, window.height);
+        return EditCommand(flags, window, editFlags);
+    }
     if (*shotCmd) {
         ParseSize(shotSize, shot.width, shot.height);
         return ShotCommand(flags, shot);

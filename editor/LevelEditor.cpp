@@ -295,29 +295,44 @@ bool LevelEditor::Rename(const std::string& from, const std::string& to, std::st
     return true;
 }
 
-bool LevelEditor::SetField(const std::string& object, int component, const std::string& field,
-                           const std::string& text, std::string* why) {
-    auto fail = [&](const std::string& m) {
+std::optional<json> LevelEditor::FieldChange(const std::string& object, int component,
+                                             const std::string& field, const std::string& text,
+                                             std::string* why) const {
+    auto fail = [&](const std::string& m) -> std::optional<json> {
         if (why) *why = m;
-        return false;
+        return std::nullopt;
     };
     int i = doc_.IndexOf(object);
     if (i < 0) return fail("no object named \"" + object + "\"");
-    json& comps = doc_.nodes()[static_cast<size_t>(i)]["components"];
-    if (!comps.is_array() || component < 0 || component >= static_cast<int>(comps.size()))
+    const json& node = doc_.nodes()[static_cast<size_t>(i)];
+    if (!node.contains("components") || !node["components"].is_array() || component < 0 ||
+        component >= static_cast<int>(node["components"].size()))
         return fail("\"" + object + "\" has no component " + std::to_string(component));
     if (field == "type") return fail("a component's type is not a field");
     // Not JSON: a bare word, such as a name, an enumeration value or a sprite.
     json value = engine::TryParseJson(text, nullptr).value_or(json(text));
-    const json& before = doc_.nodes()[static_cast<size_t>(i)];
-    json after = before;
+    json after = node;
     after["components"][static_cast<size_t>(component)][field] = value;
     LevelDocument trial = doc_;
     trial.nodes()[static_cast<size_t>(i)] = after;
-    if (!trial.Validate("MyLevel", why)) return false;
-    if (after == before) return true;
+    if (!trial.Validate("MyLevel", why)) return std::nullopt;
+    return after;
+}
+
+bool LevelEditor::CheckField(const std::string& object, int component, const std::string& field,
+                             const std::string& text, std::string* why) const {
+    return FieldChange(object, component, field, text, why).has_value();
+}
+
+bool LevelEditor::SetField(const std::string& object, int component, const std::string& field,
+                           const std::string& text, std::string* why) {
+    std::optional<json> after = FieldChange(object, component, field, text, why);
+    if (!after) return false;
+    int i = doc_.IndexOf(object);
+    const json& before = doc_.nodes()[static_cast<size_t>(i)];
+    if (*after == before) return true;
     auto cmd = std::make_unique<ReplaceNodes>();
-    cmd->changes.push_back({i, before, after});
+    cmd->changes.push_back({i, before, *after});
     Do(std::move(cmd));
     return true;
 }
@@ -356,6 +371,38 @@ void LevelEditor::DragSelection(engine::Vec2 totalDelta) {
         PutTransform(n, Snap(PositionOf(start) + totalDelta), RotationOf(n), ScaleOf(n));
     }
     ++revision_;
+}
+
+template <class Fn>
+void LevelEditor::DragEach(Fn change) {
+    if (!dragBefore_) return;
+    for (int i : SelectedGroups()) {
+        const json& start = dragBefore_->nodes()[static_cast<size_t>(i)];
+        if (start.contains("_with")) continue;  // companions keep their own turn and size
+        json& n = doc_.nodes()[static_cast<size_t>(i)];
+        change(start, n);
+    }
+    ++revision_;
+}
+
+void LevelEditor::DragRotate(float totalDegrees) {
+    DragEach([&](const json& start, json& n) {
+        float r = NormalDegrees(RotationOf(start) + totalDegrees);
+        if (snap) r = NormalDegrees(std::round(r / 15.0f) * 15.0f);
+        PutTransform(n, PositionOf(n), r, ScaleOf(n));
+    });
+}
+
+void LevelEditor::DragScale(float totalFactor) {
+    DragEach([&](const json& start, json& n) {
+        engine::Vec2 s = ScaleOf(start);
+        auto scaled = [&](float v) {
+            float out = std::clamp(v * totalFactor, 0.1f, 10.0f);
+            // With the grid on, sizes go in tenths, so that a handle lands on round numbers.
+            return snap ? std::max(0.1f, std::round(out * 10.0f) / 10.0f) : out;
+        };
+        PutTransform(n, PositionOf(n), RotationOf(n), {scaled(s.x), scaled(s.y)});
+    });
 }
 
 void LevelEditor::EndDrag() {

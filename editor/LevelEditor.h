@@ -2,6 +2,7 @@
 // The editor's model: a level document, the selection, the grid, and every change made as an
 // undoable command.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,12 +105,20 @@ public:
     /// a string). Checked as the game checks templates; on a fault nothing changes.
     bool SetField(const std::string& object, int component, const std::string& field,
                   const std::string& text, std::string* why);
+    /// Whether SetField would take the text, changing nothing (a field checked as it is typed).
+    bool CheckField(const std::string& object, int component, const std::string& field,
+                    const std::string& text, std::string* why) const;
     bool SetSettings(const LevelSettings& s, std::string* why);
     void SetSolutions(std::vector<StrokePoints> solutions);
 
     // Live drags: the document follows the pointer, and the whole drag is one command.
     void BeginDrag();
     void DragSelection(engine::Vec2 totalDelta);
+    /// A handle's drag: each selected object turned by `totalDegrees` (snapped to 15 degrees
+    /// with the grid on) or scaled by `totalFactor` about its own centre, from where the drag
+    /// began.
+    void DragRotate(float totalDegrees);
+    void DragScale(float totalFactor);
     void EndDrag();
     bool dragging() const { return dragBefore_ != nullptr; }
 
@@ -130,6 +139,12 @@ private:
     template <class Fn>
     void ChangeSelection(Fn change);
     void DropMissingFromSelection();
+    /// The node with the field set to the typed value, checked; null with the reason.
+    std::optional<nlohmann::json> FieldChange(const std::string& object, int component,
+                                              const std::string& field, const std::string& text,
+                                              std::string* why) const;
+    template <class Fn>
+    void DragEach(Fn change);
 
     LevelDocument doc_;
     std::set<std::string> selection_;

@@ -14,14 +14,6 @@ using nlohmann::json;
 
 namespace {
 
-std::optional<std::string> ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Written beside the target and renamed over it, so a crash leaves the old file or the new one.
 bool WriteFile(const fs::path& p, const std::string& text, std::string* why) {
     std::error_code ec;
@@ -51,6 +43,14 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadWholeFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 json SolutionsToJson(const std::vector<StrokePoints>& solutions) {
     json list = json::array();
@@ -122,7 +122,7 @@ std::optional<StoredLevel> LevelStore::Load(const std::string& name, std::string
     if (SafeLevelName(name) != name || name.empty())
         return fail("\"" + name + "\" is not a level name (letters, digits, - and _)");
     std::string file = "levels/" + name + ".json";
-    auto text = ReadFile(dir_ / (name + ".json"));
+    auto text = ReadWholeFile(dir_ / (name + ".json"));
     if (!text) return fail(file + ": no such level");
     StoredLevel level;
     level.name = name;
@@ -136,14 +136,14 @@ std::optional<StoredLevel> LevelStore::Load(const std::string& name, std::string
     } catch (const engine::ContentError& e) {
         return fail(file + ": " + e.what());
     }
-    if (auto sol = ReadFile(dir_ / (name + ".solutions.json"))) {
+    if (auto sol = ReadWholeFile(dir_ / (name + ".solutions.json"))) {
         std::optional<json> solutions = engine::TryParseJson(*sol, &whyNot);
         if (!solutions)
             return fail("levels/" + name + ".solutions.json: not valid JSON: " + whyNot);
         if (!SolutionsFromJson(*solutions, level.doc.solutions, &whyNot))
             return fail("levels/" + name + ".solutions.json: " + whyNot);
     }
-    if (auto proof = ReadFile(dir_ / (name + ".proof.json"))) {
+    if (auto proof = ReadWholeFile(dir_ / (name + ".proof.json"))) {
         std::optional<json> p = engine::TryParseJson(*proof, nullptr);
         level.proven = p && p->is_object() && p->contains("fingerprint") &&
                        (*p)["fingerprint"] == Fingerprint(level.doc);

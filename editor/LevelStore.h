@@ -54,6 +54,9 @@ private:
     std::filesystem::path dir_;
 };
 
+/// A whole file's bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& p);
+
 nlohmann::json SolutionsToJson(const std::vector<StrokePoints>& solutions);
 bool SolutionsFromJson(const nlohmann::json& j, std::vector<StrokePoints>& out, std::string* why);
 

@@ -123,13 +123,23 @@ void GameController::ShowWinScreen() {
     SoundController::Instance()->PlaySuccessTheme();
     // indexLevel is already advanced: these are the wins of levels 3, 15 and 27.
     int index = LevelManager::Instance()->indexLevel();
-    if (!engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
+    if (!LevelManager::Instance()->playingOwn() &&
+        !engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
         (index == 3 || index == 15 || index == 27))
         UIController::Instance()->ShowRatePopup();
 }
 
 void GameController::StoreProgress() {
     LevelManager* lm = LevelManager::Instance();
+    if (lm->playingOwn()) {
+        // My levels: the won level is marked by its id; the main set's keys stay as they are.
+        int won = lm->indexLevel() - 1;
+        if (won >= 0 && won < static_cast<int>(lm->ownLevelIds.size()))
+            Store().SetInt(PrefKeys::kOwnWonPrefix + lm->ownLevelIds[static_cast<size_t>(won)], 1);
+        Store().SetInt(PrefKeys::kOwnLevel,
+                       lm->indexLevel() > lm->countInPlay() - 1 ? 0 : lm->indexLevel());
+        return;
+    }
     if (lm->indexLevel() > lm->countLevel() - 1) {
         Store().SetInt(PrefKeys::kLevel, 0);
         Store().SetInt(PrefKeys::kCountLvUnlock, lm->countLevel() + 1);
@@ -144,7 +154,7 @@ void GameController::NextLevel(bool isSkip) {
     LevelManager* lm = LevelManager::Instance();
     UIController* ui = UIController::Instance();
     StoreProgress();
-    if (lm->indexLevel() > lm->countLevel() - 1) {
+    if (lm->indexLevel() > lm->countInPlay() - 1) {
         lm->SpawnLevel();
         ui->ShowMain();
         return;
@@ -155,7 +165,9 @@ void GameController::NextLevel(bool isSkip) {
         if (AdManager::instance) AdManager::instance->showInterstitial();
         countDowning = true;
     }
-    if (!isSkip && FireBaseController::instance) FireBaseController::instance->LogNextLevel();
+    // The analytics count the main set's levels only.
+    if (!isSkip && !lm->playingOwn() && FireBaseController::instance)
+        FireBaseController::instance->LogNextLevel();
 }
 
 void GameController::OnResetLevel() {

@@ -54,12 +54,13 @@ void LevelManager::CloseLevel() {
 void LevelManager::SpawnStep() {
     // indexLevel is read now, not when SpawnLevel was called.
     int index = indexLevel();
-    if (index < 0 || index >= countLevel() || !lstLevel[static_cast<size_t>(index)]) {
+    const auto& levels = levelsInPlay();
+    if (index < 0 || index >= countInPlay() || !levels[static_cast<size_t>(index)]) {
         engine::Log::Error("no level template at index " + std::to_string(index));
         return;
     }
-    engine::SceneObject* root = engine::Templates::Instantiate(
-        scene(), lstLevel[static_cast<size_t>(index)], &gameObject());
+    engine::SceneObject* root =
+        engine::Templates::Instantiate(scene(), levels[static_cast<size_t>(index)], &gameObject());
     _curLevel = root ? root->GetComponent<Level>() : nullptr;
     if (!_curLevel) {
         engine::Log::Error("level template " + std::to_string(index + 1) +
@@ -68,11 +69,14 @@ void LevelManager::SpawnStep() {
     }
     _curLevel->Init();
     std::string key = std::to_string(indexLevel() + 1);
-    // A level of one's own carries its texts; the shipped ones are looked up by number.
-    std::string question = _curLevel->questionStr.empty() ? TextDefine::GetTextQuestion(key)
-                                                          : _curLevel->questionStr;
-    std::string win = _curLevel->winStr.empty() ? TextDefine::GetTextWin(key) : _curLevel->winStr;
-    engine::Sprite hint = GetHintSprite(indexLevel() + 1);
+    // A level of one's own carries its texts (and has no hint picture); the shipped ones are
+    // looked up by number.
+    std::string question = _curLevel->questionStr.empty() && !_playingOwn
+                               ? TextDefine::GetTextQuestion(key)
+                               : _curLevel->questionStr;
+    std::string win =
+        _curLevel->winStr.empty() && !_playingOwn ? TextDefine::GetTextWin(key) : _curLevel->winStr;
+    engine::Sprite hint = _playingOwn ? engine::Sprite() : GetHintSprite(indexLevel() + 1);
     UIController::Instance()->SetString(question, win, hint);
     GameController* gc = GameController::Instance();
     gc->setFinish(false);
@@ -89,8 +93,18 @@ engine::Sprite LevelManager::GetHintSprite(int level) {
 Level* LevelManager::curLevel() const { return _curLevel.get(); }
 
 int LevelManager::getIndexLevel() {
-    setIndexLevel(engine::Prefs::Current().GetInt(PrefKeys::kLevel, 0));
+    setIndexLevel(
+        engine::Prefs::Current().GetInt(_playingOwn ? PrefKeys::kOwnLevel : PrefKeys::kLevel, 0));
     return indexLevel();
+}
+
+void LevelManager::SetPlayingOwn(bool own) {
+    _playingOwn = own;
+    getIndexLevel();
+}
+
+bool LevelManager::OwnLevelWon(const std::string& id) {
+    return engine::Prefs::Current().GetInt(PrefKeys::kOwnWonPrefix + id, 0) == 1;
 }
 
 void LevelManager::StartLevel() {

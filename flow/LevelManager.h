@@ -1,5 +1,6 @@
 #pragma once
 // Keeper of the level sequence: spawns, starts, judges and resets the live level.
+#include <string>
 #include <vector>
 
 #include "engine/content/Template.h"
@@ -12,6 +13,27 @@ class LevelManager : public Singleton<LevelManager> {
 public:
     /// The level templates in play order; level N shown to the player is index N-1.
     std::vector<engine::TemplateRef> lstLevel;
+
+    /// Levels of one's own ("My levels"): proven, in the picker's order, each with an id that
+    /// keys its progress (PrefKeys::kOwnWonPrefix) and the name it was saved under.
+    std::vector<engine::TemplateRef> lstOwnLevel;
+    std::vector<std::string> ownLevelIds;
+    std::vector<std::string> ownLevelNames;
+    /// Set when lstLevel itself holds levels of one's own (the editor's Test and Prove): like
+    /// My levels, they carry their own texts and have no hint pictures.
+    bool levelsOfOwn = false;
+    /// Whether indexLevel counts in lstOwnLevel rather than in the main set.
+    bool playingOwn() const { return _playingOwn; }
+    /// Switches between the main set and My levels; indexLevel is reloaded from the stored
+    /// progress of the set now in play.
+    void SetPlayingOwn(bool own);
+    /// The levels of the set in play.
+    const std::vector<engine::TemplateRef>& levelsInPlay() const {
+        return _playingOwn ? lstOwnLevel : lstLevel;
+    }
+    int countInPlay() const { return static_cast<int>(levelsInPlay().size()); }
+    /// Whether the level of My levels with this id was won.
+    static bool OwnLevelWon(const std::string& id);
 
     /// The live level; null before the first spawn (and once the previous one is destroyed).
     virtual Level* curLevel() const;
@@ -38,4 +60,5 @@ private:
 
     engine::Ref<Level> _curLevel;
     int _indexLevel = 0;
+    bool _playingOwn = false;
 };

@@ -36,6 +36,7 @@ void HomeUI::Start() {
     Bind(settingBtn, this, &HomeUI::OpenSetting);
     Bind(levelBtn, this, &HomeUI::OpenLevel);
     Bind(winAll, this, &HomeUI::WinAll);
+    Bind(editorBtn, this, &HomeUI::OpenEditor);
     UiOnOff();
 }
 
@@ -47,8 +48,16 @@ void HomeUI::UiOnOff() {
 void HomeUI::StartGame() {
     SoundController::Instance()->OnClickButton();
     if (GameController::HasInstance()) GameController::Instance()->setPause(false);
-    if (LevelManager::HasInstance()) LevelManager::Instance()->SpawnLevel();
+    if (LevelManager::HasInstance()) {
+        LevelManager::Instance()->SetPlayingOwn(false);  // Play is the main set's
+        LevelManager::Instance()->SpawnLevel();
+    }
     gameObject().SetActive(false);
+}
+
+void HomeUI::OpenEditor() {
+    SoundController::Instance()->OnClickButton();
+    editorRequested = true;
 }
 
 void HomeUI::OpenShop() {

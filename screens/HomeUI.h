@@ -9,6 +9,9 @@ public:
     engine::Ref<engine::Button> settingBtn;
     engine::Ref<engine::Button> levelBtn;
     engine::Ref<engine::Button> winAll;
+    engine::Ref<engine::Button> editorBtn;
+    /// Set by the Editor button: the window leaves the game for the level editor.
+    bool editorRequested = false;
     engine::Ref<engine::SceneObject> shopUI;
     engine::Ref<engine::SceneObject> levelUI;
     engine::Ref<engine::SceneObject> settingUI;
@@ -24,6 +27,7 @@ public:
     void OpenShop();
     void OpenSetting();
     void OpenLevel();
+    void OpenEditor();
     void OnClickMusic();
     void OnClickSound();
 

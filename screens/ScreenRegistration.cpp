@@ -107,6 +107,7 @@ void RegisterScreenTypes() {
         .Field("settingBtn", &HomeUI::settingBtn)
         .Field("levelBtn", &HomeUI::levelBtn)
         .Field("winAll", &HomeUI::winAll)
+        .Field("editorBtn", &HomeUI::editorBtn)
         .Field("shopUI", &HomeUI::shopUI)
         .Field("levelUI", &HomeUI::levelUI)
         .Field("settingUI", &HomeUI::settingUI)
@@ -160,5 +161,9 @@ void RegisterScreenTypes() {
         .Field("contentTrans", &UILevelPickup::contentTrans)
         .Field("levelProcess", &UILevelPickup::levelProcess)
         .Field("shopUI", &UILevelPickup::shopUI)
-        .Field("homeUI", &UILevelPickup::homeUI);
+        .Field("homeUI", &UILevelPickup::homeUI)
+        .Field("levelsTab", &UILevelPickup::levelsTab)
+        .Field("myLevelsTab", &UILevelPickup::myLevelsTab)
+        .Field("pickTitle", &UILevelPickup::pickTitle)
+        .Field("emptyOwn", &UILevelPickup::emptyOwn);
 }

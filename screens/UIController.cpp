@@ -27,10 +27,12 @@ void UIController::Start() { ShowMain(); }
 void UIController::ShowMain() {
     DrawController::Instance()->Reset();
     SetActive(blockInput, false);
-    int index = LevelManager::Instance()->getIndexLevel();
-    if (level) level->setText("Level " + std::to_string(index + 1));
+    LevelManager* lm = LevelManager::Instance();
+    int index = lm->getIndexLevel();
+    if (level)
+        level->setText((lm->playingOwn() ? "My level " : "Level ") + std::to_string(index + 1));
     if (popupTips) popupTips->gameObject().SetActive(false);
-    if (FireBaseController::instance)
+    if (FireBaseController::instance && !lm->playingOwn())
         FireBaseController::instance->LogStartLevel(LevelManager::Instance()->getIndexLevel() + 1);
     SetActive(winPanelOb, false);
     SetActive(mainPanel, true);

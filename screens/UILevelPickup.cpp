@@ -34,9 +34,21 @@ void LevelUIItem::SetUp(int levelNo) {
     if (flagImg) flagImg->SetActive(current);
 }
 
+void LevelUIItem::SetUpOwn(int index, bool won) {
+    thisLevel = index;
+    isLock = false;
+    if (numberText) numberText->setText(std::to_string(index + 1));
+    if (lockImg) lockImg->SetActive(false);
+    if (btnPlay) btnPlay->interactable = true;
+    if (thisStateImg) thisStateImg->sprite = won ? done : doing;
+    if (tickImg) tickImg->SetActive(won);
+    if (flagImg) flagImg->SetActive(false);
+}
+
 void LevelUIItem::PlayThisLevel() {
     SoundController::Instance()->OnClickButton();
-    engine::Prefs::Current().SetInt(PrefKeys::kLevel, thisLevel);
+    engine::Prefs::Current().SetInt(own ? PrefKeys::kOwnLevel : PrefKeys::kLevel, thisLevel);
+    LevelManager::Instance()->SetPlayingOwn(own);
     UIController::Instance()->ActiveHome(false);
     LevelManager::Instance()->SpawnLevel();
     UIController::Instance()->ShowMain();
@@ -54,22 +66,68 @@ void UILevelPickup::Start() {
         backBtn->AddListener([self] {
             if (self) self->BackToHome();
         });
+    if (levelsTab)
+        levelsTab->AddListener([self] {
+            if (self) self->ShowPage(false);
+        });
+    if (myLevelsTab)
+        myLevelsTab->AddListener([self] {
+            if (self) self->ShowPage(true);
+        });
 }
 
-void UILevelPickup::UpdateUI() {
-    int n = LevelManager::Instance()->countLevel();
-    int u = engine::Prefs::Current().GetInt(PrefKeys::kCountLvUnlock, 0);
-    if (levelProcess)
-        levelProcess->setText(std::to_string(std::min(n, u + 1)) + "/" + std::to_string(n));
-    while (static_cast<int>(lvUIList.size()) < n && blockItem && contentTrans) {
+void UILevelPickup::ShowPage(bool own) {
+    if (own != showOwn) SoundController::Instance()->OnClickButton();
+    showOwn = own;
+    UpdateUI();
+}
+
+LevelUIItem* UILevelPickup::ItemAt(std::vector<engine::Ref<LevelUIItem>>& list, size_t i,
+                                   const std::string& name) {
+    while (list.size() <= i && blockItem && contentTrans) {
         engine::SceneObject* copy =
             engine::Templates::Instantiate(scene(), blockItem->gameObject(), contentTrans.get());
         LevelUIItem* item = copy ? copy->GetComponent<LevelUIItem>() : nullptr;
-        if (!item) break;
+        if (!item) return nullptr;
         // A name of its own, so that scripts can press a chosen level's button.
-        copy->setName("Level" + std::to_string(lvUIList.size() + 1) + "Button");
-        lvUIList.emplace_back(item);
+        copy->setName(name + std::to_string(list.size() + 1) + "Button");
+        list.emplace_back(item);
     }
+    return i < list.size() ? list[i].get() : nullptr;
+}
+
+void UILevelPickup::UpdateUI() {
+    LevelManager* lm = LevelManager::Instance();
+    const engine::Color on = engine::Color::White(), off{0.78f, 0.75f, 0.72f, 1};
+    if (levelsTab) levelsTab->color = showOwn ? off : on;
+    if (myLevelsTab) myLevelsTab->color = showOwn ? on : off;
+    if (pickTitle) pickTitle->setText(showOwn ? "My levels" : "Levels");
+    if (emptyOwn) emptyOwn->SetActive(showOwn && lm->lstOwnLevel.empty());
+    for (auto& item : showOwn ? lvUIList : ownUIList)
+        if (item) item->gameObject().SetActive(false);
+    if (showOwn) {
+        int won = 0;
+        for (size_t j = 0; j < lm->lstOwnLevel.size(); ++j) {
+            LevelUIItem* item = ItemAt(ownUIList, j, "MyLevel");
+            if (!item) break;
+            bool done = j < lm->ownLevelIds.size() && LevelManager::OwnLevelWon(lm->ownLevelIds[j]);
+            won += done ? 1 : 0;
+            item->own = true;
+            item->gameObject().SetActive(true);
+            item->SetUpOwn(static_cast<int>(j), done);
+        }
+        for (size_t j = lm->lstOwnLevel.size(); j < ownUIList.size(); ++j)
+            if (ownUIList[j]) ownUIList[j]->gameObject().SetActive(false);
+        if (levelProcess)
+            levelProcess->setText(std::to_string(won) + "/" +
+                                  std::to_string(lm->lstOwnLevel.size()) + " won");
+        return;
+    }
+    int n = lm->countLevel();
+    int u = engine::Prefs::Current().GetInt(PrefKeys::kCountLvUnlock, 0);
+    if (levelProcess)
+        levelProcess->setText(std::to_string(std::min(n, u + 1)) + "/" + std::to_string(n));
+    if (n > 0) ItemAt(lvUIList, static_cast<size_t>(n - 1), "Level");
     for (size_t j = static_cast<size_t>(std::max(n, 0)); j < lvUIList.size(); ++j)
         if (lvUIList[j]) lvUIList[j]->gameObject().SetActive(false);
     for (int j = 0; j < n && j < static_cast<int>(lvUIList.size()); ++j) {

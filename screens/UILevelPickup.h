@@ -1,5 +1,6 @@
 #pragma once
-// The level picker: one button per level in a scrolling grid, each done, current or locked.
+// The level picker: one button per level in a scrolling grid, each done, current or locked. Its
+// second page, "My levels", has the proven levels of one's own, all open, each done once won.
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -19,9 +20,12 @@ public:
     engine::Ref<engine::SceneObject> flagImg;
     engine::Ref<engine::SceneObject> lockImg;
     engine::Ref<engine::Button> btnPlay;
+    /// A level of My levels (its progress is its own, never the main set's).
+    bool own = false;
 
     void Start() override;
     void SetUp(int levelNo);
+    void SetUpOwn(int index, bool won);
     void PlayThisLevel();
 };
 
@@ -35,12 +39,23 @@ public:
     engine::Ref<engine::Label> levelProcess;
     engine::Ref<engine::SceneObject> shopUI;
     engine::Ref<engine::SceneObject> homeUI;
+    engine::Ref<engine::Button> levelsTab;
+    engine::Ref<engine::Button> myLevelsTab;
+    engine::Ref<engine::Label> pickTitle;
+    /// Shown on an empty My levels page.
+    engine::Ref<engine::SceneObject> emptyOwn;
+    std::vector<engine::Ref<LevelUIItem>> ownUIList;
+    bool showOwn = false;
 
     void Start() override;
     void OnEnable() override { UpdateUI(); }
     void UpdateUI();
+    /// Shows the main set's page or My levels.
+    void ShowPage(bool own);
 
 private:
+    LevelUIItem* ItemAt(std::vector<engine::Ref<LevelUIItem>>& list, size_t i,
+                        const std::string& name);
     void OpenShop();
     void BackToHome();
 };

@@ -3,6 +3,10 @@
 namespace engine {
 
 void Input::Sample() {
+    keys_.swap(queuedKeys_);
+    queuedKeys_.clear();
+    text_.swap(queuedText_);
+    queuedText_.clear();
     rawPressedThisFrame_ = rawDown_ && !prevRawDown_;
     rawReleasedThisFrame_ = !rawDown_ && prevRawDown_;
     prevRawDown_ = rawDown_;

@@ -1,10 +1,21 @@
 #pragma once
 // The primary pointer (mouse left button or first finger) as the game sees it each frame.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
+
+/// The keys the game has shortcuts for; back ends map their own key codes to these.
+enum class Key { Other, A, D, G, Y, Z, Delete, Backspace, Enter, Escape, Tab };
+
+struct KeyPress {
+    Key key = Key::Other;
+    bool ctrl = false;  // Control, or Command on a Mac keyboard
+    bool shift = false;
+};
 
 class Input {
 public:
@@ -29,6 +40,18 @@ public:
     bool pressBeganThisFrame() const { return rawPressedThisFrame_; }
     bool releasedThisFrame() const { return rawReleasedThisFrame_; }
 
+    /// Back ends queue key presses and typed text (UTF-8) here; the next Sample makes them this
+    /// frame's keys() and text().
+    void QueueKey(KeyPress k) { queuedKeys_.push_back(k); }
+    void QueueText(const std::string& utf8) { queuedText_ += utf8; }
+    const std::vector<KeyPress>& keys() const { return keys_; }
+    const std::string& text() const { return text_; }
+    /// Set while a text field has the focus: the back end then delivers typed text (and a
+    /// touch screen shows its keyboard).
+    bool textInput = false;
+    /// Whether a Shift key is held (back ends set it each frame).
+    bool shiftHeld = false;
+
     int screenWidth = 1080;
     int screenHeight = 1920;
     bool multiTouchEnabled = true;
@@ -44,6 +67,8 @@ private:
     bool down_ = false, held_ = false, up_ = false, claimed_ = false;
     bool rawPressedThisFrame_ = false, rawReleasedThisFrame_ = false;
     Vec2 position_{};
+    std::vector<KeyPress> queuedKeys_, keys_;
+    std::string queuedText_, text_;
 };
 
 }  // namespace engine

@@ -574,6 +574,11 @@ void Renderer::Play(const Command& c, const SDL_Rect* within) {
                       "SDL_RenderCopyExF");
             break;
         case Command::Op::Geometry:
+            // Untextured geometry takes the renderer's draw blend mode, which an opaque fill
+            // before it may have left switched off.
+            if (!c.texture)
+                Check(SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND),
+                      "SDL_SetRenderDrawBlendMode");
             if (c.texture) {
                 Check(SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b),
                       "SDL_SetTextureColorMod");

@@ -85,6 +85,38 @@ WindowSize UsableArea() {
 
 Window::Window(const WindowOptions& options) : options_(options) {}
 
+namespace {
+
+Key KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_g:
+            return Key::G;
+        case SDLK_y:
+            return Key::Y;
+        case SDLK_z:
+            return Key::Z;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        default:
+            return Key::Other;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     std::unique_ptr<Window> w(new Window(options));
     if (!SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1") ||
@@ -213,6 +245,18 @@ void Window::PumpEvents(Scene& scene) {
     in.screenWidth = pixelWidth_;
     in.screenHeight = pixelHeight_;
     in.SetRawPointer(down_, position_);
+    for (const KeyPress& k : keys_) in.QueueKey(k);
+    keys_.clear();
+    if (!text_.empty()) in.QueueText(text_);
+    text_.clear();
+    in.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    if (in.textInput != textInput_) {
+        textInput_ = in.textInput;
+        if (textInput_)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     // The scene has seen this pump's press: a release that came with it counts from now on.
     pressedThisPump_ = false;
     if (releasePending_) {
@@ -277,6 +321,17 @@ void Window::PollEvents() {
                     else
                         position_ = at;
                 }
+                break;
+            case SDL_KEYDOWN: {
+                KeyPress k;
+                k.key = KeyOf(e.key.keysym.sym);
+                k.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                if (k.key != Key::Other) keys_.push_back(k);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                text_ += e.text.text;
                 break;
             default:
                 break;

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/render/SdlHandles.h"
 
@@ -113,6 +115,10 @@ private:
     int64_t finger_ = 0;  // SDL_FingerID
     bool down_ = false;
     bool pressedThisPump_ = false;
+    bool textInput_ = true;  // SDL starts with text input on
+    // Keys and text taken in since the last pump (also while waiting for a frame).
+    std::vector<KeyPress> keys_;
+    std::string text_;
     bool releasePending_ = false;
     Vec2 position_{};
     uint64_t lastFrame_ = 0;

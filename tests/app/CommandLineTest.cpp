@@ -77,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"CheckNoSuchFolder", "check --dir nosuch"},
                       UsageCase{"ImportWithoutFile", "import"},
                       UsageCase{"ImportMissingFile", "import missing.json"},
-                      UsageCase{"ExportWithoutOut", "export 1"}),
+                      UsageCase{"ExportWithoutOut", "export 1"},
+                      UsageCase{"EditNoSuchLevel", "edit --level 99"},
+                      UsageCase{"EditLevelAndFile", "edit --level 1 --file shared.json"},
+                      UsageCase{"EditMissingFile", "edit --file missing.json"},
+                      UsageCase{"EditNoSuchStoredLevel", "edit --name Nothing --data-dir ."},
+                      UsageCase{"EditNameAndLevel", "edit --name A --level 2"},
+                      UsageCase{"EditBadWindowSize", "edit --window 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
@@ -97,6 +103,10 @@ TEST(CommandLine, EachCommandsHelpListsTheFlagsItTakes) {
          {}},
         {"levels", {"--content", "--json"}, {"--data-dir", "--offline", "--level"}},
         {"hints", {"--content", "--seed", "--out", "--size"}, {"--offline"}},
+        {"edit",
+         {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen", "--level",
+          "--file", "--name"},
+         {"--json"}},
         {"", {"--content", "--seed", "--data-dir", "--offline", "--window", "--fullscreen"}, {}},
     };
     for (const Row& row : rows) {

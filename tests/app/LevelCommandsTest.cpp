@@ -20,13 +20,14 @@ json ReadJson(const fs::path& p) {
     return json::parse(in);
 }
 
-// Shipped level 3 (roll to the flag) with its solution, as a shared file.
+// Shipped level 3 (roll to the flag) with its two solutions, as a shared file.
 json SharedLevel() {
     fs::path content = INKGUARD_CONTENT_DIR;
     return {{"inkguardLevel", 1},
             {"name", "Roll to the flag"},
             {"template", ReadJson(content / "levels/003.json")},
-            {"solutions", json::array({ReadJson(content / "solutions/003.json")})}};
+            {"solutions", json::array({ReadJson(content / "solutions/003.json"),
+                                       ReadJson(content / "solutions/003-b.json")})}};
 }
 
 class LevelCommands : public ::testing::Test {
@@ -52,7 +53,7 @@ TEST_F(LevelCommands, ImportProvesAndExportGivesTheSameLevelBack) {
     ASSERT_EQ(r.status, 0) << r.err;
     json back = ReadJson(dir / "back.json");
     EXPECT_EQ(back["template"], SharedLevel()["template"]);
-    EXPECT_EQ(back["solutions"].size(), 1u);
+    EXPECT_EQ(back["solutions"].size(), 2u);
 
     r = Execute("check --dir " + (dir / "data/levels").string());
     EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -7,6 +7,9 @@
 
 #include "app/GameSession.h"
 #include "engine/render/TextMetrics.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -128,6 +131,30 @@ TEST_F(SceneLayoutTest, EveryFullScreenLayerCoversALandscapeWindow) {
             << (o->transform().parent() ? o->transform().parent()->name() + "/" : "") << o->name();
     }
     EXPECT_GE(checked, 6);
+}
+
+// Every button of the home screen, the Editor button among them, is whole on the reference
+// screen (so in portrait and in landscape, where the reference screen is scaled to fit), above
+// the banner's strip, and clear of every other one.
+TEST_F(SceneLayoutTest, HomeButtonsFitAboveTheBannerAndKeepApart) {
+    ASSERT_TRUE(session.ok()) << session.error();
+    const engine::SceneObject* home = session.Find("HomePanel");
+    ASSERT_NE(home, nullptr);
+    const float banner =
+        1920 * engine::AdNetworkConfig::FromSettings(engine::Settings::Get()).bannerHeight;
+    std::vector<const engine::SceneObject*> buttons;
+    for (const engine::SceneObject* child : home->transform().children())
+        if (child->activeSelf() && child->GetComponent<engine::Button>()) buttons.push_back(child);
+    ASSERT_NE(std::find(buttons.begin(), buttons.end(), session.Find("EditorButton")),
+              buttons.end());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Rect r = RectOf(*buttons[i]);
+        EXPECT_TRUE(r.x >= 0 && r.x + r.width <= 1080 && r.y >= banner && r.y + r.height <= 1920)
+            << buttons[i]->name();
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(Overlap(r, RectOf(*buttons[j])))
+                << buttons[i]->name() << " and " << buttons[j]->name();
+    }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The home screen, settings, level picker and sound controller on the real scene.
 #include <gtest/gtest.h>
 
+#include "app/Attempt.h"
 #include "app/GameSession.h"
+#include "app/Stroke.h"
+#include "engine/content/Template.h"
 #include "engine/core/FrameRate.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "screens/ButtonController.h"
@@ -230,6 +234,53 @@ TEST_F(PickerTest, ChoosingAnOpenLevelPlaysIt) {
     EXPECT_EQ(session.Find("HomePanel"), nullptr);
     EXPECT_EQ(session.Find("PickLevelPanel"), nullptr);
     EXPECT_NE(session.Find("MainPanel"), nullptr);
+}
+
+TEST_F(PickerTest, MyLevelsPlayLikeShippedOnesAndKeepTheirOwnProgress) {
+    session.prefs().SetInt(PrefKeys::kCountLvUnlock, 4);
+    session.prefs().SetInt(PrefKeys::kLevel, 4);
+    Start();
+    LevelManager* lm = LevelManager::Instance();
+    auto* picker = Open();
+    Press("MyLevelsTab");
+    EXPECT_EQ(picker->pickTitle->text, "My levels");
+    EXPECT_NE(session.Find("EmptyOwn"), nullptr) << "no levels of one's own yet";
+    for (auto& item : picker->lvUIList) EXPECT_FALSE(item->gameObject().activeSelf());
+    Press("BackButton");
+
+    // A level of one's own: shipped level 3 (roll to the flag), under an id of its own.
+    lm->lstOwnLevel = {engine::Templates::Load("levels/003.json")};
+    lm->ownLevelIds = {"f00d"};
+    lm->ownLevelNames = {"Roll"};
+    picker = Open();
+    EXPECT_EQ(picker->levelProcess->text, "0/1 won");
+    EXPECT_EQ(session.Find("EmptyOwn"), nullptr);
+    ASSERT_EQ(picker->ownUIList.size(), 1u);
+    EXPECT_FALSE(picker->ownUIList[0]->tickImg->activeSelf());
+    Press("MyLevel1Button");
+    session.RunSeconds(0.3);
+    ASSERT_TRUE(lm->playingOwn());
+    ASSERT_NE(lm->curLevel(), nullptr);
+    EXPECT_EQ(session.Find("LevelLabel")->GetComponent<engine::Label>()->text, "My level 1");
+
+    Stroke solution;
+    std::string why;
+    ASSERT_TRUE(LoadSolution(3, solution, &why)) << why;
+    AttemptOutcome won = RunUntilDecided(session, 12, PlayStroke(session, solution));
+    EXPECT_EQ(won.result, "win");
+    // Its own record, and the main set's progress as it was.
+    EXPECT_EQ(session.prefs().GetInt(std::string(PrefKeys::kOwnWonPrefix) + "f00d"), 1);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel), 4);
+    EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock), 4);
+    picker->UpdateUI();
+    EXPECT_TRUE(picker->ownUIList[0]->tickImg->activeSelf());
+    EXPECT_EQ(picker->levelProcess->text, "1/1 won");
+
+    // Back on the main page, Play is the main set's again.
+    picker->ShowPage(false);
+    picker->lvUIList[1]->PlayThisLevel();
+    EXPECT_FALSE(lm->playingOwn());
+    EXPECT_EQ(lm->indexLevel(), 1);
 }
 
 }  // namespace

@@ -398,3 +398,32 @@ TEST_F(RendererTest, SpritesAreMadeOnceAtTheSizeTheyAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// An opaque fill is copied without blending; a see-through line drawn in a later frame must
+// still blend (untextured geometry takes the renderer's blend mode).
+TEST_F(RendererTest, SeeThroughLinesBlendAfterAnOpaqueFill) {
+    scene.input().screenWidth = 200;
+    scene.input().screenHeight = 400;
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    SceneObject* fill = scene.CreateObject("fill", ui);
+    auto* rt = fill->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {1080, 200};
+    fill->AddComponent<Image>()->color = {0, 0, 1, 1};
+    auto* line = scene.CreateObject("line")->AddComponent<LineRenderer>();
+    line->startWidth = line->endWidth = 1;
+    line->colorGradient.keys = {{0, {0, 0, 0, 0.5f}}, {1, {0, 0, 0, 0.5f}}};
+    line->setPositionCount(2);
+    line->SetPosition(0, {-2, 2, 0});
+    line->SetPosition(1, {2, 2, 0});
+    for (int frame = 0; frame < 2; ++frame) {
+        picture->Invalidate();
+        Render();
+    }
+    ExpectPixel(100, 280, Color::Lerp(kBackground, Color::Black(), 0.5f));
+}
+
+}  // namespace

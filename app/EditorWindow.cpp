@@ -1,0 +1,246 @@
+#include "app/EditorWindow.h"
+
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/GameSession.h"
+#include "app/LevelCatalog.h"
+#include "app/Stroke.h"
+#include "editor/EditorScreen.h"
+#include "editor/LevelStore.h"
+#include "engine/content/ContentJson.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Executable.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiInput.h"
+#include "flow/FlowRegistration.h"
+#include "flow/GameController.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixels of the 1080 x 1920 reference screen per world unit, with the game's camera (half
+// height 35.73) centred on the origin.
+constexpr float kReferencePixelsPerUnit = 1920.0f / (2 * 35.73f);
+// How long a test's win panel shows before the editor comes back.
+constexpr double kWinShownSeconds = 2.5;
+
+editor::StrokePoints InWorld(const Stroke& s) {
+    editor::StrokePoints out;
+    for (engine::Vec2 p : s.points)
+        out.push_back(s.space == Stroke::Space::World
+                          ? p
+                          : engine::Vec2{(p.x - 540.0f) / kReferencePixelsPerUnit,
+                                         (960.0f - p.y) / kReferencePixelsPerUnit});
+    return out;
+}
+
+}  // namespace
+
+bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataDir,
+                     EditorStart& out, std::string* why) {
+    // A name no stored level has (the data dir is looked at only once the rest is good).
+    auto fresh = [&](const std::string& base) {
+        std::vector<std::string> taken =
+            editor::LevelStore(engine::DataDir::Resolve(dataDir)).Names();
+        std::string name = editor::SafeLevelName(base);
+        if (name.empty()) name = "MyLevel";
+        for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++k)
+            name = editor::SafeLevelName(base).substr(0, 36) + "_" + std::to_string(k);
+        return name;
+    };
+    if (!edit.name.empty()) {
+        // Edited again under its own name: Save writes over it.
+        auto level = editor::LevelStore(engine::DataDir::Resolve(dataDir)).Load(edit.name, why);
+        if (!level) return false;
+        out = {level->doc, level->name};
+        return true;
+    }
+    if (!edit.file.empty()) {
+        auto text = editor::ReadWholeFile(edit.file);
+        if (!text) {
+            *why = edit.file + ": cannot be read";
+            return false;
+        }
+        editor::StoredLevel level;
+        if (!editor::LevelStore::Unpack(*text, level, why)) {
+            *why = fs::path(edit.file).filename().string() + ": " + *why;
+            return false;
+        }
+        out = {level.doc, fresh(level.name)};
+        return true;
+    }
+    if (edit.level > 0) {
+        std::vector<LevelEntry> levels = ReadLevelCatalog(why);
+        if (levels.empty()) return false;
+        if (edit.level > static_cast<int>(levels.size())) {
+            *why = "there is no level " + std::to_string(edit.level) + " (levels 1 to " +
+                   std::to_string(levels.size()) + ")";
+            return false;
+        }
+        const LevelEntry& entry = levels[static_cast<size_t>(edit.level - 1)];
+        auto text = engine::Resources::ReadText(entry.file);
+        std::optional<json> parsed = text ? engine::TryParseJson(*text, why) : std::nullopt;
+        if (!parsed) {
+            if (!text) *why = entry.file + ": no such content file";
+            return false;
+        }
+        try {
+            out.doc = editor::LevelDocument::FromTemplate(*parsed);
+        } catch (const engine::ContentError& e) {
+            *why = entry.file + ": " + e.what();
+            return false;
+        }
+        // The copy carries its texts, which the shipped level finds by its number.
+        editor::LevelSettings s = out.doc.settings();
+        s.question = entry.question;
+        s.win = entry.win;
+        out.doc.root()["components"] = out.doc.ComponentsWith(s);
+        for (int k = 0; k < 2; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "solutions/%03d%s.json", edit.level, k ? "-b" : "");
+            Stroke stroke;
+            std::string ignored;
+            if (LoadContentStroke(name, stroke, &ignored))
+                out.doc.solutions.push_back(InWorld(stroke));
+        }
+        out.name = fresh("Level_" + std::to_string(edit.level) + "_copy");
+        return true;
+    }
+    out = {editor::LevelDocument(), fresh("MyLevel")};
+    return true;
+}
+
+void TestInWindow(engine::Window& window, const CommonFlags& flags,
+                  const editor::LevelDocument& doc) {
+    RegisterGameTypes();
+    SessionOptions options;
+    options.contentDir = flags.contentDir;
+    options.offline = flags.offline;
+    options.seed = flags.seed;
+    options.interactive = true;
+    options.keepEvents = false;
+    options.ads = false;  // an author's test: no banner over the level, no interstitial
+    options.screenWidth = window.pixelWidth();
+    options.screenHeight = window.pixelHeight();
+    try {
+        options.levels = {engine::Templates::Parse("levels/test.json", doc.ToTemplate().dump())};
+    } catch (const engine::ContentError& e) {
+        engine::Log::Error(e.what());
+        return;
+    }
+    GameSession game(options);
+    std::string why;
+    if (!game.ok() || !game.EnterLevel(1, &why)) {
+        engine::Log::Error("test: " + (game.ok() ? why : game.error()));
+        return;
+    }
+    // Back to the editor by the level's Home button, Escape, or a while after a win (a loss
+    // resets the level for another try, as in the game).
+    std::optional<double> wonAt;
+    while (!window.quitRequested()) {
+        window.Step(game.scene());
+        if (game.Find("HomePanel")) return;
+        for (const engine::KeyPress& k : game.scene().input().keys())
+            if (k.key == engine::Key::Escape) return;
+        double now = game.scene().time().unscaledTime;
+        for (const AttemptRecord& r : GameController::Instance()->attempts().records())
+            if (r.result == AttemptResult::Won && !wonAt) wonAt = now;
+        if (wonAt && now - *wonAt > kWinShownSeconds) return;
+    }
+}
+
+editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument& doc,
+                           const std::string& name) {
+    editor::Proof proof;
+    auto fail = [&](const std::string& why) {
+        proof.tests = {{"the checker runs", false, why}};
+        return proof;
+    };
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec) / ("inkguard-prove-" + std::to_string(::getpid()));
+    fs::remove_all(dir, ec);
+    std::string why;
+    if (!editor::LevelStore::AtFolder(dir).Save(name, doc, false, &why)) {
+        fs::remove_all(dir, ec);
+        proof.tests = {{"the level loads", false, why}};
+        return proof;
+    }
+    fs::path exe = engine::Executable::Path("inkguard");
+    std::vector<std::string> args = {exe.string(),
+                                     "check",
+                                     "--dir",
+                                     dir.string(),
+                                     "--json",
+                                     "--seed",
+                                     std::to_string(flags.seed)};
+    if (!engine::Resources::contentDir().empty()) {
+        args.push_back("--content");
+        args.push_back(engine::Resources::contentDir().string());
+    }
+    int fds[2];
+    if (exe.empty() || ::pipe(fds) != 0) return fail("the checker cannot be started");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    if (pid > 0) {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            out.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(fds[0]);
+    fs::remove_all(dir, ec);
+    if (pid < 0) return fail("the checker cannot be started");
+    json result = json::parse(out, nullptr, false);
+    if (!result.is_object() || !result["levels"].is_array() || result["levels"].empty())
+        return fail("the checker gave no answer");
+    for (const json& t : result["levels"][0]["tests"])
+        proof.tests.push_back({t.value("test", ""), t.value("ok", false), t.value("detail", "")});
+    return proof;
+}
+
+bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart start) {
+    engine::Scene scene;
+    engine::UiRouter::Install(scene);
+    scene.input().targetFrameRate = engine::kFrameRate;
+    editor::EditorScreen* screen =
+        scene.CreateObject("Editor")->AddComponent<editor::EditorScreen>();
+    screen->dataDir = engine::DataDir::Resolve(flags.dataDir);
+    std::optional<editor::LevelDocument> test;
+    bool home = false;
+    screen->hooks.test = [&](const editor::LevelDocument& doc) { test = doc; };
+    screen->hooks.prove = [&](const editor::LevelDocument& doc, const std::string& name) {
+        return ProveInChild(flags, doc, name);
+    };
+    screen->hooks.home = [&] { home = true; };
+    screen->Open(std::move(start.doc), start.name);
+    while (!window.quitRequested() && !home) {
+        window.Step(scene);
+        if (test) {
+            // Played after the editor's frame, in a session of its own.
+            editor::LevelDocument doc = *test;
+            test.reset();
+            TestInWindow(window, flags, doc);
+        }
+    }
+    return home;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The level editor in the window: what `inkguard edit` opens, the editor's own scene, its Test
+// (the level played by a game session as the game plays it) and its Prove (the checker, run in
+// a child process).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/Commands.h"
+#include "editor/LevelDocument.h"
+#include "editor/Proof.h"
+
+namespace engine {
+class Window;
+}
+
+/// A level to open in the editor, and the name it saves under.
+struct EditorStart {
+    editor::LevelDocument doc;
+    std::string name;
+};
+
+/// What `inkguard edit` opens: a stored level of one's own to go on with (under its name), a
+/// copy of shipped level `level` (with its solutions and texts), a file written by `export`, or
+/// (none of them) an empty sheet under a name not yet stored. False with the one-line message.
+bool LoadEditorStart(const EditFlags& edit, const std::optional<std::filesystem::path>& dataDir,
+                     EditorStart& out, std::string* why);
+
+/// Runs the editor in the window until its Home (true) or a quit request (false).
+bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart start);
+
+/// Plays the level in the window in a game session of its own, as the game plays a level, until
+/// the player goes home from it, presses Escape or quits. Nothing of it is kept.
+void TestInWindow(engine::Window& window, const CommonFlags& flags,
+                  const editor::LevelDocument& doc);
+
+/// "Prove" as `inkguard check --dir` gives it, run in a child process (the window's own
+/// process keeps its audio and window threads out of the checker's worker processes).
+editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument& doc,
+                           const std::string& name);

@@ -1,0 +1,1289 @@
+#include "editor/EditorScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "drawing/CameraController.h"
+#include "engine/content/FieldCodec.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace editor {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using nlohmann::json;
+
+namespace {
+
+// The layout, in reference pixels (1080 x 1920, origin bottom-left): the toolbar along the top,
+// the status line under it, the palette down the left, the panel along the bottom and the level
+// in the rest.
+constexpr float kWidth = 1080, kHeight = 1920;
+constexpr float kToolbarBottom = 1770;
+constexpr float kStatusBottom = 1712;
+constexpr float kPanelTop = 520;
+constexpr float kPaletteRight = 200;
+// Half the height of the world the view shows: the game's view and a margin round it.
+constexpr float kViewHalfHeight = 37.0f;
+// Reference pixels a press may travel before it counts as a drag (a finger's wobble).
+constexpr float kDragSlop = 18;
+// How far from its handle's centre a press still takes the handle, in reference pixels.
+constexpr float kHandleReach = 70;
+// The handles' distance outside the selection's box, in reference pixels.
+constexpr float kHandleOffset = 70;
+
+const char* kInk = "#2b2540";
+const char* kMuted = "#6b5d55";
+const char* kError = "#c0392b";
+const char* kGood = "#2e8b57";
+const char* kSelect = "#ff8c1a";
+const char* kSecondLine = "#3d7bd9";
+
+Color Hex(const std::string& text) {
+    Color c;
+    try {
+        engine::FieldContext ctx("editor", nullptr);
+        engine::FieldCodec<Color>::Read(json(text), c, ctx);
+    } catch (const engine::ContentError&) {
+    }
+    return c;
+}
+
+SceneObject* UiObject(SceneObject& parent, const std::string& name, float x, float y, float w,
+                      float h) {
+    SceneObject* o = parent.scene().CreateObject(name, &parent);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = {x, y};
+    rt->sizeDelta = {w, h};
+    return o;
+}
+
+// A child covering a fraction of its parent.
+SceneObject* Inside(SceneObject& parent, const std::string& name, Vec2 min, Vec2 max) {
+    SceneObject* o = parent.scene().CreateObject(name, &parent);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->anchorMin = min;
+    rt->anchorMax = max;
+    rt->sizeDelta = {0, 0};
+    return o;
+}
+
+engine::Image* AddImage(SceneObject& o, const std::string& sprite, const std::string& color,
+                        bool target = false) {
+    auto* image = o.AddComponent<engine::Image>();
+    if (!sprite.empty()) image->sprite = engine::Sprites::Load(sprite);
+    image->color = Hex(color);
+    image->raycastTarget = target;
+    return image;
+}
+
+engine::Label* AddLabel(SceneObject& o, const std::string& text, int size, const std::string& color,
+                        engine::TextAlign align = engine::TextAlign::Center, bool bold = true) {
+    auto* label = o.AddComponent<engine::Label>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = Hex(color);
+    label->alignment = align;
+    label->bold = bold;
+    return label;
+}
+
+engine::Button* AddButton(SceneObject& o, const std::string& sprite, std::function<void()> click) {
+    AddImage(o, sprite, "#ffffff", true);
+    auto* b = o.AddComponent<engine::Button>();
+    if (click) b->AddListener(std::move(click));
+    return b;
+}
+
+// A scrolling view's content: one column of cells, laid out from the top.
+engine::GridLayout* ScrollingColumn(SceneObject& view, const std::string& name, Vec2 cell,
+                                    float spacing, float padding) {
+    auto* scroll = view.AddComponent<engine::ScrollRect>();
+    SceneObject* content = view.scene().CreateObject(name, &view);
+    auto* rt = content->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, view.GetComponent<engine::RectTransform>()->sizeDelta.y};
+    auto* grid = content->AddComponent<engine::GridLayout>();
+    grid->columns = 1;
+    grid->cellSize = cell;
+    grid->spacing = {0, spacing};
+    grid->paddingTop = padding;
+    scroll->content = rt;
+    return grid;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000);
+    return buf;
+}
+
+engine::Vec2 Rotated(Vec2 v, float degrees) {
+    float a = degrees * engine::kDeg2Rad;
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+// The corners of an object's drawn box, turned as it is, in world units.
+std::vector<Vec2> Corners(const json& node) {
+    Vec2 size = SizeOf(node), scale = ScaleOf(node), p = PositionOf(node);
+    Vec2 h{std::fabs(size.x * scale.x) / 2, std::fabs(size.y * scale.y) / 2};
+    float r = RotationOf(node);
+    std::vector<Vec2> out;
+    for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+        out.push_back(p + Rotated(corner, r));
+    return out;
+}
+
+// The level's types, in the order the Type row steps through them.
+const std::vector<std::string> kLevelTypes = {"Normal", "Teleport", "SeesawBalance", "Touching"};
+
+// A field an author changes: a number, a switch, a word, or a short list of numbers. References
+// to other objects and nested settings (materials) are the template's business.
+bool AuthorField(const std::string& key, const json& value, const LevelDocument& doc) {
+    if (key == "type" || key.rfind("_", 0) == 0) return false;
+    if (value.is_number() || value.is_boolean()) return true;
+    if (value.is_string()) return doc.IndexOf(value.get<std::string>()) < 0;
+    if (value.is_array() && !value.empty() && value.size() <= 4)
+        return std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); });
+    return false;
+}
+
+const json* SpriteComponent(const json& node) {
+    if (!node.contains("components") || !node["components"].is_array()) return nullptr;
+    for (const json& c : node["components"])
+        if (c.is_object() && c.value("type", "") == "SpriteRenderer") return &c;
+    return nullptr;
+}
+
+std::string Shown(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return Number(value.get<double>());
+    if (value.is_array()) {
+        std::string out;
+        for (auto& v : value) out += (out.empty() ? "" : ", ") + Number(v.get<double>());
+        return "[" + out + "]";
+    }
+    return value.dump();
+}
+
+}  // namespace
+
+// ---- building ------------------------------------------------------------------------------
+
+void EditorScreen::Awake() { BuildUi(); }
+
+void EditorScreen::BuildUi() {
+    engine::Scene& s = scene();
+    SceneObject* cam = s.CreateObject("EditorCamera", &gameObject());
+    cam->setTag("MainCamera");
+    cam->transform().setLocalPosition({0, 0, -10});
+    camera_ = cam->AddComponent<engine::Camera>();
+    camera_->orthographicSize = kViewHalfHeight;
+    camera_->backgroundColor = Hex("#f5efe4");
+
+    SceneObject* background = s.CreateObject("EditorBackground", &gameObject());
+    auto* bg = background->AddComponent<engine::SpriteRenderer>();
+    bg->sprite = engine::Sprites::Load("sprites/background.svg");
+    bg->size = {46, 82};
+    bg->sortingOrder = -100;
+
+    levelRoot_ = s.CreateObject("EditedLevel", &gameObject());
+    overlayRoot_ = s.CreateObject("EditorOverlay", &gameObject());
+    gridRoot_ = s.CreateObject("EditorGrid", &gameObject());
+    SceneObject* ghost = s.CreateObject("PlaceGhost", &gameObject());
+    ghost_ = ghost->AddComponent<engine::SpriteRenderer>();
+    ghost_->sortingOrder = 90;
+    ghost_->color = {1, 1, 1, 0.6f};
+    ghost->SetActive(false);
+    for (int k = 0; k < 2; ++k) {
+        SceneObject* line = s.CreateObject("Solution" + std::to_string(k + 1), &gameObject());
+        auto* lr = line->AddComponent<engine::LineRenderer>();
+        Color c = Hex(k == 0 ? kInk : kSecondLine);
+        if (k == 1) c.a = 0.8f;
+        lr->colorGradient = {{{0, c}, {1, c}}};
+        lr->startWidth = lr->endWidth = 0.9f;
+        lr->sortingOrder = 40;
+        solutionLines_[k] = lr;
+    }
+    SceneObject* stroke = s.CreateObject("StrokeBeingDrawn", &gameObject());
+    strokeLine_ = stroke->AddComponent<engine::LineRenderer>();
+    strokeLine_->startWidth = strokeLine_->endWidth = 0.9f;
+    strokeLine_->sortingOrder = 41;
+    for (auto [name, sprite, icon] :
+         {std::tuple{"RotateHandle", "sprites/btn_round.svg", "sprites/icon_reset.svg"},
+          std::tuple{"ScaleHandle", "sprites/btn_orange.svg", ""}}) {
+        SceneObject* h = s.CreateObject(name, &gameObject());
+        auto* r = h->AddComponent<engine::SpriteRenderer>();
+        r->sprite = engine::Sprites::Load(sprite);
+        r->sortingOrder = 95;
+        if (*icon) {
+            SceneObject* i = s.CreateObject(std::string(name) + "Icon", h);
+            auto* ir = i->AddComponent<engine::SpriteRenderer>();
+            ir->sprite = engine::Sprites::Load(icon);
+            ir->size = {0.6f, 0.6f};
+            ir->sortingOrder = 96;
+        }
+        h->SetActive(false);
+        (std::string(name) == "RotateHandle" ? rotateHandle_ : scaleHandle_) = h;
+    }
+
+    SceneObject* canvas = s.CreateObject("EditorCanvas", &gameObject());
+    canvas->AddComponent<engine::Canvas>();
+    auto* crt = canvas->AddComponent<engine::RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 1};
+    crt->sizeDelta = {0, 0};
+    canvas_ = canvas;
+    worldView_ = UiObject(*canvas, "LevelView", kPaletteRight, kPanelTop, kWidth - kPaletteRight,
+                          kStatusBottom - kPanelTop)
+                     ->GetComponent<engine::RectTransform>();
+    BuildToolbar(*canvas);
+    BuildPalette(*canvas);
+    BuildPanel(*canvas);
+    BuildProofPopup(*canvas);
+    SetStatus("Drag an object from the left into the level");
+}
+
+void EditorScreen::BuildToolbar(SceneObject& canvas) {
+    SceneObject* bar =
+        UiObject(canvas, "Toolbar", 0, kToolbarBottom, kWidth, kHeight - kToolbarBottom);
+    AddImage(*bar, "sprites/panel.svg", "#ffffff", true);
+    struct Tool {
+        const char* action;
+        const char* sprite;
+        const char* text;
+        void (EditorScreen::*run)();
+    };
+    const Tool tools[] = {
+        {"Test", "sprites/btn_green.svg", "Test", &EditorScreen::Test},
+        {"Prove", "sprites/btn_blue.svg", "Prove", &EditorScreen::Prove},
+        {"Save", "sprites/btn_orange.svg", "Save", &EditorScreen::Save},
+        {"Undo", "sprites/btn_round.svg", "Undo", nullptr},
+        {"Redo", "sprites/btn_round.svg", "Redo", nullptr},
+        {"Grid", "sprites/btn_round.svg", "Grid", &EditorScreen::ToggleGrid},
+        {"Line", "sprites/btn_round.svg", "Line", &EditorScreen::CycleLine},
+        {"Home", "sprites/btn_round.svg", "", &EditorScreen::Home},
+    };
+    engine::Ref<EditorScreen> self(this);
+    float x = 8;
+    for (const Tool& t : tools) {
+        SceneObject* o = UiObject(*bar, std::string("Tool") + t.action, x, 12, 124, 124);
+        x += 134;
+        std::string action = t.action;
+        auto run = t.run;
+        engine::Button* b = AddButton(*o, t.sprite, [self, action, run] {
+            EditorScreen* e = self.get();
+            if (!e) return;
+            e->Unfocus(true);
+            if (action == "Undo") {
+                e->editor_.Undo();
+                e->SetStatus("Undone");
+            } else if (action == "Redo") {
+                e->editor_.Redo();
+                e->SetStatus("Redone");
+            } else {
+                (e->*run)();
+            }
+        });
+        toolbar_.emplace_back(action, b);
+        SceneObject* face = Inside(*o, "Face", {0.06f, 0.06f}, {0.94f, 0.94f});
+        if (action == "Home") {
+            AddImage(*face, "sprites/icon_home.svg", "#ffffff")->preserveAspect = true;
+            continue;
+        }
+        bool round = std::string(t.sprite) == "sprites/btn_round.svg";
+        engine::Label* label = AddLabel(*face, t.text, 30, round ? kInk : "#ffffff");
+        if (action == "Grid") gridLabel_ = label;
+        if (action == "Line") lineLabel_ = label;
+    }
+    SceneObject* status =
+        UiObject(canvas, "Status", 16, kStatusBottom, kWidth - 32, kToolbarBottom - kStatusBottom);
+    statusLabel_ = AddLabel(*status, "", 30, kInk);
+}
+
+void EditorScreen::BuildPalette(SceneObject& canvas) {
+    SceneObject* view =
+        UiObject(canvas, "Palette", 0, kPanelTop, kPaletteRight, kStatusBottom - kPanelTop);
+    AddImage(*view, "sprites/panel.svg", "#fffaf0");
+    paletteView_ = view->GetComponent<engine::RectTransform>();
+    engine::GridLayout* grid = ScrollingColumn(*view, "PaletteItems", {176, 168}, 10, 12);
+    SceneObject* content = &grid->gameObject();
+    engine::Ref<EditorScreen> self(this);
+    for (const PaletteEntry& entry : Palette::Get().entries()) {
+        SceneObject* item = scene().CreateObject("Palette_" + entry.kind, content);
+        item->AddComponent<engine::RectTransform>();
+        std::string kind = entry.kind;
+        engine::Button* b = AddButton(*item, "sprites/level_done.svg", [self, kind] {
+            // A tap (no drag out): the object goes in the middle of the level.
+            EditorScreen* e = self.get();
+            if (!e || e->gesture_ == Gesture::Place) return;
+            e->Unfocus(true);
+            e->drawing_ = 0;
+            std::string name = e->editor_.Place(kind, {0, 0});
+            if (!name.empty()) e->SetStatus("Placed " + name);
+        });
+        palette_.emplace_back(entry.kind, b);
+        SceneObject* icon = Inside(*item, "Icon", {0.14f, 0.3f}, {0.86f, 0.94f});
+        AddImage(*icon, entry.sprite, "#ffffff")->preserveAspect = true;
+        SceneObject* label = Inside(*item, "Name", {0.02f, 0.02f}, {0.98f, 0.3f});
+        AddLabel(*label, entry.label, 26, kInk);
+    }
+    grid->Layout();
+}
+
+void EditorScreen::BuildPanel(SceneObject& canvas) {
+    SceneObject* panel = UiObject(canvas, "Panel", 0, 0, kWidth, kPanelTop);
+    AddImage(*panel, "sprites/panel.svg", "#ffffff", true);
+    panelView_ = panel->GetComponent<engine::RectTransform>();
+    panelTitle_ = AddLabel(*UiObject(*panel, "PanelTitle", 44, 446, 640, 64), "Level", 40, kInk,
+                           engine::TextAlign::Left);
+    errorLabel_ = AddLabel(*UiObject(*panel, "FieldError", 44, 402, 992, 44), "", 26, kError,
+                           engine::TextAlign::Left, false);
+    SceneObject* buttons = UiObject(*panel, "SelectionButtons", 672, 436, 360, 76);
+    engine::Ref<EditorScreen> self(this);
+    struct SelectionTool {
+        const char* name;
+        const char* sprite;
+        const char* text;
+        void (EditorScreen::*run)();
+        float x;
+    };
+    for (const SelectionTool& t :
+         {SelectionTool{"Copy", "sprites/btn_blue.svg", "Copy", &EditorScreen::Duplicate, 0},
+          SelectionTool{"Delete", "sprites/btn_red.svg", "Delete", &EditorScreen::Delete, 184}}) {
+        SceneObject* o = UiObject(*buttons, std::string("Tool") + t.name, t.x, 0, 170, 76);
+        auto run = t.run;
+        engine::Button* b = AddButton(*o, t.sprite, [self, run] {
+            if (EditorScreen* e = self.get()) {
+                e->Unfocus(true);
+                (e->*run)();
+            }
+        });
+        toolbar_.emplace_back(t.name, b);
+        AddLabel(*Inside(*o, "Face", {0, 0}, {1, 1}), t.text, 32, "#ffffff");
+    }
+    selectionButtons_ = buttons;
+    // Inside the panel's frame.
+    SceneObject* view = UiObject(*panel, "PanelRows", 40, 30, kWidth - 80, 370);
+    // Rows of a finger's height.
+    engine::GridLayout* grid = ScrollingColumn(*view, "PanelRowsContent", {kWidth - 84, 84}, 8, 4);
+    panelScroll_ = view->GetComponent<engine::ScrollRect>();
+    panelContent_ = &grid->gameObject();
+}
+
+void EditorScreen::BuildProofPopup(SceneObject& canvas) {
+    SceneObject* popup = UiObject(canvas, "ProofPopup", kPaletteRight + 10, kPanelTop + 10,
+                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
+    AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
+    proofText_ = AddLabel(*UiObject(*popup, "ProofTitle", 30, 1060, 800, 80), "Prove", 44, kInk);
+    engine::Ref<EditorScreen> self(this);
+    SceneObject* ok = UiObject(*popup, "ProofClose", 330, 24, 200, 96);
+    AddButton(*ok, "sprites/btn_green.svg", [self] {
+        if (self) self->proofPopup_->SetActive(false);
+    });
+    AddLabel(*Inside(*ok, "Face", {0, 0}, {1, 1}), "OK", 40, "#ffffff");
+    popup->SetActive(false);
+    proofPopup_ = popup;
+}
+
+// ---- opening and the actions -----------------------------------------------------------
+
+void EditorScreen::Open(LevelDocument doc, const std::string& name) {
+    editor_.Reset(std::move(doc));
+    name_ = name.empty() ? "MyLevel" : name;
+    proof_.reset();
+    proofFingerprint_.clear();
+    savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    focus_.reset();
+    panelFor_ = "-";
+    drawing_ = 0;
+    SetStatus("Editing \"" + name_ + "\"");
+    Refresh();
+}
+
+bool EditorScreen::provenAsItIs() const {
+    return proof_ && proof_->ok() && proofFingerprint_ == LevelStore::Fingerprint(editor_.doc());
+}
+
+void EditorScreen::SetStatus(std::string text, bool error) {
+    status_ = std::move(text);
+    if (statusLabel_) {
+        statusLabel_->text = status_;
+        statusLabel_->color = Hex(error ? kError : kInk);
+    }
+}
+
+void EditorScreen::Test() {
+    std::string why;
+    if (!editor_.doc().Validate(name_, &why)) return SetStatus(why, true);
+    if (!hooks.test) return SetStatus("Test is not available here", true);
+    SetStatus("Testing \"" + name_ + "\"");
+    hooks.test(editor_.doc());
+    SetStatus("Back from the test: the level is as it was");
+}
+
+void EditorScreen::Prove() {
+    if (!hooks.prove) return SetStatus("Prove is not available here", true);
+    proof_ = hooks.prove(editor_.doc(), name_);
+    proofFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    // The popup: one row per test, a mark and what happened.
+    SceneObject* popup = proofPopup_.get();
+    for (SceneObject* child : popup->transform().children())
+        if (child->name().rfind("ProofRow", 0) == 0) scene().Destroy(child);
+    float y = 990;
+    int n = 0;
+    for (const ProofTest& t : proof_->tests) {
+        SceneObject* row = UiObject(*popup, "ProofRow" + std::to_string(n++), 24, y, 812, 62);
+        y -= 66;
+        AddLabel(*UiObject(*row, "Mark", 0, 0, 70, 62), t.ok ? "ok" : "FAIL", 28,
+                 t.ok ? kGood : kError);
+        AddLabel(*UiObject(*row, "Test", 80, 0, 732, 62), t.name + " - " + t.detail, 24,
+                 t.ok ? kInk : kError, engine::TextAlign::Left, false);
+    }
+    proofText_->text = proof_->ok() ? "Proven fair" : "Not proven";
+    proofText_->color = Hex(proof_->ok() ? kGood : kError);
+    popup->SetActive(true);
+    SetStatus(proof_->ok() ? "Proven: Save makes it playable in My levels"
+                           : "Not proven: " + proof_->Summary(),
+              !proof_->ok());
+}
+
+void EditorScreen::Save() {
+    LevelStore store(dataDir);
+    bool proven = provenAsItIs();
+    std::string why;
+    if (!store.Save(name_, editor_.doc(), proven, &why)) return SetStatus(why, true);
+    savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    leaveAsked_ = false;
+    SetStatus(proven ? "Saved \"" + name_ + "\": proven, it plays from My levels"
+                     : "Saved \"" + name_ + "\" as a draft (" +
+                           (proof_ ? (proof_->ok() ? "changed since Prove" : "not proven")
+                                   : "prove it to play it") +
+                           ")");
+}
+
+void EditorScreen::ToggleGrid() {
+    editor_.snap = !editor_.snap;
+    SetStatus(editor_.snap ? "Grid on: objects snap to whole units" : "Grid off");
+    Refresh();
+}
+
+void EditorScreen::CycleLine() {
+    drawing_ = (drawing_ + 1) % 3;
+    if (drawing_ > 0) editor_.ClearSelection();
+    SetStatus(drawing_ == 0 ? "Editing objects"
+                            : "Draw solution " + std::to_string(drawing_) +
+                                  " in the level, as a player would");
+    Refresh();
+}
+
+void EditorScreen::Home() {
+    bool unsaved = LevelStore::Fingerprint(editor_.doc()) != savedFingerprint_;
+    if (unsaved && !leaveAsked_) {
+        leaveAsked_ = true;
+        return SetStatus("Not saved: press Home again to leave without saving", true);
+    }
+    if (hooks.home) hooks.home();
+}
+
+void EditorScreen::Delete() {
+    size_t n = editor_.selection().size();
+    if (n == 0) return SetStatus("Select something to delete");
+    editor_.DeleteSelection();
+    SetStatus("Deleted " + std::to_string(n) + (n == 1 ? " object" : " objects"));
+}
+
+void EditorScreen::Duplicate() {
+    size_t n = editor_.selection().size();
+    if (n == 0) return SetStatus("Select something to copy");
+    editor_.DuplicateSelection();
+    SetStatus("Copied " + std::to_string(n) + (n == 1 ? " object" : " objects"));
+}
+
+// ---- coordinates ---------------------------------------------------------------------------
+
+void EditorScreen::LayoutCamera() {
+    const engine::Input& in = scene().input();
+    if (in.screenWidth <= 0 || in.screenHeight <= 0 || !worldView_) return;
+    engine::Rect r = worldView_->ScreenRect();
+    auto w = static_cast<float>(in.screenWidth), h = static_cast<float>(in.screenHeight);
+    camera_->rect = {r.x / w, r.y / h, r.width / w, r.height / h};
+    // The game's whole view fits, whatever the view's shape: its height and its reference width,
+    // with a unit to spare.
+    CameraController fit;
+    float halfWidth = fit.SizeSample * static_cast<float>(fit.SizeWidthScreen) /
+                          static_cast<float>(fit.SizeHeightScreen) +
+                      1.0f;
+    float aspect = r.height > 0 ? r.width / r.height : 1;
+    camera_->orthographicSize = std::max(kViewHalfHeight, halfWidth / std::max(aspect, 0.1f));
+}
+
+Vec2 EditorScreen::ToWorld(Vec2 screen) const {
+    return camera_->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+}
+
+Vec2 EditorScreen::ScreenOfWorld(Vec2 world) const {
+    return camera_->WorldToScreenPoint({world.x, world.y, 0}).xy();
+}
+
+Vec2 EditorScreen::ScreenOfReference(Vec2 reference) const {
+    auto* canvas = canvas_->GetComponent<engine::Canvas>();
+    engine::Rect r = canvas->ScreenRect();
+    float k = canvas->ScaleFactor();
+    return {r.x + reference.x * k, r.y + (kHeight - reference.y) * k};
+}
+
+bool EditorScreen::InWorldView(Vec2 screen) const {
+    return worldView_ && worldView_->Contains(screen) && !proofPopup_->activeSelf();
+}
+
+bool EditorScreen::InPalette(Vec2 screen) const {
+    return paletteView_ && paletteView_->Contains(screen);
+}
+
+engine::Button* EditorScreen::ToolbarButton(const std::string& action) const {
+    for (auto& [a, b] : toolbar_)
+        if (a == action) return b.get();
+    return nullptr;
+}
+
+engine::Button* EditorScreen::PaletteButton(const std::string& kind) const {
+    for (auto& [k, b] : palette_)
+        if (k == kind) return b.get();
+    return nullptr;
+}
+
+float EditorScreen::HandleRadius() const {
+    auto* canvas = canvas_->GetComponent<engine::Canvas>();
+    float pixels = kHandleReach * canvas->ScaleFactor();
+    return Vec2::Distance(ToWorld({0, 0}), ToWorld({pixels, 0}));
+}
+
+bool EditorScreen::SelectionBox(Vec2& centre, Vec2& half) const {
+    if (editor_.selection().empty()) return false;
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const std::string& name : editor_.selection()) {
+        const json* n = editor_.doc().Find(name);
+        if (!n) continue;
+        for (Vec2 c : Corners(*n)) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+        }
+    }
+    if (lo.x > hi.x) return false;
+    centre = (lo + hi) * 0.5f;
+    half = (hi - lo) * 0.5f;
+    return true;
+}
+
+Vec2 EditorScreen::RotateHandle() const {
+    Vec2 c, h;
+    if (!SelectionBox(c, h)) return {};
+    float offset = HandleRadius() * kHandleOffset / kHandleReach;
+    return {c.x, c.y + h.y + offset};
+}
+
+Vec2 EditorScreen::ScaleHandle() const {
+    Vec2 c, h;
+    if (!SelectionBox(c, h)) return {};
+    float offset = HandleRadius() * kHandleOffset / kHandleReach * 0.7f;
+    return {c.x + h.x + offset, c.y - h.y - offset};
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void EditorScreen::Update() {
+    LayoutCamera();
+    HandleKeys();
+    HandlePointer();
+    Refresh();
+}
+
+void EditorScreen::FixedUpdate() {
+    // A solution is one pointer sample per physics step, as the game replays it.
+    if (gesture_ != Gesture::Stroke) return;
+    const engine::Input& in = scene().input();
+    stroke_.push_back(ToWorld(in.rawPosition()));
+}
+
+void EditorScreen::HandleKeys() {
+    engine::Input& in = scene().input();
+    in.textInput = focus_.has_value();
+    if (focus_) {
+        if (!in.text().empty()) TypeInto(typed_ + in.text());
+        for (const engine::KeyPress& k : in.keys()) {
+            if (k.key == engine::Key::Backspace && !typed_.empty()) {
+                // One character back, whatever its UTF-8 length.
+                size_t at = typed_.size() - 1;
+                while (at > 0 && (static_cast<unsigned char>(typed_[at]) & 0xC0) == 0x80) --at;
+                TypeInto(typed_.substr(0, at));
+            } else if (k.key == engine::Key::Enter || k.key == engine::Key::Tab) {
+                size_t next = *focus_ + 1;
+                if (CheckFocused(true)) {
+                    Unfocus(false);
+                    if (k.key == engine::Key::Tab && next < rows_.size()) Focus(next);
+                }
+            } else if (k.key == engine::Key::Escape) {
+                Unfocus(false);
+            }
+        }
+        return;
+    }
+    for (const engine::KeyPress& k : in.keys()) {
+        using engine::Key;
+        if (k.ctrl && k.key == Key::Z && !k.shift) {
+            editor_.Undo();
+            SetStatus("Undone");
+        } else if (k.ctrl && (k.key == Key::Y || (k.key == Key::Z && k.shift))) {
+            editor_.Redo();
+            SetStatus("Redone");
+        } else if (k.ctrl && k.key == Key::D) {
+            Duplicate();
+        } else if (k.ctrl && k.key == Key::A) {
+            editor_.SelectAll();
+        } else if (!k.ctrl && (k.key == Key::Delete || k.key == Key::Backspace)) {
+            Delete();
+        } else if (!k.ctrl && k.key == Key::G) {
+            ToggleGrid();
+        } else if (k.key == Key::Escape) {
+            if (proofPopup_->activeSelf())
+                proofPopup_->SetActive(false);
+            else
+                editor_.ClearSelection();
+        }
+    }
+}
+
+void EditorScreen::HandlePointer() {
+    const engine::Input& in = scene().input();
+    bool down = in.rawDown();
+    Vec2 at = in.rawPosition();
+    bool pressed = down && !prevDown_, released = !down && prevDown_;
+    prevDown_ = down;
+    auto* canvas = canvas_->GetComponent<engine::Canvas>();
+    float slop = kDragSlop * canvas->ScaleFactor();
+
+    if (pressed) {
+        pressScreen_ = at;
+        pressWorld_ = lastWorld_ = ToWorld(at);
+        pressShift_ = in.shiftHeld;
+        pressKind_.clear();
+        gesture_ = Gesture::Ui;
+        if (InPalette(at)) {
+            pressScroll_ = paletteView_->GetComponent<engine::ScrollRect>()->scroll;
+            for (auto& [kind, b] : palette_)
+                if (b && b->gameObject().GetComponent<engine::RectTransform>()->Contains(at))
+                    pressKind_ = kind;
+            if (!pressKind_.empty()) gesture_ = Gesture::Palette;
+        } else if (InWorldView(at) && !in.pressClaimedByUi()) {
+            if (focus_) Unfocus(true);
+            BeginWorldPress(pressWorld_, pressShift_);
+        } else if (focus_ && !panelView_->Contains(at)) {
+            Unfocus(true);
+        }
+    }
+    if (down && !pressed) {
+        Vec2 world = ToWorld(at);
+        switch (gesture_) {
+            case Gesture::Palette:
+                // Out of the palette sideways: the object follows the pointer into the level.
+                if (!InPalette(at) && std::fabs(at.x - pressScreen_.x) > slop) {
+                    gesture_ = Gesture::Place;
+                    const PaletteEntry* entry = Palette::Get().Find(pressKind_);
+                    ghost_->sprite = engine::Sprites::Load(entry ? entry->sprite : "");
+                    ghost_->size = entry ? SizeOf(entry->nodes[0]) : Vec2{3, 3};
+                    const json* sprite = entry ? SpriteComponent(entry->nodes[0]) : nullptr;
+                    ghost_->tiled = sprite && sprite->value("tiled", false);
+                    ghost_->gameObject().SetActive(true);
+                }
+                break;
+            case Gesture::Place:
+                // The palette stays where it was while its entry is carried out of it.
+                if (auto* scroll = paletteView_->GetComponent<engine::ScrollRect>()) {
+                    scroll->scroll = pressScroll_;
+                    scroll->ScrollBy(0);
+                }
+                ghost_->transform().setLocalPosition({editor_.Snap(world), 0});
+                break;
+            case Gesture::Move:
+                editor_.DragSelection(world - pressWorld_);
+                break;
+            case Gesture::Rotate: {
+                Vec2 a = pressWorld_ - gestureCentre_, b = world - gestureCentre_;
+                float degrees = (std::atan2(b.y, b.x) - std::atan2(a.y, a.x)) * engine::kRad2Deg;
+                editor_.DragRotate(degrees);
+                break;
+            }
+            case Gesture::Scale: {
+                float from = Vec2::Distance(pressWorld_, gestureCentre_);
+                float to = Vec2::Distance(world, gestureCentre_);
+                if (from > 1e-3f) editor_.DragScale(to / from);
+                break;
+            }
+            default:
+                break;
+        }
+        lastWorld_ = world;
+    }
+    if (released) FinishGesture(ToWorld(at));
+}
+
+void EditorScreen::BeginWorldPress(Vec2 world, bool shift) {
+    if (drawing_ > 0) {
+        gesture_ = Gesture::Stroke;
+        stroke_.clear();
+        return;
+    }
+    float reach = HandleRadius();
+    Vec2 c, h;
+    if (SelectionBox(c, h)) {
+        if (Vec2::Distance(world, RotateHandle()) <= reach) {
+            gesture_ = Gesture::Rotate;
+            gestureCentre_ = c;
+            editor_.BeginDrag();
+            return;
+        }
+        if (Vec2::Distance(world, ScaleHandle()) <= reach) {
+            gesture_ = Gesture::Scale;
+            gestureCentre_ = c;
+            editor_.BeginDrag();
+            return;
+        }
+    }
+    std::string hit = editor_.HitTest(world);
+    if (hit.empty()) {
+        gesture_ = Gesture::Band;
+        if (!shift) editor_.ClearSelection();
+        return;
+    }
+    if (shift) {
+        // Shift-click adds or takes away, and moves nothing.
+        if (editor_.selection().count(hit))
+            editor_.Deselect(hit);
+        else
+            editor_.Select(hit, true);
+        gesture_ = Gesture::None;
+        return;
+    }
+    if (!editor_.selection().count(hit)) editor_.Select(hit);
+    gesture_ = Gesture::Move;
+    editor_.BeginDrag();
+}
+
+void EditorScreen::FinishGesture(Vec2 world) {
+    Gesture g = gesture_;
+    gesture_ = Gesture::None;
+    switch (g) {
+        case Gesture::Place:
+            ghost_->gameObject().SetActive(false);
+            if (InWorldView(scene().input().rawPosition())) {
+                drawing_ = 0;
+                std::string name = editor_.Place(pressKind_, world);
+                if (!name.empty()) SetStatus("Placed " + name);
+            }
+            break;
+        case Gesture::Move:
+        case Gesture::Rotate:
+        case Gesture::Scale:
+            editor_.EndDrag();
+            break;
+        case Gesture::Band: {
+            Vec2 lo{std::min(pressWorld_.x, world.x), std::min(pressWorld_.y, world.y)};
+            Vec2 hi{std::max(pressWorld_.x, world.x), std::max(pressWorld_.y, world.y)};
+            if (hi.x - lo.x < 0.5f && hi.y - lo.y < 0.5f) break;  // a tap on empty ground
+            for (const std::string& name : editor_.doc().EditableNames()) {
+                Vec2 p = PositionOf(*editor_.doc().Find(name));
+                if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y)
+                    editor_.Select(name, true);
+            }
+            if (!editor_.selection().empty())
+                SetStatus(std::to_string(editor_.selection().size()) + " selected");
+            break;
+        }
+        case Gesture::Stroke: {
+            StrokePoints points;
+            for (Vec2 p : stroke_)
+                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f) points.push_back(p);
+            stroke_.clear();
+            if (points.size() < 2) {
+                SetStatus("Too short for a line: press and drag", true);
+                break;
+            }
+            std::vector<StrokePoints> solutions = editor_.doc().solutions;
+            size_t slot = static_cast<size_t>(drawing_ - 1);
+            if (solutions.size() <= slot) solutions.resize(slot + 1);
+            solutions[slot] = points;
+            editor_.SetSolutions(solutions);
+            SetStatus("Solution " + std::to_string(drawing_) + " drawn" +
+                      (drawing_ == 1 ? ": press Line again for the second one" : ""));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- drawing the screen --------------------------------------------------------------------
+
+void EditorScreen::Refresh() {
+    std::string selection;
+    for (auto& s : editor_.selection()) selection += s + "/";
+    bool changed = editor_.revision() != shownRevision_ || selection != shownSelection_;
+    if (changed) {
+        shownRevision_ = editor_.revision();
+        shownSelection_ = selection;
+        RefreshWorld();
+    }
+    RefreshOverlay();
+    RefreshPanel();
+    RefreshToolbar();
+}
+
+void EditorScreen::RefreshWorld() {
+    for (SceneObject* child : levelRoot_->transform().children()) scene().Destroy(child);
+    // Each object drawn with its own sprite, as the game draws it; nothing else of it is built.
+    std::function<void(const json&, SceneObject*)> show = [&](const json& node,
+                                                              SceneObject* parent) {
+        if (!node.is_object() || !node.value("active", true)) return;
+        SceneObject* o = scene().CreateObject("Show_" + node.value("name", "Object"), parent);
+        o->transform().setLocalPosition({PositionOf(node), 0});
+        o->transform().setLocalRotationDegrees(RotationOf(node));
+        o->transform().setLocalScale(ScaleOf(node));
+        if (const json* c = SpriteComponent(node)) {
+            auto* r = o->AddComponent<engine::SpriteRenderer>();
+            r->sprite = engine::Sprites::Load(c->value("sprite", ""));
+            r->size = SizeOf(node);
+            if (c->contains("color") && (*c)["color"].is_string())
+                r->color = Hex((*c)["color"].get<std::string>());
+            if (c->contains("sortingOrder") && (*c)["sortingOrder"].is_number_integer())
+                r->sortingOrder = (*c)["sortingOrder"].get<int>();
+            r->tiled = c->value("tiled", false);
+            r->flipX = c->value("flipX", false);
+        }
+        if (node.contains("children") && node["children"].is_array())
+            for (const json& k : node["children"]) show(k, o);
+    };
+    for (const json& node : editor_.doc().nodes()) show(node, levelRoot_.get());
+}
+
+void EditorScreen::RefreshOverlay() {
+    // Built again only when something it shows moved, so that an idle editor draws nothing new.
+    char key[160];
+    std::snprintf(key, sizeof key, "%d/%d/%d/%d/%zu/%.3f/%.3f/%s", editor_.revision(),
+                  static_cast<int>(gesture_), drawing_, editor_.snap ? 1 : 0, stroke_.size(),
+                  lastWorld_.x, lastWorld_.y, shownSelection_.c_str());
+    if (overlayKey_ == key) return;
+    overlayKey_ = key;
+    for (auto& l : overlayLines_)
+        if (l) scene().Destroy(&l->gameObject());
+    overlayLines_.clear();
+    auto line = [&](const std::vector<Vec2>& points, const std::string& color, float width,
+                    int order, bool closed) {
+        SceneObject* o = scene().CreateObject("OverlayLine", overlayRoot_.get());
+        auto* lr = o->AddComponent<engine::LineRenderer>();
+        Color c = Hex(color);
+        lr->colorGradient = {{{0, c}, {1, c}}};
+        lr->startWidth = lr->endWidth = width;
+        lr->sortingOrder = order;
+        std::vector<Vec2> p = points;
+        if (closed && !p.empty()) p.push_back(p.front());
+        lr->setPositionCount(static_cast<int>(p.size()));
+        for (size_t i = 0; i < p.size(); ++i) lr->SetPosition(static_cast<int>(i), {p[i], 0});
+        overlayLines_.emplace_back(lr);
+    };
+    if (gridShown_ != (editor_.snap ? 1 : 0)) {
+        gridShown_ = editor_.snap ? 1 : 0;
+        for (SceneObject* child : gridRoot_->transform().children()) scene().Destroy(child);
+        // What every screen shows of a level: what the player must see lies inside this frame.
+        CameraController fit;
+        Vec2 view = fit.SmallestHalfView();
+        auto gridLine = [&](Vec2 a, Vec2 b, const char* color, float width) {
+            auto* lr = scene()
+                           .CreateObject("GridLine", gridRoot_.get())
+                           ->AddComponent<engine::LineRenderer>();
+            Color c = Hex(color);
+            lr->colorGradient = {{{0, c}, {1, c}}};
+            lr->startWidth = lr->endWidth = width;
+            lr->sortingOrder = 50;
+            lr->setPositionCount(2);
+            lr->SetPosition(0, {a, 0});
+            lr->SetPosition(1, {b, 0});
+        };
+        if (editor_.snap) {
+            for (int x = -static_cast<int>(view.x); x <= static_cast<int>(view.x); ++x)
+                gridLine({static_cast<float>(x), -view.y}, {static_cast<float>(x), view.y},
+                         x % 5 == 0 ? "#6b5d5538" : "#6b5d5518", 0.08f);
+            for (int y = -static_cast<int>(view.y); y <= static_cast<int>(view.y); ++y)
+                gridLine({-view.x, static_cast<float>(y)}, {view.x, static_cast<float>(y)},
+                         y % 5 == 0 ? "#6b5d5538" : "#6b5d5518", 0.08f);
+        }
+        Vec2 corners[] = {
+            {-view.x, -view.y}, {view.x, -view.y}, {view.x, view.y}, {-view.x, view.y}};
+        for (int k = 0; k < 4; ++k) gridLine(corners[k], corners[(k + 1) % 4], kMuted, 0.18f);
+    }
+    for (const std::string& name : editor_.selection()) {
+        const json* n = editor_.doc().Find(name);
+        if (!n) continue;
+        std::vector<Vec2> box = Corners(*n);
+        line(box, kSelect, 0.3f, 92, true);
+    }
+    if (gesture_ == Gesture::Band) {
+        Vec2 a = pressWorld_, b = lastWorld_;
+        line({{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}}, kSecondLine, 0.2f, 93, true);
+    }
+    Vec2 c, h;
+    bool handles = drawing_ == 0 && SelectionBox(c, h);
+    float size = HandleRadius() * 0.9f;
+    rotateHandle_->SetActive(handles);
+    scaleHandle_->SetActive(handles);
+    if (handles) {
+        rotateHandle_->transform().setLocalPosition({RotateHandle(), 0});
+        rotateHandle_->GetComponent<engine::SpriteRenderer>()->size = {size, size};
+        rotateHandle_->transform().children()[0]->GetComponent<engine::SpriteRenderer>()->size = {
+            size * 0.6f, size * 0.6f};
+        scaleHandle_->transform().setLocalPosition({ScaleHandle(), 0});
+        scaleHandle_->GetComponent<engine::SpriteRenderer>()->size = {size * 0.8f, size * 0.8f};
+        line({{c.x, c.y + h.y}, RotateHandle()}, kSelect, 0.2f, 92, false);
+    }
+    // The solutions as the player would draw them, and the one being drawn.
+    const auto& solutions = editor_.doc().solutions;
+    for (size_t k = 0; k < 2; ++k) {
+        engine::LineRenderer* lr = solutionLines_[k].get();
+        bool hidden = gesture_ == Gesture::Stroke && static_cast<size_t>(drawing_ - 1) == k;
+        const StrokePoints* pts = k < solutions.size() && !hidden ? &solutions[k] : nullptr;
+        lr->setPositionCount(pts ? static_cast<int>(pts->size()) : 0);
+        if (pts)
+            for (size_t i = 0; i < pts->size(); ++i)
+                lr->SetPosition(static_cast<int>(i), {(*pts)[i], 0});
+    }
+    strokeLine_->colorGradient = solutionLines_[drawing_ == 2 ? 1 : 0]->colorGradient;
+    strokeLine_->setPositionCount(static_cast<int>(stroke_.size()));
+    for (size_t i = 0; i < stroke_.size(); ++i)
+        strokeLine_->SetPosition(static_cast<int>(i), {stroke_[i], 0});
+}
+
+void EditorScreen::RefreshToolbar() {
+    if (gridLabel_) gridLabel_->text = editor_.snap ? "Grid on" : "Grid off";
+    if (lineLabel_) lineLabel_->text = drawing_ == 0 ? "Line" : "Line " + std::to_string(drawing_);
+    if (auto* b = ToolbarButton("Undo")) b->interactable = editor_.CanUndo();
+    if (auto* b = ToolbarButton("Redo")) b->interactable = editor_.CanRedo();
+    if (auto* b = ToolbarButton("Line"))
+        b->color = drawing_ == 0 ? Color::White() : Hex(drawing_ == 1 ? "#ffd27f" : "#a9c8f5");
+    if (auto* b = ToolbarButton("Grid")) b->color = editor_.snap ? Color::White() : Hex("#cccccc");
+    selectionButtons_->SetActive(!editor_.selection().empty());
+}
+
+// ---- the panel -----------------------------------------------------------------------------
+
+std::string EditorScreen::RowValue(const PanelRow& row) const {
+    LevelSettings s = editor_.doc().settings();
+    using K = PanelRow::Kind;
+    const json* node = nullptr;
+    if (editor_.selection().size() == 1) node = editor_.doc().Find(*editor_.selection().begin());
+    switch (row.kind) {
+        case K::Name:
+            return name_;
+        case K::Type:
+            return s.type;
+        case K::Countdown:
+            return std::to_string(s.countdown);
+        case K::Question:
+            return s.question;
+        case K::Win:
+            return s.win;
+        case K::Main:
+            return std::to_string(s.mainCount);
+        case K::Enemy:
+            return std::to_string(s.enemyCount);
+        case K::Finish:
+            return std::to_string(s.finishCount);
+        case K::Plank:
+            return s.objectForType;
+        case K::X:
+            return node ? Number(PositionOf(*node).x) : "";
+        case K::Y:
+            return node ? Number(PositionOf(*node).y) : "";
+        case K::Rotation:
+            return node ? Number(RotationOf(*node)) : "";
+        case K::Scale: {
+            if (!node) return "";
+            Vec2 sc = ScaleOf(*node);
+            return sc.x == sc.y ? Number(sc.x) : Number(sc.x) + ", " + Number(sc.y);
+        }
+        case K::Field: {
+            if (!node) return "";
+            const json& c = (*node)["components"][static_cast<size_t>(row.component)];
+            return c.contains(row.field) ? Shown(c[row.field]) : "";
+        }
+    }
+    return "";
+}
+
+void EditorScreen::RefreshPanel() {
+    // The rows: the level's settings with nothing selected, the object's fields with one.
+    std::string target = editor_.selection().size() == 1 ? *editor_.selection().begin()
+                         : editor_.selection().empty()
+                             ? std::string("#level ") + editor_.doc().settings().type
+                             : std::string("#many");
+    if (target != panelFor_) {
+        Unfocus(false);
+        panelFor_ = target;
+        for (auto& r : rows_)
+            if (r.box) scene().Destroy(r.box->gameObject().transform().parent());
+        rows_.clear();
+        using K = PanelRow::Kind;
+        auto add = [&](const std::string& label, K kind, int component = -1,
+                       const std::string& field = "") {
+            PanelRow r;
+            r.label = label;
+            r.kind = kind;
+            r.component = component;
+            r.field = field;
+            rows_.push_back(r);
+        };
+        if (editor_.selection().empty()) {
+            panelTitle_->text = "Level settings";
+            add("Name", K::Name);
+            add("Type", K::Type);
+            add("Countdown (s)", K::Countdown);
+            add("Question", K::Question);
+            add("Win text", K::Win);
+            std::string type = editor_.doc().settings().type;
+            if (type == "Normal") {
+                add("Heroes to keep", K::Main);
+                add("Monsters to beat", K::Enemy);
+                add("Targets to break", K::Finish);
+            }
+            if (type == "SeesawBalance") add("Seesaw plank", K::Plank);
+        } else if (editor_.selection().size() == 1) {
+            panelTitle_->text = target;
+            add("x", K::X);
+            add("y", K::Y);
+            add("Rotation", K::Rotation);
+            add("Scale", K::Scale);
+            const json* node = editor_.doc().Find(target);
+            if (node && node->contains("components") && (*node)["components"].is_array()) {
+                const json& comps = (*node)["components"];
+                for (size_t c = 0; c < comps.size(); ++c) {
+                    if (!comps[c].is_object()) continue;
+                    std::string type = comps[c].value("type", "");
+                    for (auto& [key, value] : comps[c].items())
+                        if (AuthorField(key, value, editor_.doc()))
+                            add(type + "." + key, K::Field, static_cast<int>(c), key);
+                }
+            }
+        } else {
+            panelTitle_->text = std::to_string(editor_.selection().size()) + " objects selected";
+        }
+        engine::Ref<EditorScreen> self(this);
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            SceneObject* row = scene().CreateObject("Row", panelContent_.get());
+            row->AddComponent<engine::RectTransform>();
+            AddLabel(*Inside(*row, "Label", {0, 0}, {0.34f, 1}), rows_[i].label, 30, kMuted,
+                     engine::TextAlign::Left, false);
+            SceneObject* box = Inside(*row, "Value", {0.35f, 0.04f}, {1, 0.96f});
+            rows_[i].box = AddButton(*box, "", [self, i] {
+                if (EditorScreen* e = self.get()) e->Focus(i);
+            });
+            rows_[i].box->gameObject().setName("Value_" + rows_[i].label);
+            rows_[i].text = AddLabel(*Inside(*box, "Text", {0.03f, 0}, {0.97f, 1}), "", 30, kInk,
+                                     engine::TextAlign::Left, false);
+        }
+        panelScroll_->scroll = 0;
+        if (auto* grid = panelContent_->GetComponent<engine::GridLayout>()) grid->Layout();
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i].value = focus_ == i ? typed_ : RowValue(rows_[i]);
+        if (rows_[i].text) rows_[i].text->text = rows_[i].value + (focus_ == i ? "|" : "");
+        if (rows_[i].box)
+            rows_[i].box->color =
+                focus_ == i ? Hex(fieldError_.empty() ? "#fff1b8" : "#ffd6cf") : Hex("#fffdf8");
+    }
+    errorLabel_->text = fieldError_;
+}
+
+std::vector<EditorScreen::Row> EditorScreen::PanelRows() const {
+    std::vector<Row> out;
+    for (auto& r : rows_)
+        out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? typed_ : RowValue(r)});
+    return out;
+}
+
+bool EditorScreen::FocusRow(const std::string& label) {
+    Refresh();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].label == label) {
+            Focus(i);
+            return true;
+        }
+    return false;
+}
+
+void EditorScreen::Focus(size_t row) {
+    if (row >= rows_.size()) return;
+    if (focus_ && *focus_ != row) Unfocus(true);
+    if (rows_[row].kind == PanelRow::Kind::Type) {
+        // A choice, not a text: each tap takes the next type.
+        LevelSettings s = editor_.doc().settings();
+        auto it = std::find(kLevelTypes.begin(), kLevelTypes.end(), s.type);
+        s.type =
+            it == kLevelTypes.end() || it + 1 == kLevelTypes.end() ? kLevelTypes[0] : *(it + 1);
+        std::string why;
+        if (!editor_.SetSettings(s, &why)) SetStatus(why, true);
+        return;
+    }
+    focus_ = row;
+    typed_ = RowValue(rows_[row]);
+    fieldError_.clear();
+}
+
+void EditorScreen::TypeInto(const std::string& text) {
+    typed_ = text;
+    CheckFocused(false);
+}
+
+bool EditorScreen::CheckFocused(bool commit) {
+    if (!focus_) return true;
+    const PanelRow& row = rows_[*focus_];
+    using K = PanelRow::Kind;
+    std::string why;
+    bool ok = true;
+    auto number = [&](double& out) {
+        char* end = nullptr;
+        out = std::strtod(typed_.c_str(), &end);
+        if (typed_.empty() || *end != '\0' || !std::isfinite(out)) {
+            why = "\"" + typed_ + "\" is not a number";
+            return false;
+        }
+        return true;
+    };
+    auto integer = [&](int& out, int lo, int hi) {
+        double v = 0;
+        if (!number(v)) return false;
+        if (v != std::floor(v) || v < lo || v > hi) {
+            why = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+            return false;
+        }
+        out = static_cast<int>(v);
+        return true;
+    };
+    LevelSettings s = editor_.doc().settings();
+    const json* node = editor_.selection().size() == 1
+                           ? editor_.doc().Find(*editor_.selection().begin())
+                           : nullptr;
+    switch (row.kind) {
+        case K::Name: {
+            std::string safe = SafeLevelName(typed_);
+            ok = !safe.empty() && safe == typed_;
+            if (!ok) why = "a name takes letters, digits, - and _ (no spaces)";
+            if (ok && commit) name_ = safe;
+            return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
+        }
+        case K::Type:
+            return true;
+        case K::Countdown:
+            ok = integer(s.countdown, 1, 60);
+            break;
+        case K::Question:
+            s.question = typed_;
+            break;
+        case K::Win:
+            s.win = typed_;
+            break;
+        case K::Main:
+            ok = integer(s.mainCount, 0, 99);
+            break;
+        case K::Enemy:
+            ok = integer(s.enemyCount, 0, 99);
+            break;
+        case K::Finish:
+            ok = integer(s.finishCount, 0, 99);
+            break;
+        case K::Plank:
+            s.objectForType = typed_;
+            ok = typed_.empty() || editor_.doc().IndexOf(typed_) >= 0;
+            if (!ok) why = "no object named \"" + typed_ + "\"";
+            break;
+        case K::X:
+        case K::Y:
+        case K::Rotation:
+        case K::Scale: {
+            if (!node) return true;
+            Vec2 p = PositionOf(*node), sc = ScaleOf(*node);
+            float r = RotationOf(*node);
+            double v = 0, w = 0;
+            if (row.kind == K::Scale && typed_.find(',') != std::string::npos) {
+                std::string a = typed_.substr(0, typed_.find(',')),
+                            b = typed_.substr(typed_.find(',') + 1);
+                char* e1 = nullptr;
+                char* e2 = nullptr;
+                v = std::strtod(a.c_str(), &e1);
+                w = std::strtod(b.c_str(), &e2);
+                ok = *e1 == '\0' && (*e2 == '\0') && std::isfinite(v) && std::isfinite(w);
+                if (!ok) why = "scale takes a number, or two: x, y";
+            } else {
+                ok = number(v);
+                w = v;
+            }
+            if (ok && row.kind == K::Scale && (v < 0.1 || v > 10 || w < 0.1 || w > 10)) {
+                ok = false;
+                why = "scale takes 0.1 to 10";
+            }
+            if (ok && std::fabs(v) > 1000) {
+                ok = false;
+                why = "that lies far outside the level";
+            }
+            if (ok && commit) {
+                if (row.kind == K::X) p.x = static_cast<float>(v);
+                if (row.kind == K::Y) p.y = static_cast<float>(v);
+                if (row.kind == K::Rotation) r = static_cast<float>(v);
+                if (row.kind == K::Scale) sc = {static_cast<float>(v), static_cast<float>(w)};
+                editor_.SetTransform(*editor_.selection().begin(), p, r, sc);
+            }
+            return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
+        }
+        case K::Field: {
+            if (!node) return true;
+            std::string name = *editor_.selection().begin();
+            ok = commit ? editor_.SetField(name, row.component, row.field, typed_, &why)
+                        : editor_.CheckField(name, row.component, row.field, typed_, &why);
+            return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
+        }
+    }
+    if (ok && commit) ok = editor_.SetSettings(s, &why);
+    if (ok && !commit) {
+        // Checked as Save would check it, on a copy.
+        LevelEditor trial(editor_.doc());
+        ok = trial.SetSettings(s, &why);
+    }
+    if (ok)
+        fieldError_.clear();
+    else
+        fieldError_ = why;
+    return ok;
+}
+
+void EditorScreen::Unfocus(bool commit) {
+    if (!focus_) return;
+    if (commit && !CheckFocused(true)) SetStatus("Not changed: " + fieldError_, true);
+    focus_.reset();
+    typed_.clear();
+    fieldError_.clear();
+}
+
+}  // namespace editor

@@ -1,0 +1,211 @@
+#pragma once
+// The level editor's screen: a palette of every object kind, the level drawn with the game's
+// sprites, a toolbar (Test, Prove, Save, Undo, Redo, Grid, Line, Home) and a panel with the
+// level's settings or the selected objects' fields. It lives in a scene of its own; every change
+// goes through the LevelEditor model, so every action is undoable.
+//
+// Pointer (mouse or one finger, the same primary pointer): drag a palette entry into the level
+// to place it (a tap places it in the middle); press an object to select it and drag it; the
+// round handle above a selection turns it, the square one at its corner scales it; a drag on
+// empty ground selects what its box covers (with Shift, adds to the selection). Keys: Ctrl+Z
+// undo, Ctrl+Y or Ctrl+Shift+Z redo, Delete, Ctrl+D duplicate, Ctrl+A select all, G grid,
+// Escape clear the selection.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/LevelEditor.h"
+#include "editor/LevelStore.h"
+#include "editor/Proof.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+class Camera;
+class Image;
+class Label;
+class LineRenderer;
+class RectTransform;
+class ScrollRect;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace editor {
+
+class EditorScreen : public engine::Behaviour {
+public:
+    /// What the screen asks of the program around it.
+    struct Hooks {
+        /// Plays the level as the game would; the editor waits and is unchanged afterwards.
+        std::function<void(const LevelDocument&)> test;
+        /// Runs every fairness test on the level (the checker's), under the given name.
+        std::function<Proof(const LevelDocument&, const std::string&)> prove;
+        /// Leaves the editor for the home screen.
+        std::function<void()> home;
+    };
+    Hooks hooks;
+    /// Where Save writes (the data directory's levels/).
+    std::filesystem::path dataDir;
+
+    /// Opens a level to edit under a name (an empty sheet before any).
+    void Open(LevelDocument doc, const std::string& name);
+
+    const LevelEditor& model() const { return editor_; }
+    LevelEditor& model() { return editor_; }
+    const std::string& levelName() const { return name_; }
+    /// The line the status bar shows (what the last action did, or why it could not).
+    const std::string& status() const { return status_; }
+    /// The last Prove's result and whether it still covers the level as it is.
+    const std::optional<Proof>& proof() const { return proof_; }
+    bool provenAsItIs() const;
+    /// 0: the pointer edits objects; 1 or 2: it draws that solution line.
+    int drawing() const { return drawing_; }
+
+    // The toolbar's actions (also what its buttons do).
+    void Test();
+    void Prove();
+    void Save();
+    void ToggleGrid();
+    /// Off, then solution 1, then solution 2, then off again.
+    void CycleLine();
+    void Home();
+    void Delete();
+    void Duplicate();
+
+    /// Window pixels (origin bottom-left) of a world point and of a reference-screen point
+    /// (1080 x 1920, origin top-left): where tests and tools put the pointer.
+    engine::Vec2 ScreenOfWorld(engine::Vec2 world) const;
+    engine::Vec2 ScreenOfReference(engine::Vec2 reference) const;
+    /// Where the selection's turn and scale handles are, in world units.
+    engine::Vec2 RotateHandle() const;
+    engine::Vec2 ScaleHandle() const;
+    /// The button of a toolbar action ("Test", "Prove", ... "Home") or of a palette kind.
+    engine::Button* ToolbarButton(const std::string& action) const;
+    engine::Button* PaletteButton(const std::string& kind) const;
+    /// The panel's rows as shown: label and value (a field being typed shows its text).
+    struct Row {
+        std::string label, value;
+    };
+    std::vector<Row> PanelRows() const;
+    /// Gives a panel row the focus, as a tap on its value does (false when there is none).
+    bool FocusRow(const std::string& label);
+    /// The panel's error line: why the value being typed is refused; empty when it is good.
+    const std::string& fieldError() const { return fieldError_; }
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    struct PanelRow {
+        std::string label;
+        std::string value;
+        // What the row edits: a level setting, a transform value, or a component's field.
+        enum class Kind {
+            Name,
+            Type,
+            Countdown,
+            Question,
+            Win,
+            Main,
+            Enemy,
+            Finish,
+            Plank,
+            X,
+            Y,
+            Rotation,
+            Scale,
+            Field
+        } kind = Kind::Field;
+        int component = -1;
+        std::string field;
+        engine::Ref<engine::Button> box;
+        engine::Ref<engine::Label> text;
+    };
+    enum class Gesture { None, Palette, Place, Move, Rotate, Scale, Band, Stroke, Ui };
+
+    void BuildUi();
+    void BuildToolbar(engine::SceneObject& canvas);
+    void BuildPalette(engine::SceneObject& canvas);
+    void BuildPanel(engine::SceneObject& canvas);
+    void BuildProofPopup(engine::SceneObject& canvas);
+    void LayoutCamera();
+    engine::Vec2 ToWorld(engine::Vec2 screen) const;
+    bool InWorldView(engine::Vec2 screen) const;
+    bool InPalette(engine::Vec2 screen) const;
+
+    void HandlePointer();
+    void HandleKeys();
+    void BeginWorldPress(engine::Vec2 world, bool shift);
+    void FinishGesture(engine::Vec2 world);
+    /// The selection's box in world units (centre, half size); false when nothing is selected.
+    bool SelectionBox(engine::Vec2& centre, engine::Vec2& half) const;
+    float HandleRadius() const;
+
+    void Refresh();
+    void RefreshWorld();
+    void RefreshOverlay();
+    void RefreshPanel();
+    void RefreshToolbar();
+    void SetStatus(std::string text, bool error = false);
+
+    void Focus(size_t row);
+    void TypeInto(const std::string& text);
+    /// Checks the typed text; with commit, applies it (undoable). False when it is refused.
+    bool CheckFocused(bool commit);
+    void Unfocus(bool commit);
+    std::string RowValue(const PanelRow& row) const;
+
+    LevelEditor editor_;
+    std::string name_ = "MyLevel";
+    std::string status_;
+    std::optional<Proof> proof_;
+    std::string proofFingerprint_;
+    std::string savedFingerprint_;
+    bool leaveAsked_ = false;
+    int drawing_ = 0;
+
+    // UI.
+    engine::Ref<engine::SceneObject> canvas_;
+    engine::Ref<engine::Camera> camera_;
+    engine::Ref<engine::RectTransform> worldView_, paletteView_, panelView_;
+    std::vector<std::pair<std::string, engine::Ref<engine::Button>>> toolbar_, palette_;
+    engine::Ref<engine::Label> statusLabel_, panelTitle_, errorLabel_, gridLabel_, lineLabel_;
+    engine::Ref<engine::SceneObject> panelContent_, selectionButtons_;
+    engine::Ref<engine::ScrollRect> panelScroll_;
+    std::vector<PanelRow> rows_;
+    engine::Ref<engine::SceneObject> proofPopup_;
+    engine::Ref<engine::Label> proofText_;
+
+    // World.
+    engine::Ref<engine::SceneObject> levelRoot_, overlayRoot_, gridRoot_;
+    int gridShown_ = -1;
+    std::string overlayKey_;
+    engine::Ref<engine::SpriteRenderer> ghost_;
+    std::vector<engine::Ref<engine::LineRenderer>> overlayLines_;
+    engine::Ref<engine::LineRenderer> solutionLines_[2], strokeLine_;
+    engine::Ref<engine::SceneObject> rotateHandle_, scaleHandle_;
+
+    // The gesture under way.
+    Gesture gesture_ = Gesture::None;
+    std::string pressKind_;
+    engine::Vec2 pressScreen_{}, pressWorld_{}, lastWorld_{};
+    engine::Vec2 gestureCentre_{};
+    bool pressShift_ = false;
+    float pressScroll_ = 0;
+    StrokePoints stroke_;
+    bool prevDown_ = false;
+
+    // The panel.
+    std::optional<size_t> focus_;
+    std::string typed_;
+    std::string fieldError_;
+    std::string panelFor_;  // what the rows were built for
+    int shownRevision_ = -1;
+    std::string shownSelection_;
+};
+
+}  // namespace editor

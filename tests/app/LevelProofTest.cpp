@@ -1,0 +1,116 @@
+// Prove and Save in the editor's screen: Prove runs the checker's fairness trials and shows one
+// line per test; Save makes a level playable only when it was proven as it is, and only the
+// playable ones reach My levels.
+#include <gtest/gtest.h>
+
+#include "app/GameSession.h"
+#include "app/LevelProof.h"
+#include "editor/EditorScreen.h"
+#include "editor/LevelStore.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/Scene.h"
+#include "flow/LevelManager.h"
+#include "tests/engine/platform/TestSupport.h"
+
+namespace {
+
+using editor::EditorScreen;
+using editor::StrokePoints;
+
+// A roof over the hero, flat from x -6 to 6 at height y.
+StrokePoints Roof(float y) {
+    StrokePoints s;
+    for (int i = 0; i <= 40; ++i) s.push_back({-6 + 12.0f * static_cast<float>(i) / 40, y});
+    return s;
+}
+
+class LevelProofTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen = scene.CreateObject("Editor")->AddComponent<EditorScreen>();
+        screen->dataDir = dir.path();
+        screen->hooks.prove = [](const editor::LevelDocument& doc, const std::string& name) {
+            return ProveLevel(CommonFlags{}, doc, name);
+        };
+        screen->Open(editor::LevelDocument(), "Roof");
+        scene.Frame(engine::kFrameTime);
+        // A hero on the ground and a saw over it: only a roof keeps the hero alive.
+        auto& e = screen->model();
+        e.Place("ground", {0, -20});
+        e.Place("hero", {0, -16});
+        e.Place("saw", {0, 5});
+    }
+    std::vector<std::string> Failed() const {
+        std::vector<std::string> out;
+        for (auto& t : screen->proof()->tests)
+            if (!t.ok) out.push_back(t.name);
+        return out;
+    }
+
+    TempDir dir;
+    engine::Scene scene;
+    EditorScreen* screen = nullptr;
+    editor::LevelStore store{dir.path()};
+};
+
+TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
+    screen->model().SetSolutions({Roof(-9), Roof(-5)});
+    screen->Prove();
+    ASSERT_TRUE(screen->proof().has_value());
+    EXPECT_TRUE(screen->proof()->ok()) << screen->proof()->Summary();
+    // Both solutions, their wobbled and moved copies, the careless lines and the view.
+    EXPECT_GE(screen->proof()->tests.size(), 12u);
+    screen->Save();
+    std::string why;
+    auto stored = store.Load("Roof", &why);
+    ASSERT_TRUE(stored) << why;
+    EXPECT_TRUE(stored->proven);
+    EXPECT_TRUE(stored->doc == screen->model().doc()) << "saved and loaded is the same level";
+    ASSERT_EQ(store.Proven().size(), 1u);
+
+    // My levels holds it when the game starts with this data dir.
+    {
+        SessionOptions o;
+        o.persist = true;
+        o.dataDir = dir.path();
+        o.quietLog = true;
+        GameSession session(o);
+        ASSERT_TRUE(session.ok()) << session.error();
+        EXPECT_EQ(LevelManager::Instance()->ownLevelNames, std::vector<std::string>{"Roof"});
+    }
+
+    // Changed after Prove: saved as a draft, and no longer playable.
+    screen->model().Select("Saw");
+    screen->model().MoveSelection({1, 0});
+    EXPECT_FALSE(screen->provenAsItIs());
+    screen->Save();
+    EXPECT_NE(screen->status().find("draft"), std::string::npos) << screen->status();
+    EXPECT_TRUE(store.Proven().empty());
+}
+
+TEST_F(LevelProofTest, ALevelThatFailsProveIsADraftAndStaysOffMyLevels) {
+    // One roof, and a second drawn where it keeps nothing off the hero.
+    screen->model().SetSolutions({Roof(-9), Roof(20)});
+    screen->Prove();
+    ASSERT_TRUE(screen->proof().has_value());
+    EXPECT_FALSE(screen->proof()->ok());
+    std::vector<std::string> failed = Failed();
+    EXPECT_NE(std::find(failed.begin(), failed.end(), "solution 2 wins"), failed.end());
+    EXPECT_EQ(std::find(failed.begin(), failed.end(), "solution 1 wins"), failed.end());
+    EXPECT_NE(screen->status().find("Not proven"), std::string::npos) << screen->status();
+    screen->Save();
+    std::string why;
+    auto stored = store.Load("Roof", &why);
+    ASSERT_TRUE(stored) << why;
+    EXPECT_FALSE(stored->proven);
+    EXPECT_TRUE(store.Proven().empty());
+
+    // Without any line, every solution test says what is missing.
+    screen->model().SetSolutions({});
+    screen->Prove();
+    failed = Failed();
+    EXPECT_NE(std::find(failed.begin(), failed.end(), "solution 1 wins"), failed.end());
+    EXPECT_EQ(screen->proof()->tests[0].detail, "solution 1 is not drawn");
+}
+
+}  // namespace

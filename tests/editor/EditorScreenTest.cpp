@@ -1,0 +1,264 @@
+// The editor's screen driven as a player drives it, headless: the pointer pressed, moved and
+// released at window pixels, keys pressed. Every window action lands in the model as one
+// undoable change, and typed fields are checked as they are typed.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "editor/EditorScreen.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
+
+namespace {
+
+using editor::EditorScreen;
+using engine::Vec2;
+
+class EditorScreenTest : public ::testing::Test {
+public:  // the window actions below drive it too
+    void SetUp() override {
+        engine::UiRouter::Install(scene);
+        scene.input().screenWidth = 540;
+        scene.input().screenHeight = 960;
+        screen = scene.CreateObject("Editor")->AddComponent<EditorScreen>();
+        screen->Open(editor::LevelDocument(), "Sheet");
+        Frame();
+    }
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) scene.Frame(engine::kFrameTime);
+    }
+    // A press, a drag in steps and a release, at window pixels.
+    void Drag(Vec2 from, Vec2 to, int steps = 6) {
+        scene.input().SetRawPointer(true, from);
+        Frame();
+        for (int i = 1; i <= steps; ++i) {
+            scene.input().SetRawPointer(true, from + (to - from) * (static_cast<float>(i) / steps));
+            Frame();
+        }
+        scene.input().SetRawPointer(false, to);
+        Frame(2);
+    }
+    void Tap(Vec2 at) { Drag(at, at, 0); }
+    Vec2 World(Vec2 w) const { return screen->ScreenOfWorld(w); }
+    Vec2 CentreOf(engine::Button* b) const {
+        engine::Rect r = b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    void Key(engine::Key k, bool ctrl = false, bool shift = false) {
+        scene.input().QueueKey({k, ctrl, shift});
+        Frame();
+    }
+    void Type(const std::string& text) {
+        scene.input().QueueText(text);
+        Frame();
+    }
+    // A floor and a hero on it, placed by dragging them out of the palette.
+    void SmallLevel() {
+        Drag(CentreOf(screen->PaletteButton("ground")), World({0, -20}));
+        Drag(CentreOf(screen->PaletteButton("hero")), World({0, -16}));
+    }
+    const nlohmann::json& Node(const std::string& name) {
+        const nlohmann::json* n = screen->model().doc().Find(name);
+        EXPECT_NE(n, nullptr) << name;
+        static const nlohmann::json none;
+        return n ? *n : none;
+    }
+
+    engine::Scene scene;
+    EditorScreen* screen = nullptr;
+};
+
+TEST_F(EditorScreenTest, DraggingFromThePaletteSnapsToTheGridUnlessItIsOff) {
+    Drag(CentreOf(screen->PaletteButton("saw")), World({3.3f, 4.6f}));
+    EXPECT_EQ(editor::PositionOf(Node("Saw")), (Vec2{3, 5}));
+    EXPECT_EQ(screen->model().selection(), std::set<std::string>{"Saw"});
+    Key(engine::Key::G);
+    EXPECT_FALSE(screen->model().snap);
+    Drag(CentreOf(screen->PaletteButton("saw")), World({-6.4f, 2.2f}));
+    Vec2 p = editor::PositionOf(Node("Saw2"));
+    EXPECT_NEAR(p.x, -6.4f, 0.1f);
+    EXPECT_NEAR(p.y, 2.2f, 0.1f);
+    // A tap on an entry places it in the middle; a drag let go over the palette places nothing.
+    ASSERT_TRUE(screen->PaletteButton("goal")->Click());
+    EXPECT_EQ(editor::PositionOf(Node("Goalflag")), (Vec2{0, 0}));
+    size_t count = screen->model().doc().nodes().size();
+    Drag(CentreOf(screen->PaletteButton("wall")), CentreOf(screen->PaletteButton("hero")));
+    EXPECT_EQ(screen->model().doc().nodes().size(), count);
+}
+
+// Every kind has its own button in the palette, and each placed alone is a level the game loads,
+// drawn with the kind's own sprite.
+TEST_F(EditorScreenTest, EveryPaletteKindPlacesAsAValidLevelDrawnWithItsSprite) {
+    for (const editor::PaletteEntry& entry : editor::Palette::Get().entries()) {
+        SCOPED_TRACE(entry.kind);
+        screen->Open(editor::LevelDocument(), "Sheet");
+        engine::Button* button = screen->PaletteButton(entry.kind);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->Click());
+        Frame();
+        std::string why;
+        EXPECT_TRUE(screen->model().doc().Validate("Sheet", &why)) << why;
+        bool drawn = false;
+        for (auto& o : scene.objects())
+            if (auto* r = o->GetComponent<engine::SpriteRenderer>();
+                r && o->name().rfind("Show_", 0) == 0 && r->sprite && !o->destroyMarked())
+                drawn = drawn || r->sprite->resource == entry.sprite;
+        EXPECT_TRUE(drawn);
+    }
+}
+
+struct WindowAction {
+    std::string name;
+    std::function<void(EditorScreenTest&)> run;
+};
+
+void PrintTo(const WindowAction& a, std::ostream* os) { *os << a.name; }
+
+class EditorWindowActions : public EditorScreenTest,
+                            public ::testing::WithParamInterface<WindowAction> {};
+
+// Each action through the pointer and keys changes the level; Ctrl+Z gives back the level as
+// it was and Ctrl+Y (or Ctrl+Shift+Z) the changed one, exactly.
+TEST_P(EditorWindowActions, UndoRestoresAndRedoRepeats) {
+    SmallLevel();
+    editor::LevelDocument before = screen->model().doc();
+    GetParam().run(*this);
+    editor::LevelDocument after = screen->model().doc();
+    ASSERT_FALSE(after == before) << "the action changed nothing";
+    std::string why;
+    EXPECT_TRUE(after.Validate("Sheet", &why)) << why;
+    Key(engine::Key::Z, true);
+    EXPECT_EQ(screen->model().doc().root().dump(1), before.root().dump(1));
+    EXPECT_TRUE(screen->model().doc() == before);
+    Key(engine::Key::Y, true);
+    EXPECT_TRUE(screen->model().doc() == after);
+    Key(engine::Key::Z, true);
+    Key(engine::Key::Z, true, true);
+    EXPECT_TRUE(screen->model().doc() == after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EditorWindowActions,
+    // Presses on the ground go left of it: the placed hero's scale handle sits at its right.
+    ::testing::Values(
+        WindowAction{"MoveByDrag",
+                     [](EditorScreenTest& t) {
+                         t.Drag(t.World({0, -16}), t.World({5, -10}));
+                         EXPECT_EQ(editor::PositionOf(t.Node("Hero")), (Vec2{5, -10}));
+                     }},
+        WindowAction{"RotateByHandle",
+                     [](EditorScreenTest& t) {
+                         t.Tap(t.World({-4, -20}));  // the ground, selected alone
+                         // Its turn handle is straight above it: dragged round to its right.
+                         t.Drag(t.World(t.screen->RotateHandle()), t.World({12, -20}));
+                         EXPECT_EQ(editor::RotationOf(t.Node("Ground")), -90.0f);
+                     }},
+        WindowAction{
+            "ScaleByHandle",
+            [](EditorScreenTest& t) {
+                t.Tap(t.World({-4, -20}));
+                // Twice as far from the middle as the handle was: twice the size.
+                Vec2 handle = t.screen->ScaleHandle();
+                t.Drag(t.World(handle), t.World({handle.x * 2, -20 + (handle.y + 20) * 2}));
+                EXPECT_NEAR(editor::ScaleOf(t.Node("Ground")).x, 2.0f, 0.11f);
+            }},
+        WindowAction{"RubberBandThenDelete",
+                     [](EditorScreenTest& t) {
+                         t.Drag(t.World({-15, -28}), t.World({15, -12}));
+                         EXPECT_EQ(t.screen->model().selection().size(), 2u);
+                         t.Key(engine::Key::Delete);
+                         EXPECT_TRUE(t.screen->model().doc().EditableNames().empty());
+                     }},
+        WindowAction{"ShiftClickThenDuplicate",
+                     [](EditorScreenTest& t) {
+                         t.Tap(t.World({0, -16}));
+                         t.scene.input().shiftHeld = true;
+                         t.Tap(t.World({-4, -20}));
+                         t.scene.input().shiftHeld = false;
+                         EXPECT_EQ(t.screen->model().selection().size(), 2u);
+                         t.Key(engine::Key::D, true);
+                         EXPECT_EQ(t.screen->model().selection(),
+                                   (std::set<std::string>{"Ground2", "Hero2"}));
+                     }},
+        WindowAction{"DeleteButton",
+                     [](EditorScreenTest& t) {
+                         t.Tap(t.World({0, -16}));
+                         ASSERT_TRUE(t.screen->ToolbarButton("Delete")->Click());
+                         EXPECT_EQ(t.screen->model().doc().Find("Hero"), nullptr);
+                     }},
+        WindowAction{"TypedField",
+                     [](EditorScreenTest& t) {
+                         t.Tap(t.World({0, -16}));
+                         ASSERT_TRUE(t.screen->FocusRow("CircleCollider.radius"));
+                         t.Key(engine::Key::Backspace);
+                         t.Key(engine::Key::Backspace);
+                         t.Key(engine::Key::Backspace);
+                         t.Type("2");
+                         t.Key(engine::Key::Enter);
+                         EXPECT_EQ(t.Node("Hero")["components"][1]["radius"], 2);
+                     }},
+        WindowAction{"LevelSetting",
+                     [](EditorScreenTest& t) {
+                         t.Key(engine::Key::Escape);  // nothing selected: the level's rows
+                         ASSERT_TRUE(t.screen->FocusRow("Question"));
+                         t.Type("Keep him safe!");
+                         t.Key(engine::Key::Enter);
+                         EXPECT_EQ(t.screen->model().doc().settings().question, "Keep him safe!");
+                     }},
+        WindowAction{"SolutionLine",
+                     [](EditorScreenTest& t) {
+                         t.screen->CycleLine();
+                         t.Drag(t.World({-6, -9}), t.World({6, -9}), 30);
+                         ASSERT_EQ(t.screen->model().doc().solutions.size(), 1u);
+                         EXPECT_GT(t.screen->model().doc().solutions[0].size(), 10u);
+                         EXPECT_NEAR(t.screen->model().doc().solutions[0].back().x, 6, 0.1f);
+                     }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(EditorScreenTest, ATypedFieldIsCheckedAsItIsTypedAndABadOneChangesNothing) {
+    SmallLevel();
+    Tap(World({0, -16}));
+    editor::LevelDocument before = screen->model().doc();
+    ASSERT_TRUE(screen->FocusRow("CircleCollider.radius"));
+    for (int i = 0; i < 3; ++i) Key(engine::Key::Backspace);
+    Type("big");
+    EXPECT_NE(screen->fieldError().find("radius"), std::string::npos) << screen->fieldError();
+    Key(engine::Key::Enter);  // refused: the field keeps the focus and the level is unchanged
+    EXPECT_TRUE(screen->model().doc() == before);
+    EXPECT_FALSE(screen->fieldError().empty());
+    Key(engine::Key::Escape);
+    EXPECT_TRUE(screen->model().doc() == before);
+    EXPECT_EQ(screen->PanelRows()[4].label, "Body2D.bodyType");
+
+    // A countdown out of range, then a good one.
+    Key(engine::Key::Escape);  // nothing selected: the level's settings
+    ASSERT_TRUE(screen->FocusRow("Countdown (s)"));
+    Key(engine::Key::Backspace);
+    Type("99");
+    EXPECT_FALSE(screen->fieldError().empty());
+    Key(engine::Key::Backspace);
+    EXPECT_TRUE(screen->fieldError().empty()) << screen->fieldError();
+    Key(engine::Key::Enter);
+    EXPECT_EQ(screen->model().doc().settings().countdown, 9);
+}
+
+TEST_F(EditorScreenTest, ShortcutsAreOffWhileAFieldIsTyped) {
+    SmallLevel();
+    Key(engine::Key::Escape);
+    ASSERT_TRUE(screen->FocusRow("Win text"));
+    Type("g");
+    Key(engine::Key::G);  // the G of the text, not the grid
+    Key(engine::Key::Delete);
+    EXPECT_TRUE(screen->model().snap);
+    EXPECT_EQ(screen->model().doc().EditableNames().size(), 2u);
+    EXPECT_TRUE(scene.input().textInput);
+    Key(engine::Key::Enter);
+    EXPECT_EQ(screen->model().doc().settings().win, "g");
+    Frame();
+    EXPECT_FALSE(scene.input().textInput);
+}
+
+}  // namespace
