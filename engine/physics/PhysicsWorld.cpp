@@ -115,6 +115,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->PreStep(dt);
 
     for (Body2D* b : w.bodies) b->awakeBeforeStep_ = b->body_ && b->body_->IsAwake();
+    if (beforeBox2DStep) beforeBox2DStep(dt);
     w.contacts.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.contacts.stepping = false;

@@ -16,6 +16,7 @@
 // body type sends nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     bool GetLayerCollision(int layerA, int layerB) const;
 
     b2World& world();
+
+    /// Called in every fixed step just before Box2D steps, once poses set by code, forces and
+    /// MovePosition velocities are in the b2World; for tools that mirror the world as stepped.
+    std::function<void(float dt)> beforeBox2DStep;
 
 private:
     friend class Body2D;
