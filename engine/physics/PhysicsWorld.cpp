@@ -44,6 +44,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     std::set<std::pair<uint64_t, uint64_t>> ignored;
     std::array<uint32_t, 32> layerMasks;
     int effectors = 0;
+    uint64_t effectorChanges = 0;
 
     Impl() {
         layerMasks.fill(~0u);
@@ -238,12 +239,18 @@ void PhysicsWorld::ForgetCollider(const Collider* c) {
 
 void PhysicsWorld::EffectorAdded() {
     ++impl_->effectors;
+    ++impl_->effectorChanges;
     impl_->contacts.effectorsSeen = true;
 }
 
-void PhysicsWorld::EffectorRemoved() { --impl_->effectors; }
+void PhysicsWorld::EffectorRemoved() {
+    --impl_->effectors;
+    ++impl_->effectorChanges;
+}
 
 bool PhysicsWorld::hasEffectors() const { return impl_->effectors > 0; }
+
+uint64_t PhysicsWorld::effectorChanges() const { return impl_->effectorChanges; }
 
 b2Body* PhysicsWorld::GroundBody() {
     if (!impl_->ground) {

@@ -80,6 +80,8 @@ private:
     void EffectorAdded();
     void EffectorRemoved();
     bool hasEffectors() const;
+    /// Counts every effector that came into or left the world.
+    uint64_t effectorChanges() const;
     /// A static body at the origin that joints to the world hang on.
     b2Body* GroundBody();
     bool stepping() const;
