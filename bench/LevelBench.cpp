@@ -3,13 +3,15 @@
 // alone: a raw b2World built from the level's bodies, fixtures and joints when the line is
 // released. Both cover the same physics steps, from the release until the attempt is decided.
 //
-// The game moves bodies Box2D would not (characters run, hazards turn, targets vanish), so a copy
-// left to itself soon differs from the level: it falls asleep where the level keeps going. Before
-// each frame the raw world is therefore brought to the engine's state (untimed: bodies added or
-// removed, types, poses, velocities, sleep), then it takes as many steps as the engine's frame
-// did. "ratio" is engine frame time over raw step time; "ratio_in_engine" is engine frame time
-// over the time Box2D reports for the engine's own steps (its listener callbacks included). Each
-// is the least over the iterations, which all play the same frames.
+// The game moves bodies Box2D would not (characters run, hazards turn, targets vanish, bodies
+// are pushed to MovePosition targets by a velocity held for one step), so a copy left to itself
+// soon differs from the level. In every fixed step, just before the engine's b2World steps, the
+// raw world is therefore brought to the state Box2D is about to step (untimed: bodies added or
+// removed, types, poses, velocities, gravity scales, damping, sleep) and takes the same step
+// (timed). "ratio" is engine frame time (the raw step and its syncing left out) over raw step
+// time; "ratio_in_engine" is engine frame time over the time Box2D reports for the engine's own
+// steps (its listener callbacks included). Each is the least over the iterations, which all play
+// the same frames.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -63,37 +66,49 @@ int FixtureCount(const b2Body* b) {
 }
 
 // A b2World with a twin of every body of the engine's world, and no listener or filter callback.
+// Capture() is called as the engine's world is about to step: it adds and removes twins and
+// notes the state of every engine body; Apply() later puts the oldest noted state on the twins.
 class RawTwin {
 public:
     explicit RawTwin(engine::PhysicsWorld& physics)
         : physics_(physics), from_(physics.world()), world_(from_.GetGravity()) {
-        Sync();
+        Capture();
+        Apply();
         for (b2Joint* j = from_.GetJointList(); j; j = j->GetNext()) CopyJoint(j);
     }
     b2World& world() { return world_; }
 
-    // The engine's state onto the twins: bodies made or destroyed since, then each body's state.
-    void Sync() {
+    void Capture() {
+        std::vector<State>& states = captured_.emplace_back();
+        states.reserve(twins_.size());
         for (auto& [engineBody, twin] : twins_) twin.seen = false;
         for (b2Body* b = from_.GetBodyList(); b; b = b->GetNext()) {
             auto it = twins_.find(b);
             if (it != twins_.end() && FixtureCount(b) != it->second.fixtures) {
-                world_.DestroyBody(it->second.body);
+                Forget(it->second.body);
                 twins_.erase(it);
                 it = twins_.end();
             }
             if (it == twins_.end()) it = twins_.emplace(b, Twin{Copy(b), FixtureCount(b)}).first;
             it->second.seen = true;
-            Match(*b, *it->second.body);
+            states.push_back(StateOf(*b, it->second.body));
         }
         for (auto it = twins_.begin(); it != twins_.end();) {
             if (it->second.seen) {
                 ++it;
                 continue;
             }
-            world_.DestroyBody(it->second.body);
+            Forget(it->second.body);
             it = twins_.erase(it);
         }
+    }
+
+    // The oldest captured state onto the twins; false when there is none.
+    bool Apply() {
+        if (captured_.empty()) return false;
+        for (const State& s : captured_.front()) Match(s, *s.twin);
+        captured_.erase(captured_.begin());
+        return true;
     }
 
 private:
@@ -102,6 +117,41 @@ private:
         int fixtures;
         bool seen = true;
     };
+    struct State {
+        b2Body* twin;
+        b2BodyType type;
+        bool enabled, fixedRotation, awake;
+        b2MassData mass;
+        float gravityScale, linearDamping, angularDamping, angle, angularVelocity;
+        b2Vec2 position, linearVelocity;
+    };
+
+    static State StateOf(const b2Body& e, b2Body* twin) {
+        State s{twin,
+                e.GetType(),
+                e.IsEnabled(),
+                e.IsFixedRotation(),
+                e.IsAwake(),
+                {},
+                e.GetGravityScale(),
+                e.GetLinearDamping(),
+                e.GetAngularDamping(),
+                e.GetAngle(),
+                e.GetAngularVelocity(),
+                e.GetPosition(),
+                e.GetLinearVelocity()};
+        e.GetMassData(&s.mass);
+        return s;
+    }
+
+    // A twin destroyed while captured states still name it.
+    void Forget(b2Body* twin) {
+        for (auto& states : captured_)
+            states.erase(std::remove_if(states.begin(), states.end(),
+                                        [&](const State& s) { return s.twin == twin; }),
+                         states.end());
+        world_.DestroyBody(twin);
+    }
 
     b2Body* Copy(const b2Body* b) {
         b2BodyDef def;
@@ -142,28 +192,28 @@ private:
         return filter;
     }
 
-    static void Match(const b2Body& e, b2Body& t) {
-        if (t.GetType() != e.GetType()) t.SetType(e.GetType());
-        if (t.IsEnabled() != e.IsEnabled()) t.SetEnabled(e.IsEnabled());
-        if (t.IsFixedRotation() != e.IsFixedRotation()) t.SetFixedRotation(e.IsFixedRotation());
-        if (e.GetType() == b2_dynamicBody) {
-            b2MassData em, tm;
-            e.GetMassData(&em);
+    static void Match(const State& e, b2Body& t) {
+        if (t.GetType() != e.type) t.SetType(e.type);
+        if (t.IsEnabled() != e.enabled) t.SetEnabled(e.enabled);
+        if (t.IsFixedRotation() != e.fixedRotation) t.SetFixedRotation(e.fixedRotation);
+        if (e.type == b2_dynamicBody) {
+            b2MassData tm;
             t.GetMassData(&tm);
-            if (em.mass != tm.mass || em.I != tm.I || em.center != tm.center) t.SetMassData(&em);
+            if (e.mass.mass != tm.mass || e.mass.I != tm.I || e.mass.center != tm.center)
+                t.SetMassData(&e.mass);
         }
-        t.SetGravityScale(e.GetGravityScale());
-        t.SetLinearDamping(e.GetLinearDamping());
-        t.SetAngularDamping(e.GetAngularDamping());
-        // A pose moved by Box2D's own rounding is left alone: SetTransform costs a broad-phase
-        // update that the engine's world did not pay.
-        b2Vec2 d = t.GetPosition() - e.GetPosition();
+        t.SetGravityScale(e.gravityScale);
+        t.SetLinearDamping(e.linearDamping);
+        t.SetAngularDamping(e.angularDamping);
+        // A pose the twin's own step already matches is left alone: SetTransform costs a
+        // broad-phase update that the engine's world did not pay.
+        b2Vec2 d = t.GetPosition() - e.position;
         if (d.LengthSquared() > kPoseTolerance * kPoseTolerance ||
-            std::fabs(t.GetAngle() - e.GetAngle()) > kPoseTolerance)
-            t.SetTransform(e.GetPosition(), e.GetAngle());
-        t.SetLinearVelocity(e.GetLinearVelocity());
-        t.SetAngularVelocity(e.GetAngularVelocity());
-        if (t.IsAwake() != e.IsAwake()) t.SetAwake(e.IsAwake());
+            std::fabs(t.GetAngle() - e.angle) > kPoseTolerance)
+            t.SetTransform(e.position, e.angle);
+        t.SetLinearVelocity(e.linearVelocity);
+        t.SetAngularVelocity(e.angularVelocity);
+        if (t.IsAwake() != e.awake) t.SetAwake(e.awake);
     }
 
     void CopyJoint(b2Joint* j) {
@@ -189,6 +239,7 @@ private:
     b2World& from_;
     b2World world_;
     std::unordered_map<const b2Body*, Twin> twins_;
+    std::vector<std::vector<State>> captured_;
 };
 
 void PlayLevel(benchmark::State& state, int level) {
@@ -212,26 +263,40 @@ void PlayLevel(benchmark::State& state, int level) {
         }
         PlayStroke(*session, stroke);
         auto& counter = session->scene().System<StepCounter>();
-        RawTwin raw(engine::PhysicsWorld::Of(session->scene()));
+        auto& physics = engine::PhysicsWorld::Of(session->scene());
+        RawTwin raw(physics);
+        double rawTime = 0, captureTime = 0;
+        std::vector<float> dts;
+        physics.beforeBox2DStep = [&](float dt) {
+            auto t0 = Clock::now();
+            raw.Capture();
+            dts.push_back(dt);
+            captureTime += Seconds(t0, Clock::now());
+        };
         const auto& attempts = GameController::Instance()->attempts().records();
         const int limit =
             (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
 
-        double engineTime = 0, rawTime = 0;
+        double engineTime = 0;
         const double insideBefore = counter.box2dMs;
-        int f = 0, timedSteps = 0;
+        const int stepsBefore = counter.steps;
+        int f = 0;
         for (; f < limit && attempts.empty(); ++f) {
-            raw.Sync();
-            int before = counter.steps;
+            const double captureBefore = captureTime;
             auto t0 = Clock::now();
             session->Frame();
             auto t1 = Clock::now();
-            for (int s = before; s < counter.steps; ++s) raw.world().Step(0.02f, 8, 3);
-            auto t2 = Clock::now();
-            timedSteps += counter.steps - before;
-            engineTime += Seconds(t0, t1);
-            rawTime += Seconds(t1, t2);
+            engineTime += Seconds(t0, t1) - (captureTime - captureBefore);
+            for (float dt : dts) {
+                raw.Apply();
+                auto t2 = Clock::now();
+                raw.world().Step(dt, 8, 3);
+                rawTime += Seconds(t2, Clock::now());
+            }
+            dts.clear();
         }
+        physics.beforeBox2DStep = nullptr;
+        const int timedSteps = counter.steps - stepsBefore;
         state.SetIterationTime(engineTime);
         engineSeconds = std::min(engineSeconds, engineTime);
         rawSeconds = std::min(rawSeconds, rawTime);

@@ -243,9 +243,14 @@ bool Collider::PreStep() {
     }
     if (Friction() != appliedFriction_ || Bounciness() != appliedBounciness_) ApplyMaterial();
     if (world_->hasEffectors()) {
-        // Reassigned only when it changes: a Ref's copy costs two atomic counts.
-        SurfaceEffector* e = gameObject().GetComponent<SurfaceEffector>();
-        if (effector_.get() != e) effector_ = e;
+        // Colliders without one look again only once an effector came into the world (most
+        // colliders are not belts); it is reassigned only when it changes, as a Ref's copy
+        // costs two atomic counts.
+        if (effector_ || effectorsSeen_ != world_->effectorChanges()) {
+            effectorsSeen_ = world_->effectorChanges();
+            SurfaceEffector* e = gameObject().GetComponent<SurfaceEffector>();
+            if (effector_.get() != e) effector_ = e;
+        }
     } else if (effector_) {
         effector_.reset();
     }

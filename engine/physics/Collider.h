@@ -109,7 +109,8 @@ private:
     Vec2 implicitPosition_{};
     float implicitDegrees_ = 0;
     uint64_t poseStamp_ = 0;  // hierarchyStamp() when frame_ and the implicit pose were checked
-    Ref<SurfaceEffector> effector_;  // cached for the contact callbacks
+    Ref<SurfaceEffector> effector_;          // cached for the contact callbacks
+    uint64_t effectorsSeen_ = ~uint64_t{0};  // the world's effectorChanges() when looked up
 };
 
 }  // namespace engine

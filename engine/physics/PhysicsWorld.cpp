@@ -44,6 +44,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     std::set<std::pair<uint64_t, uint64_t>> ignored;
     std::array<uint32_t, 32> layerMasks;
     int effectors = 0;
+    uint64_t effectorChanges = 0;
 
     Impl() {
         layerMasks.fill(~0u);
@@ -115,6 +116,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->PreStep(dt);
 
     for (Body2D* b : w.bodies) b->awakeBeforeStep_ = b->body_ && b->body_->IsAwake();
+    if (beforeBox2DStep) beforeBox2DStep(dt);
     w.contacts.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.contacts.stepping = false;
@@ -237,12 +239,18 @@ void PhysicsWorld::ForgetCollider(const Collider* c) {
 
 void PhysicsWorld::EffectorAdded() {
     ++impl_->effectors;
+    ++impl_->effectorChanges;
     impl_->contacts.effectorsSeen = true;
 }
 
-void PhysicsWorld::EffectorRemoved() { --impl_->effectors; }
+void PhysicsWorld::EffectorRemoved() {
+    --impl_->effectors;
+    ++impl_->effectorChanges;
+}
 
 bool PhysicsWorld::hasEffectors() const { return impl_->effectors > 0; }
+
+uint64_t PhysicsWorld::effectorChanges() const { return impl_->effectorChanges; }
 
 b2Body* PhysicsWorld::GroundBody() {
     if (!impl_->ground) {

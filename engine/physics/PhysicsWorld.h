@@ -16,6 +16,7 @@
 // body type sends nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
 
     b2World& world();
 
+    /// Called in every fixed step just before Box2D steps, once poses set by code, forces and
+    /// MovePosition velocities are in the b2World; for tools that mirror the world as stepped.
+    std::function<void(float dt)> beforeBox2DStep;
+
 private:
     friend class Body2D;
     friend class Collider;
@@ -75,6 +80,8 @@ private:
     void EffectorAdded();
     void EffectorRemoved();
     bool hasEffectors() const;
+    /// Counts every effector that came into or left the world.
+    uint64_t effectorChanges() const;
     /// A static body at the origin that joints to the world hang on.
     b2Body* GroundBody();
     bool stepping() const;

@@ -59,5 +59,27 @@ TEST_F(SurfaceEffectorWakeTest, BodyAsleepOnAStoppedBeltRidesWhenItRunsAgain) {
     EXPECT_NEAR(body->velocity().x, 2, 0.05f);
 }
 
+// Another belt keeps effectors in the world throughout, so a collider that already looked for
+// its effector has to notice one arriving on its object and leaving it.
+TEST_F(SurfaceEffectorWakeTest, EffectorAddedToAPlainFloorDrivesAndItsRemovalStops) {
+    SceneObject* other = Object("OtherBelt", {0, -10});
+    Box(other, {4, 0.5f});
+    other->AddComponent<SurfaceEffector>()->speed = 1;
+    SceneObject* floor = Object("Floor", {0, 0});
+    Box(floor, {20, 0.5f});
+    SceneObject* crate = Object("Crate", {0, 0.75f});
+    Body2D* body = Body(crate);
+    Box(crate, {0.5f, 0.5f});
+    Steps(20);
+    EXPECT_NEAR(body->velocity().x, 0, 0.05f);
+    auto* effector = floor->AddComponent<SurfaceEffector>();
+    effector->speed = 2;
+    Steps(50);
+    EXPECT_NEAR(body->velocity().x, 2, 0.05f);
+    scene.Destroy(effector);
+    Steps(50);
+    EXPECT_NEAR(body->velocity().x, 0, 0.05f);
+}
+
 }  // namespace
 }  // namespace physics_test
