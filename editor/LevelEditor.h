@@ -19,6 +19,14 @@ public:
     virtual void Revert(LevelDocument& doc) const = 0;
 };
 
+/// Several commands as one step: applied in order, reverted in reverse.
+class EditCommands : public EditCommand {
+public:
+    std::vector<std::unique_ptr<EditCommand>> parts;
+    void Apply(LevelDocument& doc) const override;
+    void Revert(LevelDocument& doc) const override;
+};
+
 /// Objects inserted (Apply) or removed (Revert): each at its index of nodes(), ascending.
 class InsertNodes : public EditCommand {
 public:
@@ -134,8 +142,9 @@ private:
     /// Moves the last command of `from` to `to`, applying or reverting it.
     void Step(std::vector<std::unique_ptr<EditCommand>>& from,
               std::vector<std::unique_ptr<EditCommand>>& to, bool apply);
-    /// The selection's objects and companions, as indexes, ascending.
-    std::vector<int> SelectedGroups() const;
+    /// The selection's objects and companions (with `pairs`, their pairs too: what is copied
+    /// and deleted together), as indexes, ascending.
+    std::vector<int> SelectedGroups(bool pairs = false) const;
     template <class Fn>
     void ChangeSelection(Fn change);
     void DropMissingFromSelection();
