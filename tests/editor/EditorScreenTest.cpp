@@ -89,18 +89,21 @@ TEST_F(EditorScreenTest, DraggingFromThePaletteSnapsToTheGridUnlessItIsOff) {
     EXPECT_EQ(screen->model().doc().nodes().size(), count);
 }
 
-// Every kind has its own button in the palette, and each placed alone is a level the game loads,
-// drawn with the kind's own sprite.
+// Every kind has its own button in the palette, and each placed beside a hero is a level the
+// game loads and Test plays, drawn with the kind's own sprite.
 TEST_F(EditorScreenTest, EveryPaletteKindPlacesAsAValidLevelDrawnWithItsSprite) {
     for (const editor::PaletteEntry& entry : editor::Palette::Get().entries()) {
         SCOPED_TRACE(entry.kind);
         screen->Open(editor::LevelDocument(), "Sheet");
+        screen->model().Place("hero", {-16, -20});
         engine::Button* button = screen->PaletteButton(entry.kind);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->Click());
         Frame();
         std::string why;
-        EXPECT_TRUE(screen->model().doc().Validate("Sheet", &why)) << why;
+        EXPECT_TRUE(screen->model().doc().CheckPlayable("Sheet", &why)) << why;
+        EXPECT_EQ(screen->status().rfind("Placed ", 0), 0u) << screen->status();
+        EXPECT_EQ(screen->status().find(':'), std::string::npos) << screen->status();
         bool drawn = false;
         for (auto& o : scene.objects())
             if (auto* r = o->GetComponent<engine::SpriteRenderer>();
@@ -108,6 +111,29 @@ TEST_F(EditorScreenTest, EveryPaletteKindPlacesAsAValidLevelDrawnWithItsSprite) 
                 drawn = drawn || r->sprite->resource == entry.sprite;
         EXPECT_TRUE(drawn);
     }
+}
+
+// A hero portal put in a level with no hero says so at once and is not tested; its row in the
+// panel names the hero it carries, and takes only a hero's name.
+TEST_F(EditorScreenTest, AHeroPortalWithoutAHeroShowsWhyAndTakesOnlyAHerosName) {
+    ASSERT_TRUE(screen->PaletteButton("heroportal")->Click());
+    Frame();
+    EXPECT_NE(screen->status().find("no hero"), std::string::npos) << screen->status();
+    screen->Test();
+    EXPECT_NE(screen->status().find("Heroportal: "), std::string::npos) << screen->status();
+
+    SmallLevel();
+    screen->model().Select("Heroportal");
+    Frame();
+    ASSERT_TRUE(screen->FocusRow("MagicPortal.thisMan"));
+    Type("Gro");
+    EXPECT_NE(screen->fieldError().find("one of the level's heroes: Hero"), std::string::npos)
+        << screen->fieldError();
+    for (int i = 0; i < 3; ++i) Key(engine::Key::Backspace);
+    Type("Hero");
+    EXPECT_EQ(screen->fieldError(), "");
+    Key(engine::Key::Enter);
+    EXPECT_EQ(Node("Heroportal")["components"][1]["thisMan"], "Hero");
 }
 
 struct WindowAction {
