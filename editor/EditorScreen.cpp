@@ -342,7 +342,8 @@ void EditorScreen::BuildPalette(SceneObject& canvas) {
         SceneObject* icon = Inside(*item, "Icon", {0.14f, 0.3f}, {0.86f, 0.94f});
         AddImage(*icon, entry.sprite, "#ffffff")->preserveAspect = true;
         SceneObject* label = Inside(*item, "Name", {0.02f, 0.02f}, {0.98f, 0.3f});
-        AddLabel(*label, entry.label, 26, kInk);
+        // A long name in smaller letters, so that it stays on one line.
+        AddLabel(*label, entry.label, entry.label.size() > 9 ? 21 : 26, kInk);
     }
     grid->Layout();
 }
