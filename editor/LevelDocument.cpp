@@ -321,10 +321,18 @@ void RenameStrings(json& node, const std::vector<std::pair<std::string, std::str
     if (!node.is_object()) return;
     for (auto& [key, value] : node.items()) {
         if (kNotReferences.count(key)) continue;
-        if (value.is_string())
+        if (key == "children" && value.is_array()) {
+            // A child's own name is a name within its parent, never one of the level's.
+            for (auto& child : value) {
+                json name = child.is_object() ? child.value("name", json()) : json();
+                RenameStrings(child, renames);
+                if (!name.is_null()) child["name"] = name;
+            }
+        } else if (value.is_string()) {
             rename(value);
-        else
+        } else {
             RenameStrings(value, renames);
+        }
     }
 }
 
