@@ -738,13 +738,13 @@ void EditorScreen::HandlePointer() {
             case Gesture::Rotate: {
                 Vec2 a = pressWorld_ - gestureCentre_, b = world - gestureCentre_;
                 float degrees = (std::atan2(b.y, b.x) - std::atan2(a.y, a.x)) * engine::kRad2Deg;
-                editor_.DragRotate(degrees);
+                editor_.DragRotate(degrees, gestureCentre_);
                 break;
             }
             case Gesture::Scale: {
                 float from = Vec2::Distance(pressWorld_, gestureCentre_);
                 float to = Vec2::Distance(world, gestureCentre_);
-                if (from > 1e-3f) editor_.DragScale(to / from);
+                if (from > 1e-3f) editor_.DragScale(to / from, gestureCentre_);
                 break;
             }
             default:

@@ -424,30 +424,48 @@ void LevelEditor::DragEach(Fn change) {
     if (!dragBefore_) return;
     for (int i : SelectedGroups()) {
         const json& start = dragBefore_->nodes()[static_cast<size_t>(i)];
-        if (start.contains("_with")) continue;  // companions keep their own turn and size
         json& n = doc_.nodes()[static_cast<size_t>(i)];
-        change(start, n);
+        // Companions keep their own turn and size: only their place follows the group's.
+        change(start, n, !start.contains("_with"));
     }
     ++revision_;
 }
 
-void LevelEditor::DragRotate(float totalDegrees) {
-    DragEach([&](const json& start, json& n) {
-        float r = NormalDegrees(RotationOf(start) + totalDegrees);
-        if (snap) r = NormalDegrees(std::round(r / 15.0f) * 15.0f);
-        PutTransform(n, PositionOf(n), r, ScaleOf(n));
+void LevelEditor::DragRotate(float totalDegrees, engine::Vec2 centre) {
+    // Several objects turn as one: their places about the centre, each by the same angle.
+    bool group = selection_.size() > 1;
+    if (group && snap) totalDegrees = std::round(totalDegrees / 15.0f) * 15.0f;
+    float a = totalDegrees * 3.14159265f / 180.0f;
+    DragEach([&](const json& start, json& n, bool owner) {
+        engine::Vec2 p = PositionOf(start);
+        if (group) {
+            engine::Vec2 d = p - centre;
+            p = centre + engine::Vec2{d.x * std::cos(a) - d.y * std::sin(a),
+                                      d.x * std::sin(a) + d.y * std::cos(a)};
+        }
+        float r = RotationOf(start);
+        if (owner) {
+            r = NormalDegrees(r + totalDegrees);
+            if (snap && !group) r = NormalDegrees(std::round(r / 15.0f) * 15.0f);
+        }
+        PutTransform(n, p, r, ScaleOf(start));
     });
 }
 
-void LevelEditor::DragScale(float totalFactor) {
-    DragEach([&](const json& start, json& n) {
+void LevelEditor::DragScale(float totalFactor, engine::Vec2 centre) {
+    // With the grid on, sizes go in tenths, so that a handle lands on round numbers; several
+    // objects scale as one, their places from the centre too.
+    bool group = selection_.size() > 1;
+    if (group && snap) totalFactor = std::max(0.1f, std::round(totalFactor * 10.0f) / 10.0f);
+    DragEach([&](const json& start, json& n, bool owner) {
         engine::Vec2 s = ScaleOf(start);
         auto scaled = [&](float v) {
             float out = std::clamp(v * totalFactor, 0.1f, 10.0f);
-            // With the grid on, sizes go in tenths, so that a handle lands on round numbers.
-            return snap ? std::max(0.1f, std::round(out * 10.0f) / 10.0f) : out;
+            return snap && !group ? std::max(0.1f, std::round(out * 10.0f) / 10.0f) : out;
         };
-        PutTransform(n, PositionOf(n), RotationOf(n), {scaled(s.x), scaled(s.y)});
+        engine::Vec2 p = PositionOf(start);
+        if (group) p = centre + (p - centre) * totalFactor;
+        PutTransform(n, p, RotationOf(start), owner ? engine::Vec2{scaled(s.x), scaled(s.y)} : s);
     });
 }
 

@@ -122,11 +122,12 @@ public:
     // Live drags: the document follows the pointer, and the whole drag is one command.
     void BeginDrag();
     void DragSelection(engine::Vec2 totalDelta);
-    /// A handle's drag: each selected object turned by `totalDegrees` (snapped to 15 degrees
-    /// with the grid on) or scaled by `totalFactor` about its own centre, from where the drag
-    /// began.
-    void DragRotate(float totalDegrees);
-    void DragScale(float totalFactor);
+    /// A handle's drag, from where the drag began: one object turned by `totalDegrees`
+    /// (its turn snapped to 15 degrees with the grid on) or scaled by `totalFactor` (to tenths)
+    /// about its own centre; several turned or scaled as one about `centre`, the middle of
+    /// their box (the angle snapped to 15 degrees, the factor to tenths).
+    void DragRotate(float totalDegrees, engine::Vec2 centre = {});
+    void DragScale(float totalFactor, engine::Vec2 centre = {});
     void EndDrag();
     bool dragging() const { return dragBefore_ != nullptr; }
 

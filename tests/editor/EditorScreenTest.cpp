@@ -191,6 +191,36 @@ INSTANTIATE_TEST_SUITE_P(
                 t.Drag(t.World(handle), t.World({handle.x * 2, -20 + (handle.y + 20) * 2}));
                 EXPECT_NEAR(editor::ScaleOf(t.Node("Ground")).x, 2.0f, 0.11f);
             }},
+        WindowAction{"RotateGroupByHandle",
+                     [](EditorScreenTest& t) {
+                         // Ground and hero turn as one about the middle of their box.
+                         t.Key(engine::Key::A, true);
+                         Vec2 handle = t.screen->RotateHandle();
+                         Vec2 centre{0, -18.12f};
+                         t.Drag(t.World(handle), t.World(centre + Vec2{12, 0}));
+                         for (const char* name : {"Ground", "Hero"})
+                             EXPECT_EQ(editor::RotationOf(t.Node(name)), -90.0f) << name;
+                         Vec2 hero = editor::PositionOf(t.Node("Hero"));
+                         Vec2 ground = editor::PositionOf(t.Node("Ground"));
+                         EXPECT_NEAR(hero.x, 2.12f, 0.01f);
+                         EXPECT_NEAR(hero.y, centre.y, 0.01f);
+                         EXPECT_NEAR(ground.x, -1.88f, 0.01f);
+                         EXPECT_NEAR(ground.y, centre.y, 0.01f);
+                         // The hero's effect went with it, keeping its own turn.
+                         EXPECT_EQ(editor::PositionOf(t.Node("HeroDeathFx")), hero);
+                         EXPECT_EQ(editor::RotationOf(t.Node("HeroDeathFx")), 0.0f);
+                     }},
+        WindowAction{"ScaleGroupByHandle",
+                     [](EditorScreenTest& t) {
+                         t.Key(engine::Key::A, true);
+                         Vec2 centre{0, -18.12f};
+                         Vec2 handle = t.screen->ScaleHandle();
+                         t.Drag(t.World(handle), t.World(centre + (handle - centre) * 2));
+                         EXPECT_EQ(editor::ScaleOf(t.Node("Ground")), (Vec2{2, 2}));
+                         EXPECT_EQ(editor::ScaleOf(t.Node("Hero")), (Vec2{2, 2}));
+                         EXPECT_NEAR(editor::PositionOf(t.Node("Hero")).y, -13.88f, 0.01f);
+                         EXPECT_NEAR(editor::PositionOf(t.Node("Ground")).y, -21.88f, 0.01f);
+                     }},
         WindowAction{"RubberBandThenDelete",
                      [](EditorScreenTest& t) {
                          t.Drag(t.World({-15, -28}), t.World({15, -12}));

@@ -168,8 +168,7 @@ TEST(LevelEditorTest, CopiesReferToTheirOwnChildren) {
     e.SelectAll();
     e.DuplicateSelection();
     EXPECT_EQ(e.doc().Find("Balloon2")->at("components")[3]["FX"], "Balloon2/Blast");
-    EXPECT_EQ(e.doc().Find("Balloon2")->at("components")[4]["spriteRenderer"],
-              "Balloon2/Balloon");
+    EXPECT_EQ(e.doc().Find("Balloon2")->at("components")[4]["spriteRenderer"], "Balloon2/Balloon");
     EXPECT_EQ(e.doc().Find("Hopper2")->at("children")[0]["components"][0]["explosions"],
               "Hopper2/Drops/Seed");
     std::string why;
