@@ -156,6 +156,7 @@ const std::vector<std::string> kLevelTypes = {"Normal", "Teleport", "SeesawBalan
 // to other objects and nested settings (materials) are the template's business.
 bool AuthorField(const std::string& key, const json& value, const LevelDocument& doc) {
     if (key == "type" || key.rfind("_", 0) == 0) return false;
+    if (key == "thisMan") return true;  // the hero a hero portal carries, chosen by name
     if (value.is_number() || value.is_boolean()) return true;
     if (value.is_string()) return doc.IndexOf(value.get<std::string>()) < 0;
     if (value.is_array() && !value.empty() && value.size() <= 4)
@@ -171,6 +172,7 @@ const json* SpriteComponent(const json& node) {
 }
 
 std::string Shown(const json& value) {
+    if (value.is_null()) return "";
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number()) return Number(value.get<double>());
     if (value.is_array()) {
@@ -334,14 +336,14 @@ void EditorScreen::BuildPalette(SceneObject& canvas) {
             if (!e || e->gesture_ == Gesture::Place) return;
             e->Unfocus(true);
             e->drawing_ = 0;
-            std::string name = e->editor_.Place(kind, {0, 0});
-            if (!name.empty()) e->SetStatus("Placed " + name);
+            e->Placed(e->editor_.Place(kind, {0, 0}));
         });
         palette_.emplace_back(entry.kind, b);
         SceneObject* icon = Inside(*item, "Icon", {0.14f, 0.3f}, {0.86f, 0.94f});
         AddImage(*icon, entry.sprite, "#ffffff")->preserveAspect = true;
         SceneObject* label = Inside(*item, "Name", {0.02f, 0.02f}, {0.98f, 0.3f});
-        AddLabel(*label, entry.label, 26, kInk);
+        // A long name in smaller letters, so that it stays on one line.
+        AddLabel(*label, entry.label, entry.label.size() > 9 ? 21 : 26, kInk);
     }
     grid->Layout();
 }
@@ -428,9 +430,18 @@ void EditorScreen::SetStatus(std::string text, bool error) {
     }
 }
 
+void EditorScreen::Placed(const std::string& name) {
+    if (name.empty()) return;
+    // A hero portal placed before any hero says so at once.
+    std::string why;
+    if (!editor_.doc().CheckPlayable(name_, &why) && why.rfind(name + ":", 0) == 0)
+        return SetStatus("Placed " + why, true);
+    SetStatus("Placed " + name);
+}
+
 void EditorScreen::Test() {
     std::string why;
-    if (!editor_.doc().Validate(name_, &why)) return SetStatus(why, true);
+    if (!editor_.doc().CheckPlayable(name_, &why)) return SetStatus(why, true);
     if (!hooks.test) return SetStatus("Test is not available here", true);
     SetStatus("Testing \"" + name_ + "\"");
     hooks.test(editor_.doc());
@@ -439,6 +450,7 @@ void EditorScreen::Test() {
 
 void EditorScreen::Prove() {
     if (!hooks.prove) return SetStatus("Prove is not available here", true);
+    if (std::string why; !editor_.doc().CheckPlayable(name_, &why)) return SetStatus(why, true);
     proof_ = hooks.prove(editor_.doc(), name_);
     proofFingerprint_ = LevelStore::Fingerprint(editor_.doc());
     // The popup: one row per test, a mark and what happened.
@@ -726,13 +738,13 @@ void EditorScreen::HandlePointer() {
             case Gesture::Rotate: {
                 Vec2 a = pressWorld_ - gestureCentre_, b = world - gestureCentre_;
                 float degrees = (std::atan2(b.y, b.x) - std::atan2(a.y, a.x)) * engine::kRad2Deg;
-                editor_.DragRotate(degrees);
+                editor_.DragRotate(degrees, gestureCentre_);
                 break;
             }
             case Gesture::Scale: {
                 float from = Vec2::Distance(pressWorld_, gestureCentre_);
                 float to = Vec2::Distance(world, gestureCentre_);
-                if (from > 1e-3f) editor_.DragScale(to / from);
+                if (from > 1e-3f) editor_.DragScale(to / from, gestureCentre_);
                 break;
             }
             default:
@@ -793,8 +805,7 @@ void EditorScreen::FinishGesture(Vec2 world) {
             ghost_->gameObject().SetActive(false);
             if (InWorldView(scene().input().rawPosition())) {
                 drawing_ = 0;
-                std::string name = editor_.Place(pressKind_, world);
-                if (!name.empty()) SetStatus("Placed " + name);
+                Placed(editor_.Place(pressKind_, world));
             }
             break;
         case Gesture::Move:

@@ -65,6 +65,8 @@ public:
     int drawing() const { return drawing_; }
 
     // The toolbar's actions (also what its buttons do).
+    /// The status after a palette object is placed: its name, or what it still lacks.
+    void Placed(const std::string& name);
     void Test();
     void Prove();
     void Save();

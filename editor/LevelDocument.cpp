@@ -14,6 +14,14 @@ using nlohmann::json;
 
 namespace {
 
+const json* ComponentOf(const json& node, const char* type) {
+    auto it = node.find("components");
+    if (it == node.end() || !it->is_array()) return nullptr;
+    for (auto& c : *it)
+        if (c.is_object() && c.value("type", std::string()) == type) return &c;
+    return nullptr;
+}
+
 json* LevelComponent(json& root) {
     if (!root.is_object() || !root.contains("components") || !root["components"].is_array())
         return nullptr;
@@ -33,9 +41,9 @@ bool NestsTemplates(const json& node) {
 
 // Keys whose strings are enumeration values, resource names or labels, never object names.
 const std::set<std::string> kNotReferences = {
-    "type",        "obstacleType", "moveType", "bodyType", "thisLevelType",
-    "firstRbType", "sprite",       "tag",      "layer",    "template",
-    "_with",       "questionStr",  "winStr",   "spriteUp", "spriteDown"};
+    "type",        "obstacleType", "moveType", "bodyType",  "thisLevelType", "firstRbType",
+    "sprite",      "tag",          "layer",    "template",  "_with",         "_pairOf",
+    "questionStr", "winStr",       "spriteUp", "spriteDown"};
 
 }  // namespace
 
@@ -125,6 +133,56 @@ std::vector<int> LevelDocument::GroupOf(const std::string& name) const {
     return out;
 }
 
+std::vector<int> LevelDocument::PairOf(const std::string& name) const {
+    const json* n = Find(name);
+    if (!n) return {};
+    std::string owner = n->value("_pairOf", name);
+    std::vector<int> out = GroupOf(owner);
+    for (const json& k : nodes())
+        if (k.is_object() && k.value("_pairOf", std::string()) == owner)
+            for (int i : GroupOf(k.value("name", "Object"))) out.push_back(i);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<std::string> LevelDocument::Heroes() const {
+    std::vector<std::string> out;
+    for (const json& n : nodes())
+        if (n.is_object() && n.value("tag", std::string()) == "main" &&
+            ComponentOf(n, "MainObjController"))
+            out.push_back(n.value("name", "Object"));
+    return out;
+}
+
+bool LevelDocument::CheckHero(const json& value, std::string* why) const {
+    std::vector<std::string> heroes = Heroes();
+    auto fail = [&](const std::string& m) {
+        if (why) *why = m;
+        return false;
+    };
+    if (heroes.empty()) return fail("the level has no hero for the portal: place one first");
+    if (value.is_string() &&
+        std::find(heroes.begin(), heroes.end(), value.get<std::string>()) != heroes.end())
+        return true;
+    std::string list;
+    for (auto& h : heroes) list += (list.empty() ? "" : ", ") + h;
+    return fail("a hero portal carries one of the level's heroes: " + list);
+}
+
+bool LevelDocument::CheckPlayable(const std::string& name, std::string* why) const {
+    if (!Validate(name, why)) return false;
+    for (const json& n : nodes())
+        if (const json* portal = n.is_object() ? ComponentOf(n, "MagicPortal") : nullptr) {
+            std::string m;
+            if (!CheckHero(portal->value("thisMan", json()), &m)) {
+                if (why) *why = n.value("name", "Object") + ": " + m;
+                return false;
+            }
+        }
+    return true;
+}
+
 std::string LevelDocument::UniqueName(const std::string& base) const {
     if (IndexOf(base) < 0) return base;
     for (int k = 2;; ++k) {
@@ -211,13 +269,6 @@ engine::Vec2 ScaleOf(const json& node) {
 }
 
 namespace {
-const json* ComponentOf(const json& node, const char* type) {
-    auto it = node.find("components");
-    if (it == node.end() || !it->is_array()) return nullptr;
-    for (auto& c : *it)
-        if (c.is_object() && c.value("type", std::string()) == type) return &c;
-    return nullptr;
-}
 engine::Vec2 SizeField(const json* c, const char* key) {
     if (!c || !c->contains(key)) return {0, 0};
     const json& s = (*c)[key];
@@ -248,10 +299,13 @@ std::string SpriteOf(const json& node) {
 }
 
 void RenameStrings(json& node, const std::vector<std::pair<std::string, std::string>>& renames) {
+    // A path into an object's children ("Bomb/Blast") follows its first name.
     auto rename = [&](json& v) {
+        const std::string& s = v.get_ref<const std::string&>();
         for (auto& [from, to] : renames)
-            if (v.get<std::string>() == from) {
-                v = to;
+            if (s == from || (s.size() > from.size() && s.compare(0, from.size(), from) == 0 &&
+                              s[from.size()] == '/')) {
+                v = to + s.substr(from.size());
                 return;
             }
     };
@@ -267,10 +321,30 @@ void RenameStrings(json& node, const std::vector<std::pair<std::string, std::str
     if (!node.is_object()) return;
     for (auto& [key, value] : node.items()) {
         if (kNotReferences.count(key)) continue;
-        if (value.is_string())
+        if (key == "children" && value.is_array()) {
+            // A child's own name is a name within its parent, never one of the level's.
+            for (auto& child : value) {
+                json name = child.is_object() ? child.value("name", json()) : json();
+                RenameStrings(child, renames);
+                if (!name.is_null()) child["name"] = name;
+            }
+        } else if (value.is_string()) {
             rename(value);
-        else
+        } else {
             RenameStrings(value, renames);
+        }
+    }
+}
+
+void DropReferences(json& node, const std::set<std::string>& names) {
+    if (!node.contains("components") || !node["components"].is_array()) return;
+    for (auto& c : node["components"]) {
+        if (!c.is_object()) continue;
+        for (auto& [key, value] : c.items()) {
+            if (kNotReferences.count(key) || !value.is_string()) continue;
+            const std::string& s = value.get_ref<const std::string&>();
+            if (names.count(s.substr(0, s.find('/')))) value = nullptr;
+        }
     }
 }
 

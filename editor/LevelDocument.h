@@ -3,6 +3,9 @@
 // solution strokes. Objects are the root's children, found by their (unique) names. Objects
 // the editor places together (a character and its death effect, a bomb and its blast) are one
 // editable object: the companions carry "_with": owner's name, a comment key templates ignore.
+// The far end of a portal is an object of its own, moved alone, that goes and is copied with
+// its portal: it carries "_pairOf": the portal's name.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,15 @@ public:
     std::vector<std::string> EditableNames() const;
     /// The object and its companions, as indexes into nodes(), ascending.
     std::vector<int> GroupOf(const std::string& name) const;
+    /// The object with its pair (a portal and its far end) and their companions: what is
+    /// copied and deleted together.
+    std::vector<int> PairOf(const std::string& name) const;
+    /// The heroes (objects tagged "main" with a MainObjController), in order.
+    std::vector<std::string> Heroes() const;
+    /// Whether a hero portal's character names one of the heroes; false with the reason.
+    bool CheckHero(const nlohmann::json& value, std::string* why) const;
+    /// Validate, and every hero portal carries a hero: what Test and Prove need.
+    bool CheckPlayable(const std::string& name, std::string* why) const;
     /// `base` if no object has that name, else base2, base3, ...
     std::string UniqueName(const std::string& base) const;
 
@@ -105,6 +117,10 @@ std::string SpriteOf(const nlohmann::json& node);
 /// references alike); enumeration values and resource names are left alone.
 void RenameStrings(nlohmann::json& node,
                    const std::vector<std::pair<std::string, std::string>>& renames);
+
+/// Every field of the object's components that names one of `names` (or a path into one) is
+/// set to null.
+void DropReferences(nlohmann::json& node, const std::set<std::string>& names);
 
 /// A saved level's name made safe as a file name: letters, digits, '-' and '_' only, at most
 /// 40 characters; empty when nothing usable is left.

@@ -29,6 +29,17 @@ void PutTransform(json& node, engine::Vec2 pos, float rot, engine::Vec2 scale) {
         node["scale"] = Vec(scale);
 }
 
+// The owner keys of companions and pairs follow the renames.
+void RenameOwners(json& node, const std::vector<std::pair<std::string, std::string>>& renames) {
+    for (const char* key : {"_with", "_pairOf"})
+        if (node.contains(key))
+            for (auto& [from, to] : renames)
+                if (node[key] == from) {
+                    node[key] = to;
+                    break;
+                }
+}
+
 float NormalDegrees(float d) {
     d = std::fmod(d, 360.0f);
     if (d > 180.0f) d -= 360.0f;
@@ -46,6 +57,14 @@ void InsertNodes::Apply(LevelDocument& doc) const {
 void InsertNodes::Revert(LevelDocument& doc) const {
     json& n = doc.nodes();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) n.erase(n.begin() + it->first);
+}
+
+void EditCommands::Apply(LevelDocument& doc) const {
+    for (auto& c : parts) c->Apply(doc);
+}
+
+void EditCommands::Revert(LevelDocument& doc) const {
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) (*it)->Revert(doc);
 }
 
 void ReplaceNodes::Apply(LevelDocument& doc) const {
@@ -146,13 +165,21 @@ std::string LevelEditor::Place(const std::string& kind, engine::Vec2 world) {
     auto cmd = std::make_unique<InsertNodes>();
     int at = static_cast<int>(doc_.nodes().size());
     engine::Vec2 pos = Snap(world);
+    std::vector<std::string> heroes = doc_.Heroes();
     for (auto& n : entry->nodes) {
         json node = n;
         RenameStrings(node, renames);
-        if (node.contains("_with")) node["_with"] = name;
+        RenameOwners(node, renames);
+        // A hero portal carries the level's first hero until the author names another.
+        for (auto& c : node["components"])
+            if (c.value("type", "") == "MagicPortal" && c.value("thisMan", json()).is_null() &&
+                !heroes.empty())
+                c["thisMan"] = heroes.front();
+        // A palette node's position is its place beside the first.
         json ordered = {{"name", node["name"]}};
-        ordered["position"] = Vec(pos);
-        for (auto& [k, v] : node.items()) ordered[k] = v;
+        ordered["position"] = Vec(pos + PositionOf(node));
+        for (auto& [k, v] : node.items())
+            if (k != "position") ordered[k] = v;
         cmd->nodes.emplace_back(at++, ordered);
     }
     Do(std::move(cmd));
@@ -160,10 +187,10 @@ std::string LevelEditor::Place(const std::string& kind, engine::Vec2 world) {
     return name;
 }
 
-std::vector<int> LevelEditor::SelectedGroups() const {
+std::vector<int> LevelEditor::SelectedGroups(bool pairs) const {
     std::vector<int> out;
     for (auto& name : selection_)
-        for (int i : doc_.GroupOf(name)) out.push_back(i);
+        for (int i : pairs ? doc_.PairOf(name) : doc_.GroupOf(name)) out.push_back(i);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -225,16 +252,33 @@ void LevelEditor::SetTransform(const std::string& name, engine::Vec2 position, f
 }
 
 void LevelEditor::DeleteSelection() {
-    auto cmd = std::make_unique<RemoveNodes>();
-    for (int i : SelectedGroups())
-        cmd->inserted.nodes.emplace_back(i, doc_.nodes()[static_cast<size_t>(i)]);
-    if (cmd->inserted.nodes.empty()) return;
+    auto remove = std::make_unique<RemoveNodes>();
+    std::set<std::string> gone;
+    for (int i : SelectedGroups(true)) {
+        const json& n = doc_.nodes()[static_cast<size_t>(i)];
+        remove->inserted.nodes.emplace_back(i, n);
+        gone.insert(n.value("name", "Object"));
+    }
+    if (remove->inserted.nodes.empty()) return;
+    // What stays no longer names what goes (a portal's hero is then unset), so the level
+    // still loads.
+    auto unlink = std::make_unique<ReplaceNodes>();
+    for (size_t i = 0; i < doc_.nodes().size(); ++i) {
+        const json& b = doc_.nodes()[i];
+        if (gone.count(b.value("name", "Object"))) continue;
+        json after = b;
+        DropReferences(after, gone);
+        if (after != b) unlink->changes.push_back({static_cast<int>(i), b, after});
+    }
+    auto cmd = std::make_unique<EditCommands>();
+    cmd->parts.push_back(std::move(unlink));
+    cmd->parts.push_back(std::move(remove));
     Do(std::move(cmd));
     selection_.clear();
 }
 
 void LevelEditor::DuplicateSelection() {
-    std::vector<int> groups = SelectedGroups();
+    std::vector<int> groups = SelectedGroups(true);
     if (groups.empty()) return;
     // Every copied object gets a new name first, so that references among the copies (a
     // character's effect, a bomb's blast) point at the copies.
@@ -254,9 +298,7 @@ void LevelEditor::DuplicateSelection() {
         json node = doc_.nodes()[static_cast<size_t>(groups[k])];
         RenameStrings(node, renames);
         node["name"] = renames[k].second;
-        if (node.contains("_with"))
-            for (auto& [from, to] : renames)
-                if (node["_with"] == from) node["_with"] = to;
+        RenameOwners(node, renames);
         PutTransform(node, PositionOf(node) + offset, RotationOf(node), ScaleOf(node));
         if (!node.contains("_with")) copies.insert(renames[k].second);
         cmd->nodes.emplace_back(at++, node);
@@ -282,7 +324,7 @@ bool LevelEditor::Rename(const std::string& from, const std::string& to, std::st
         json after = b;
         RenameStrings(after, renames);
         if (after.value("name", std::string()) == from) after["name"] = to;
-        if (after.value("_with", std::string()) == from) after["_with"] = to;
+        RenameOwners(after, renames);
         if (after != b) cmd->changes.push_back({static_cast<int>(i), b, after});
     }
     LevelSettings s = doc_.settings();
@@ -311,6 +353,10 @@ std::optional<json> LevelEditor::FieldChange(const std::string& object, int comp
     if (field == "type") return fail("a component's type is not a field");
     // Not JSON: a bare word, such as a name, an enumeration value or a sprite.
     json value = engine::TryParseJson(text, nullptr).value_or(json(text));
+    const json& comp = node["components"][static_cast<size_t>(component)];
+    if (comp.value("type", "") == "MagicPortal" && field == "thisMan" &&
+        !doc_.CheckHero(value, why))
+        return std::nullopt;
     json after = node;
     after["components"][static_cast<size_t>(component)][field] = value;
     LevelDocument trial = doc_;
@@ -378,30 +424,48 @@ void LevelEditor::DragEach(Fn change) {
     if (!dragBefore_) return;
     for (int i : SelectedGroups()) {
         const json& start = dragBefore_->nodes()[static_cast<size_t>(i)];
-        if (start.contains("_with")) continue;  // companions keep their own turn and size
         json& n = doc_.nodes()[static_cast<size_t>(i)];
-        change(start, n);
+        // Companions keep their own turn and size: only their place follows the group's.
+        change(start, n, !start.contains("_with"));
     }
     ++revision_;
 }
 
-void LevelEditor::DragRotate(float totalDegrees) {
-    DragEach([&](const json& start, json& n) {
-        float r = NormalDegrees(RotationOf(start) + totalDegrees);
-        if (snap) r = NormalDegrees(std::round(r / 15.0f) * 15.0f);
-        PutTransform(n, PositionOf(n), r, ScaleOf(n));
+void LevelEditor::DragRotate(float totalDegrees, engine::Vec2 centre) {
+    // Several objects turn as one: their places about the centre, each by the same angle.
+    bool group = selection_.size() > 1;
+    if (group && snap) totalDegrees = std::round(totalDegrees / 15.0f) * 15.0f;
+    float a = totalDegrees * 3.14159265f / 180.0f;
+    DragEach([&](const json& start, json& n, bool owner) {
+        engine::Vec2 p = PositionOf(start);
+        if (group) {
+            engine::Vec2 d = p - centre;
+            p = centre + engine::Vec2{d.x * std::cos(a) - d.y * std::sin(a),
+                                      d.x * std::sin(a) + d.y * std::cos(a)};
+        }
+        float r = RotationOf(start);
+        if (owner) {
+            r = NormalDegrees(r + totalDegrees);
+            if (snap && !group) r = NormalDegrees(std::round(r / 15.0f) * 15.0f);
+        }
+        PutTransform(n, p, r, ScaleOf(start));
     });
 }
 
-void LevelEditor::DragScale(float totalFactor) {
-    DragEach([&](const json& start, json& n) {
+void LevelEditor::DragScale(float totalFactor, engine::Vec2 centre) {
+    // With the grid on, sizes go in tenths, so that a handle lands on round numbers; several
+    // objects scale as one, their places from the centre too.
+    bool group = selection_.size() > 1;
+    if (group && snap) totalFactor = std::max(0.1f, std::round(totalFactor * 10.0f) / 10.0f);
+    DragEach([&](const json& start, json& n, bool owner) {
         engine::Vec2 s = ScaleOf(start);
         auto scaled = [&](float v) {
             float out = std::clamp(v * totalFactor, 0.1f, 10.0f);
-            // With the grid on, sizes go in tenths, so that a handle lands on round numbers.
-            return snap ? std::max(0.1f, std::round(out * 10.0f) / 10.0f) : out;
+            return snap && !group ? std::max(0.1f, std::round(out * 10.0f) / 10.0f) : out;
         };
-        PutTransform(n, PositionOf(n), RotationOf(n), {scaled(s.x), scaled(s.y)});
+        engine::Vec2 p = PositionOf(start);
+        if (group) p = centre + (p - centre) * totalFactor;
+        PutTransform(n, p, RotationOf(start), owner ? engine::Vec2{scaled(s.x), scaled(s.y)} : s);
     });
 }
 

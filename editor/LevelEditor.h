@@ -19,6 +19,14 @@ public:
     virtual void Revert(LevelDocument& doc) const = 0;
 };
 
+/// Several commands as one step: applied in order, reverted in reverse.
+class EditCommands : public EditCommand {
+public:
+    std::vector<std::unique_ptr<EditCommand>> parts;
+    void Apply(LevelDocument& doc) const override;
+    void Revert(LevelDocument& doc) const override;
+};
+
 /// Objects inserted (Apply) or removed (Revert): each at its index of nodes(), ascending.
 class InsertNodes : public EditCommand {
 public:
@@ -114,11 +122,12 @@ public:
     // Live drags: the document follows the pointer, and the whole drag is one command.
     void BeginDrag();
     void DragSelection(engine::Vec2 totalDelta);
-    /// A handle's drag: each selected object turned by `totalDegrees` (snapped to 15 degrees
-    /// with the grid on) or scaled by `totalFactor` about its own centre, from where the drag
-    /// began.
-    void DragRotate(float totalDegrees);
-    void DragScale(float totalFactor);
+    /// A handle's drag, from where the drag began: one object turned by `totalDegrees`
+    /// (its turn snapped to 15 degrees with the grid on) or scaled by `totalFactor` (to tenths)
+    /// about its own centre; several turned or scaled as one about `centre`, the middle of
+    /// their box (the angle snapped to 15 degrees, the factor to tenths).
+    void DragRotate(float totalDegrees, engine::Vec2 centre = {});
+    void DragScale(float totalFactor, engine::Vec2 centre = {});
     void EndDrag();
     bool dragging() const { return dragBefore_ != nullptr; }
 
@@ -134,8 +143,9 @@ private:
     /// Moves the last command of `from` to `to`, applying or reverting it.
     void Step(std::vector<std::unique_ptr<EditCommand>>& from,
               std::vector<std::unique_ptr<EditCommand>>& to, bool apply);
-    /// The selection's objects and companions, as indexes, ascending.
-    std::vector<int> SelectedGroups() const;
+    /// The selection's objects and companions (with `pairs`, their pairs too: what is copied
+    /// and deleted together), as indexes, ascending.
+    std::vector<int> SelectedGroups(bool pairs = false) const;
     template <class Fn>
     void ChangeSelection(Fn change);
     void DropMissingFromSelection();

@@ -113,4 +113,25 @@ TEST_F(LevelProofTest, ALevelThatFailsProveIsADraftAndStaysOffMyLevels) {
     EXPECT_EQ(screen->proof()->tests[0].detail, "solution 1 is not drawn");
 }
 
+// A portal from the palette plays as the game plays it: placed under the saw (one it carries:
+// tagged "obstacle"), with its far end under the roofs, it puts the saw on the hero, and neither
+// roof wins any longer.
+TEST_F(LevelProofTest, APortalFromThePalettePutsTheSawUnderTheRoof) {
+    auto failed = [&] {
+        screen->Prove();
+        return Failed();
+    };
+    editor::LevelDocument doc = screen->model().doc();
+    doc.nodes()[static_cast<size_t>(doc.IndexOf("Saw"))]["tag"] = "obstacle";
+    doc.solutions = {Roof(-9), Roof(-5)};
+    screen->Open(doc, "Roof");
+    EXPECT_EQ(failed(), std::vector<std::string>{});
+    screen->model().Place("portal", {0, 0});
+    screen->model().Select("PortalOut");
+    screen->model().MoveSelection({-12, -12});  // at (0, -12), between the roofs and the hero
+    std::vector<std::string> f = failed();
+    for (const char* test : {"solution 1 wins", "solution 2 wins"})
+        EXPECT_NE(std::find(f.begin(), f.end(), test), f.end()) << screen->proof()->Summary();
+}
+
 }  // namespace

@@ -89,18 +89,21 @@ TEST_F(EditorScreenTest, DraggingFromThePaletteSnapsToTheGridUnlessItIsOff) {
     EXPECT_EQ(screen->model().doc().nodes().size(), count);
 }
 
-// Every kind has its own button in the palette, and each placed alone is a level the game loads,
-// drawn with the kind's own sprite.
+// Every kind has its own button in the palette, and each placed beside a hero is a level the
+// game loads and Test plays, drawn with the kind's own sprite.
 TEST_F(EditorScreenTest, EveryPaletteKindPlacesAsAValidLevelDrawnWithItsSprite) {
     for (const editor::PaletteEntry& entry : editor::Palette::Get().entries()) {
         SCOPED_TRACE(entry.kind);
         screen->Open(editor::LevelDocument(), "Sheet");
+        screen->model().Place("hero", {-16, -20});
         engine::Button* button = screen->PaletteButton(entry.kind);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->Click());
         Frame();
         std::string why;
-        EXPECT_TRUE(screen->model().doc().Validate("Sheet", &why)) << why;
+        EXPECT_TRUE(screen->model().doc().CheckPlayable("Sheet", &why)) << why;
+        EXPECT_EQ(screen->status().rfind("Placed ", 0), 0u) << screen->status();
+        EXPECT_EQ(screen->status().find(':'), std::string::npos) << screen->status();
         bool drawn = false;
         for (auto& o : scene.objects())
             if (auto* r = o->GetComponent<engine::SpriteRenderer>();
@@ -108,6 +111,29 @@ TEST_F(EditorScreenTest, EveryPaletteKindPlacesAsAValidLevelDrawnWithItsSprite) 
                 drawn = drawn || r->sprite->resource == entry.sprite;
         EXPECT_TRUE(drawn);
     }
+}
+
+// A hero portal put in a level with no hero says so at once and is not tested; its row in the
+// panel names the hero it carries, and takes only a hero's name.
+TEST_F(EditorScreenTest, AHeroPortalWithoutAHeroShowsWhyAndTakesOnlyAHerosName) {
+    ASSERT_TRUE(screen->PaletteButton("heroportal")->Click());
+    Frame();
+    EXPECT_NE(screen->status().find("no hero"), std::string::npos) << screen->status();
+    screen->Test();
+    EXPECT_NE(screen->status().find("Heroportal: "), std::string::npos) << screen->status();
+
+    SmallLevel();
+    screen->model().Select("Heroportal");
+    Frame();
+    ASSERT_TRUE(screen->FocusRow("MagicPortal.thisMan"));
+    Type("Gro");
+    EXPECT_NE(screen->fieldError().find("one of the level's heroes: Hero"), std::string::npos)
+        << screen->fieldError();
+    for (int i = 0; i < 3; ++i) Key(engine::Key::Backspace);
+    Type("Hero");
+    EXPECT_EQ(screen->fieldError(), "");
+    Key(engine::Key::Enter);
+    EXPECT_EQ(Node("Heroportal")["components"][1]["thisMan"], "Hero");
 }
 
 struct WindowAction {
@@ -165,6 +191,36 @@ INSTANTIATE_TEST_SUITE_P(
                 t.Drag(t.World(handle), t.World({handle.x * 2, -20 + (handle.y + 20) * 2}));
                 EXPECT_NEAR(editor::ScaleOf(t.Node("Ground")).x, 2.0f, 0.11f);
             }},
+        WindowAction{"RotateGroupByHandle",
+                     [](EditorScreenTest& t) {
+                         // Ground and hero turn as one about the middle of their box.
+                         t.Key(engine::Key::A, true);
+                         Vec2 handle = t.screen->RotateHandle();
+                         Vec2 centre{0, -18.12f};
+                         t.Drag(t.World(handle), t.World(centre + Vec2{12, 0}));
+                         for (const char* name : {"Ground", "Hero"})
+                             EXPECT_EQ(editor::RotationOf(t.Node(name)), -90.0f) << name;
+                         Vec2 hero = editor::PositionOf(t.Node("Hero"));
+                         Vec2 ground = editor::PositionOf(t.Node("Ground"));
+                         EXPECT_NEAR(hero.x, 2.12f, 0.01f);
+                         EXPECT_NEAR(hero.y, centre.y, 0.01f);
+                         EXPECT_NEAR(ground.x, -1.88f, 0.01f);
+                         EXPECT_NEAR(ground.y, centre.y, 0.01f);
+                         // The hero's effect went with it, keeping its own turn.
+                         EXPECT_EQ(editor::PositionOf(t.Node("HeroDeathFx")), hero);
+                         EXPECT_EQ(editor::RotationOf(t.Node("HeroDeathFx")), 0.0f);
+                     }},
+        WindowAction{"ScaleGroupByHandle",
+                     [](EditorScreenTest& t) {
+                         t.Key(engine::Key::A, true);
+                         Vec2 centre{0, -18.12f};
+                         Vec2 handle = t.screen->ScaleHandle();
+                         t.Drag(t.World(handle), t.World(centre + (handle - centre) * 2));
+                         EXPECT_EQ(editor::ScaleOf(t.Node("Ground")), (Vec2{2, 2}));
+                         EXPECT_EQ(editor::ScaleOf(t.Node("Hero")), (Vec2{2, 2}));
+                         EXPECT_NEAR(editor::PositionOf(t.Node("Hero")).y, -13.88f, 0.01f);
+                         EXPECT_NEAR(editor::PositionOf(t.Node("Ground")).y, -21.88f, 0.01f);
+                     }},
         WindowAction{"RubberBandThenDelete",
                      [](EditorScreenTest& t) {
                          t.Drag(t.World({-15, -28}), t.World({15, -12}));

@@ -123,6 +123,92 @@ TEST(LevelEditorTest, CompanionsFollowTheirObjectAndCopiesReferToTheirOwnCompani
     EXPECT_NE(e.doc().Find("HeroDeathFx"), nullptr);
 }
 
+// A portal's far end is an object of its own: moved alone, but copied, renamed and deleted with
+// its portal, and the copies name each other.
+TEST(LevelEditorTest, APortalsFarEndMovesAloneAndGoesWithItsPortal) {
+    LevelEditor e;
+    ASSERT_EQ(e.Place("portal", {0, 0}), "Portal");
+    EXPECT_EQ(e.doc().EditableNames(), (std::vector<std::string>{"Portal", "PortalOut"}));
+    e.Select("PortalOut");
+    e.MoveSelection({0, 5});
+    EXPECT_EQ(editor::PositionOf(*e.doc().Find("Portal")), (engine::Vec2{0, 0}));
+    EXPECT_EQ(editor::PositionOf(*e.doc().Find("PortalOut")), (engine::Vec2{12, 5}));
+    EXPECT_EQ(editor::PositionOf(*e.doc().Find("PortalFlash")), (engine::Vec2{12, 5}));
+
+    ASSERT_TRUE(e.Rename("Portal", "Gate", nullptr));
+    EXPECT_EQ(e.doc().Find("PortalOut")->at("_pairOf"), "Gate");
+    e.Select("Gate");
+    e.DuplicateSelection();
+    const json* copy = e.doc().Find("Gate2");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->at("components")[1]["destinyPos"], "PortalOut2");
+    EXPECT_EQ(copy->at("components")[1]["effectTele"], "PortalFlash2");
+    EXPECT_EQ(e.doc().Find("PortalOut2")->at("_pairOf"), "Gate2");
+    EXPECT_EQ(e.doc().Find("PortalFlash2")->at("_with"), "PortalOut2");
+
+    // Deleting either end takes the whole pair.
+    LevelDocument before = e.doc();
+    e.Select("PortalOut2");
+    e.DeleteSelection();
+    for (const char* gone : {"Gate2", "PortalOut2", "PortalFlash2"})
+        EXPECT_EQ(e.doc().Find(gone), nullptr) << gone;
+    EXPECT_NE(e.doc().Find("PortalOut"), nullptr);
+    std::string why;
+    EXPECT_TRUE(e.doc().Validate("Sheet", &why)) << why;
+    e.Undo();
+    EXPECT_TRUE(e.doc() == before);
+}
+
+// References into an object's children follow a copy: a copied balloon bomb blows up its own
+// blast, and a copied hopper drops its own seeds.
+TEST(LevelEditorTest, CopiesReferToTheirOwnChildren) {
+    LevelEditor e;
+    e.Place("balloon", {0, 0});
+    e.Place("hopper", {10, 0});
+    e.SelectAll();
+    e.DuplicateSelection();
+    EXPECT_EQ(e.doc().Find("Balloon2")->at("components")[3]["FX"], "Balloon2/Blast");
+    EXPECT_EQ(e.doc().Find("Balloon2")->at("components")[4]["spriteRenderer"], "Balloon2/Balloon");
+    EXPECT_EQ(e.doc().Find("Hopper2")->at("children")[0]["components"][0]["explosions"],
+              "Hopper2/Drops/Seed");
+    std::string why;
+    EXPECT_TRUE(e.doc().Validate("Sheet", &why)) << why;
+}
+
+// A hero portal carries one hero, the first by default, chosen by name among the heroes only;
+// with no hero the level cannot be tested, and deleting its hero unsets it.
+TEST(LevelEditorTest, AHeroPortalCarriesAHeroChosenByName) {
+    LevelEditor e;
+    e.Place("heroportal", {0, 0});
+    std::string why;
+    EXPECT_TRUE(e.doc().Find("Heroportal")->at("components")[1]["thisMan"].is_null());
+    EXPECT_FALSE(e.doc().CheckPlayable("Sheet", &why));
+    EXPECT_NE(why.find("no hero"), std::string::npos) << why;
+    EXPECT_FALSE(e.SetField("Heroportal", 1, "thisMan", "Hero", &why));
+
+    e.Place("hero", {-10, 0});
+    e.Place("hero", {10, 0});
+    e.Place("monster", {0, 10});
+    e.Place("heroportal", {0, -10});
+    EXPECT_EQ(e.doc().Find("Heroportal2")->at("components")[1]["thisMan"], "Hero");
+    for (const char* refused : {"Monster", "Nobody", "3"}) {
+        EXPECT_FALSE(e.SetField("Heroportal2", 1, "thisMan", refused, &why)) << refused;
+        EXPECT_NE(why.find("Hero, Hero2"), std::string::npos) << why;
+    }
+    ASSERT_TRUE(e.SetField("Heroportal2", 1, "thisMan", "Hero2", &why)) << why;
+    ASSERT_TRUE(e.SetField("Heroportal", 1, "thisMan", "Hero", &why)) << why;
+    EXPECT_TRUE(e.doc().CheckPlayable("Sheet", &why)) << why;
+
+    e.Select("Hero2");
+    e.DeleteSelection();
+    EXPECT_TRUE(e.doc().Find("Heroportal2")->at("components")[1]["thisMan"].is_null());
+    EXPECT_TRUE(e.doc().Validate("Sheet", &why)) << why;
+    EXPECT_FALSE(e.doc().CheckPlayable("Sheet", &why));
+    EXPECT_EQ(why.rfind("Heroportal2: ", 0), 0u) << why;
+    e.Undo();
+    EXPECT_EQ(e.doc().Find("Heroportal2")->at("components")[1]["thisMan"], "Hero2");
+}
+
 TEST(LevelEditorTest, SnapPlacesOnTheGridAndCanBeTurnedOff) {
     LevelEditor e;
     e.Place("saw", {1.4f, 2.6f});
