@@ -1,12 +1,12 @@
 #include "engine/platform/Http.h"
 
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
