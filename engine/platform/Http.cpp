@@ -1,7 +1,10 @@
 #include "engine/platform/Http.h"
 
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <type_traits>
 
 #include <curl/curl.h>
 
@@ -13,18 +16,58 @@ namespace engine {
 
 namespace {
 
+// libcurl and the two dozen libraries behind it (TLS, Kerberos, LDAP...) are loaded on the first
+// request, not at every start of the game: most sessions make none.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    CURLcode initialised = CURLE_FAILED_INIT;  // curl_global_init's result
+    std::string error;                         // why libcurl could not be loaded, if it could not
+};
+
+// Loads libcurl and runs curl_global_init once; the result is kept for every later call. The
+// library stays loaded for the rest of the process.
+const Curl& LoadCurl() {
+    static const Curl curl = [] {
+        Curl c;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            c.error = std::string("cannot load libcurl: ") + (why ? why : "unknown error");
+            return c;
+        }
+        bool found = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) found = false;
+        };
+        bind(c.globalInit, "curl_global_init");
+        bind(c.easyInit, "curl_easy_init");
+        bind(c.easySetopt, "curl_easy_setopt");
+        bind(c.easyPerform, "curl_easy_perform");
+        bind(c.easyGetinfo, "curl_easy_getinfo");
+        bind(c.easyStrerror, "curl_easy_strerror");
+        bind(c.easyCleanup, "curl_easy_cleanup");
+        if (!found) {
+            c.error = "libcurl lacks a function the game calls";
+            return c;
+        }
+        c.initialised = c.globalInit(CURL_GLOBAL_DEFAULT);
+        if (c.initialised != CURLE_OK) c.error = c.easyStrerror(c.initialised);
+        return c;
+    }();
+    return curl;
+}
+
 struct EasyCleanup {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* handle) const { LoadCurl().easyCleanup(handle); }
 };
 using Easy = std::unique_ptr<CURL, EasyCleanup>;
-
-// curl_global_init must run once before any handle; its result is kept for every later call.
-CURLcode GlobalInit() {
-    static std::once_flag once;
-    static CURLcode result = CURLE_FAILED_INIT;
-    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return result;
-}
 
 struct Sink {
     std::string* body;
@@ -54,8 +97,9 @@ HttpResponse Failed(const std::string& url, std::string error) {
 HttpResponse Http::Get(const std::string& url, std::chrono::milliseconds timeout) {
     if (!IsWebUrl(url)) return Failed(url, "only http and https addresses are fetched");
     if (!Network::IsReachable()) return Failed(url, "the network is unreachable");
-    if (CURLcode rc = GlobalInit(); rc != CURLE_OK) return Failed(url, curl_easy_strerror(rc));
-    Easy curl(curl_easy_init());
+    const Curl& lib = LoadCurl();
+    if (lib.initialised != CURLE_OK) return Failed(url, lib.error);
+    Easy curl(lib.easyInit());
     if (!curl) return Failed(url, "cannot create a curl handle");
 
     HttpResponse response;
@@ -65,7 +109,7 @@ HttpResponse Http::Get(const std::string& url, std::chrono::milliseconds timeout
 
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-        if (rc == CURLE_OK) rc = curl_easy_setopt(curl.get(), option, value);
+        if (rc == CURLE_OK) rc = lib.easySetopt(curl.get(), option, value);
     };
     set(CURLOPT_ERRORBUFFER, detail);
     set(CURLOPT_URL, url.c_str());
@@ -78,17 +122,17 @@ HttpResponse Http::Get(const std::string& url, std::chrono::milliseconds timeout
     set(CURLOPT_USERAGENT, "inkguard");
     set(CURLOPT_WRITEFUNCTION, &Append);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
-    if (rc != CURLE_OK) return Failed(url, std::string("setup: ") + curl_easy_strerror(rc));
+    if (rc != CURLE_OK) return Failed(url, std::string("setup: ") + lib.easyStrerror(rc));
 
-    rc = curl_easy_perform(curl.get());
+    rc = lib.easyPerform(curl.get());
     if (rc != CURLE_OK) {
         if (sink.tooLarge)
             return Failed(
                 url, "the response is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
-        return Failed(url, detail[0] ? std::string(detail) : curl_easy_strerror(rc));
+        return Failed(url, detail[0] ? std::string(detail) : lib.easyStrerror(rc));
     }
-    rc = curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
-    if (rc != CURLE_OK) return Failed(url, curl_easy_strerror(rc));
+    rc = lib.easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    if (rc != CURLE_OK) return Failed(url, lib.easyStrerror(rc));
     return response;
 }
 
