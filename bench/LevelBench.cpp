@@ -8,16 +8,19 @@
 // soon differs from the level. In every fixed step, just before the engine's b2World steps, the
 // raw world is therefore brought to the state Box2D is about to step (untimed: bodies added or
 // removed, types, poses, velocities, gravity scales, damping, sleep) and takes the same step
-// (timed). "ratio" is engine frame time (the raw step and its syncing left out) over raw step
-// time; "ratio_in_engine" is engine frame time over the time Box2D reports for the engine's own
-// steps (its listener callbacks included). Each is the least over the iterations, which all play
-// the same frames.
+// (timed). Belts drive the twin's contacts by the same tangent speed and friction the engine
+// sets, pairs the level set to ignore each other are filtered out, and hinges are mirrored as
+// they come and go. "ratio" is engine frame time (the raw step and its syncing left out) over raw
+// step time; "ratio_in_engine" is engine frame time over the time Box2D reports for the engine's
+// own steps (its listener callbacks included). Each is the least over the iterations, which all
+// play the same frames.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +33,8 @@
 #include "engine/core/FrameRate.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SurfaceEffector.h"
+#include "engine/physics/internal/ContactTracker.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
@@ -65,16 +70,18 @@ int FixtureCount(const b2Body* b) {
     return n;
 }
 
-// A b2World with a twin of every body of the engine's world, and no listener or filter callback.
+// A b2World with a twin of every body of the engine's world; its listener and filter do only
+// what Box2D needs to play the level (belt drives, ignored pairs).
 // Capture() is called as the engine's world is about to step: it adds and removes twins and
 // notes the state of every engine body; Apply() later puts the oldest noted state on the twins.
-class RawTwin {
+class RawTwin : b2ContactListener, b2ContactFilter {
 public:
     explicit RawTwin(engine::PhysicsWorld& physics)
         : physics_(physics), from_(physics.world()), world_(from_.GetGravity()) {
+        NoteIgnoredPairs();
+        world_.SetContactFilter(this);
         Capture();
         Apply();
-        for (b2Joint* j = from_.GetJointList(); j; j = j->GetNext()) CopyJoint(j);
     }
     b2World& world() { return world_; }
 
@@ -89,9 +96,12 @@ public:
                 twins_.erase(it);
                 it = twins_.end();
             }
-            if (it == twins_.end()) it = twins_.emplace(b, Twin{Copy(b), FixtureCount(b)}).first;
+            if (it == twins_.end()) {
+                it = twins_.emplace(b, Twin{nullptr, FixtureCount(b), true, {}, false}).first;
+                Copy(b, it->second);
+            }
             it->second.seen = true;
-            states.push_back(StateOf(*b, it->second.body));
+            states.push_back(StateOf(*b, it->second));
         }
         for (auto it = twins_.begin(); it != twins_.end();) {
             if (it->second.seen) {
@@ -101,6 +111,7 @@ public:
             Forget(it->second.body);
             it = twins_.erase(it);
         }
+        MirrorJoints();
     }
 
     // The oldest captured state onto the twins; false when there is none.
@@ -112,13 +123,23 @@ public:
     }
 
 private:
+    // What the twin's contact callbacks know of one twin fixture (its user data).
+    struct FixtureInfo {
+        uint64_t collider = 0;  // the engine collider's id, 0 for none
+        bool drives = false;    // a belt surface, running
+        float speed = 0, friction = 0;
+    };
     struct Twin {
         b2Body* body;
         int fixtures;
         bool seen = true;
+        std::vector<std::unique_ptr<FixtureInfo>> infos;  // in fixture order
+        bool belts = false;                               // some fixture has a SurfaceEffector
     };
     struct State {
         b2Body* twin;
+        Twin* owner;
+        std::vector<FixtureInfo> drives;  // for belts only
         b2BodyType type;
         bool enabled, fixedRotation, awake;
         b2MassData mass;
@@ -126,8 +147,10 @@ private:
         b2Vec2 position, linearVelocity;
     };
 
-    static State StateOf(const b2Body& e, b2Body* twin) {
-        State s{twin,
+    static State StateOf(const b2Body& e, Twin& twin) {
+        State s{twin.body,
+                &twin,
+                {},
                 e.GetType(),
                 e.IsEnabled(),
                 e.IsFixedRotation(),
@@ -141,11 +164,34 @@ private:
                 e.GetPosition(),
                 e.GetLinearVelocity()};
         e.GetMassData(&s.mass);
+        if (twin.belts) {
+            // The twin's infos are in the order of the engine body's fixtures.
+            size_t i = 0;
+            for (const b2Fixture* f = e.GetFixtureList(); f; f = f->GetNext(), ++i) {
+                FixtureInfo now = *twin.infos[i];
+                now.drives = false;
+                if (const engine::Collider* c = engine::ContactTracker::ColliderOf(f)) {
+                    auto* belt = c->gameObject().GetComponent<engine::SurfaceEffector>();
+                    if (belt && belt->isActiveAndEnabled()) {
+                        now.drives = true;
+                        now.speed = belt->speed;
+                        now.friction = belt->forceScale;
+                    }
+                }
+                s.drives.push_back(now);
+            }
+        }
         return s;
     }
 
     // A twin destroyed while captured states still name it.
     void Forget(b2Body* twin) {
+        for (b2JointEdge* e = twin->GetJointList(); e; e = e->next)
+            for (auto it = joints_.begin(); it != joints_.end(); ++it)
+                if (it->second == e->joint) {
+                    joints_.erase(it);
+                    break;
+                }
         for (auto& states : captured_)
             states.erase(std::remove_if(states.begin(), states.end(),
                                         [&](const State& s) { return s.twin == twin; }),
@@ -153,7 +199,7 @@ private:
         world_.DestroyBody(twin);
     }
 
-    b2Body* Copy(const b2Body* b) {
+    void Copy(const b2Body* b, Twin& twin) {
         b2BodyDef def;
         def.type = b->GetType();
         def.position = b->GetPosition();
@@ -170,9 +216,57 @@ private:
             fd.restitutionThreshold = f->GetRestitutionThreshold();
             fd.isSensor = f->IsSensor();
             fd.filter = FilterOf(f);
+            auto info = std::make_unique<FixtureInfo>();
+            if (const engine::Collider* c = engine::ContactTracker::ColliderOf(f)) {
+                info->collider = c->instanceId();
+                if (c->gameObject().GetComponent<engine::SurfaceEffector>()) twin.belts = true;
+            }
+            fd.userData.pointer = reinterpret_cast<uintptr_t>(info.get());
+            twin.infos.push_back(std::move(info));
             copy->CreateFixture(&fd);
         }
-        return copy;
+        twin.body = copy;
+        if (twin.belts) world_.SetContactListener(this);
+    }
+
+    static const FixtureInfo* InfoOf(b2Fixture* f) {
+        return reinterpret_cast<const FixtureInfo*>(f->GetUserData().pointer);
+    }
+
+    // The belt drive, as the engine sets it on every contact before it is solved.
+    void PreSolve(b2Contact* contact, const b2Manifold*) override {
+        const FixtureInfo* a = InfoOf(contact->GetFixtureA());
+        const FixtureInfo* b = InfoOf(contact->GetFixtureB());
+        const FixtureInfo* drive = a->drives ? a : b->drives ? b : nullptr;
+        if (drive) {
+            contact->SetTangentSpeed(drive->speed);
+            contact->SetFriction(drive->friction);
+        } else {
+            contact->SetTangentSpeed(0);
+            contact->ResetFriction();
+        }
+    }
+
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        if (!b2ContactFilter::ShouldCollide(fa, fb)) return false;
+        if (ignored_.empty()) return true;
+        uint64_t x = InfoOf(fa)->collider, y = InfoOf(fb)->collider;
+        return !ignored_.count(x < y ? std::pair{x, y} : std::pair{y, x});
+    }
+
+    // The pairs the level set to ignore each other (they are set as it starts).
+    void NoteIgnoredPairs() {
+        std::vector<const engine::Collider*> all;
+        for (b2Body* b = from_.GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                if (const engine::Collider* c = engine::ContactTracker::ColliderOf(f))
+                    all.push_back(c);
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (all[i] != all[j] && physics_.IsIgnored(all[i], all[j])) {
+                    uint64_t x = all[i]->instanceId(), y = all[j]->instanceId();
+                    ignored_.insert(x < y ? std::pair{x, y} : std::pair{y, x});
+                }
     }
 
     // The engine filters pairs by its layer matrix in a callback; Box2D alone does it with
@@ -214,10 +308,28 @@ private:
         t.SetLinearVelocity(e.linearVelocity);
         t.SetAngularVelocity(e.angularVelocity);
         if (t.IsAwake() != e.awake) t.SetAwake(e.awake);
+        for (size_t i = 0; i < e.drives.size(); ++i) *e.owner->infos[i] = e.drives[i];
     }
 
-    void CopyJoint(b2Joint* j) {
-        if (j->GetType() != e_revoluteJoint) return;
+    // Hinges added since the last capture are copied, removed ones destroyed.
+    void MirrorJoints() {
+        std::unordered_map<const b2Joint*, bool> live;
+        for (b2Joint* j = from_.GetJointList(); j; j = j->GetNext()) {
+            if (j->GetType() != e_revoluteJoint) continue;
+            live[j] = true;
+            if (!joints_.count(j)) joints_[j] = CopyJoint(j);
+        }
+        for (auto it = joints_.begin(); it != joints_.end();) {
+            if (live.count(it->first)) {
+                ++it;
+                continue;
+            }
+            world_.DestroyJoint(it->second);
+            it = joints_.erase(it);
+        }
+    }
+
+    b2Joint* CopyJoint(b2Joint* j) {
         auto* r = static_cast<b2RevoluteJoint*>(j);
         b2RevoluteJointDef def;
         def.bodyA = twins_.at(r->GetBodyA()).body;
@@ -232,7 +344,7 @@ private:
         def.motorSpeed = r->GetMotorSpeed();
         def.maxMotorTorque = r->GetMaxMotorTorque();
         def.collideConnected = r->GetCollideConnected();
-        world_.CreateJoint(&def);
+        return world_.CreateJoint(&def);
     }
 
     const engine::PhysicsWorld& physics_;
@@ -240,6 +352,8 @@ private:
     b2World world_;
     std::unordered_map<const b2Body*, Twin> twins_;
     std::vector<std::vector<State>> captured_;
+    std::unordered_map<const b2Joint*, b2Joint*> joints_;  // engine's hinge to the twin's
+    std::set<std::pair<uint64_t, uint64_t>> ignored_;
 };
 
 void PlayLevel(benchmark::State& state, int level) {

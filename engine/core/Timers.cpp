@@ -13,8 +13,10 @@ TimerId TimerQueue::Schedule(double delay, std::function<void()> fn, uint64_t ta
                              std::function<void()> onComplete) {
     TimerId id = next_++;
     double now = unscaled ? unscaledNow_ : scaledNow_;
-    timers_.push_back(
-        {id, now + std::max(0.0, delay), unscaled, target, std::move(fn), std::move(onComplete)});
+    double due = now + std::max(0.0, delay);
+    double& earliest = unscaled ? earliestUnscaled_ : earliestScaled_;
+    earliest = std::min(earliest, due);
+    timers_.push_back({id, due, unscaled, target, std::move(fn), std::move(onComplete)});
     return id;
 }
 
@@ -55,6 +57,9 @@ size_t TimerQueue::PendingCount() const { return timers_.size(); }
 void TimerQueue::Advance(double scaledDt, double unscaledDt) {
     scaledNow_ += scaledDt;
     unscaledNow_ += unscaledDt;
+    // Most frames nothing is due: the list is looked through only when something may be.
+    if (earliestScaled_ > scaledNow_ + kEpsilon && earliestUnscaled_ > unscaledNow_ + kEpsilon)
+        return;
     // Callbacks may schedule or kill timers: pick the earliest due one each time round.
     for (;;) {
         auto best = timers_.end();
@@ -65,10 +70,15 @@ void TimerQueue::Advance(double scaledDt, double unscaledDt) {
                 (it->due == best->due && it->id < best->id))
                 best = it;
         }
-        if (best == timers_.end()) return;
+        if (best == timers_.end()) break;
         Timer t = std::move(*best);
         timers_.erase(best);
         Fire(std::move(t));
+    }
+    earliestScaled_ = earliestUnscaled_ = kNever;
+    for (const Timer& t : timers_) {
+        double& earliest = t.unscaled ? earliestUnscaled_ : earliestScaled_;
+        earliest = std::min(earliest, t.due);
     }
 }
 

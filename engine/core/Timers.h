@@ -36,6 +36,9 @@ private:
     };
     void Fire(Timer t);
     std::vector<Timer> timers_;
+    // No pending timer is due before these (lower bounds: a killed timer may have set them).
+    double earliestScaled_ = kNever, earliestUnscaled_ = kNever;
+    static constexpr double kNever = 1e300;
     TimerId next_ = 1;
     double scaledNow_ = 0, unscaledNow_ = 0;
 };

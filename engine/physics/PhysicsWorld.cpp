@@ -43,8 +43,6 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     b2Body* ground = nullptr;
     std::set<std::pair<uint64_t, uint64_t>> ignored;
     std::array<uint32_t, 32> layerMasks;
-    int effectors = 0;
-    uint64_t effectorChanges = 0;
 
     Impl() {
         layerMasks.fill(~0u);
@@ -238,19 +236,15 @@ void PhysicsWorld::ForgetCollider(const Collider* c) {
 }
 
 void PhysicsWorld::EffectorAdded() {
-    ++impl_->effectors;
-    ++impl_->effectorChanges;
+    ++effectors_;
+    ++effectorChanges_;
     impl_->contacts.effectorsSeen = true;
 }
 
 void PhysicsWorld::EffectorRemoved() {
-    --impl_->effectors;
-    ++impl_->effectorChanges;
+    --effectors_;
+    ++effectorChanges_;
 }
-
-bool PhysicsWorld::hasEffectors() const { return impl_->effectors > 0; }
-
-uint64_t PhysicsWorld::effectorChanges() const { return impl_->effectorChanges; }
 
 b2Body* PhysicsWorld::GroundBody() {
     if (!impl_->ground) {

@@ -79,9 +79,9 @@ private:
     void ForgetCollider(const Collider* c);
     void EffectorAdded();
     void EffectorRemoved();
-    bool hasEffectors() const;
+    bool hasEffectors() const { return effectors_ > 0; }
     /// Counts every effector that came into or left the world.
-    uint64_t effectorChanges() const;
+    uint64_t effectorChanges() const { return effectorChanges_; }
     /// A static body at the origin that joints to the world hang on.
     b2Body* GroundBody();
     bool stepping() const;
@@ -89,6 +89,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Scene& scene_;
+    // Read by every collider on every step: kept here, where the reads need no call.
+    int effectors_ = 0;
+    uint64_t effectorChanges_ = 0;
 };
 
 }  // namespace engine
