@@ -374,12 +374,52 @@ bool LevelEditor::SetField(const std::string& object, int component, const std::
                            const std::string& text, std::string* why) {
     std::optional<json> after = FieldChange(object, component, field, text, why);
     if (!after) return false;
+    ReplaceNode(object, *after);
+    return true;
+}
+
+void LevelEditor::ReplaceNode(const std::string& object, const json& after) {
     int i = doc_.IndexOf(object);
     const json& before = doc_.nodes()[static_cast<size_t>(i)];
-    if (*after == before) return true;
+    if (after == before) return;
     auto cmd = std::make_unique<ReplaceNodes>();
-    cmd->changes.push_back({i, before, *after});
+    cmd->changes.push_back({i, before, after});
     Do(std::move(cmd));
+}
+
+std::optional<json> LevelEditor::TagChange(const std::string& object, const std::string& tag,
+                                           std::string* why) const {
+    auto fail = [&](const std::string& m) -> std::optional<json> {
+        if (why) *why = m;
+        return std::nullopt;
+    };
+    int i = doc_.IndexOf(object);
+    if (i < 0) return fail("no object named \"" + object + "\"");
+    if (std::find(kObjectTags.begin(), kObjectTags.end(), tag) == kObjectTags.end()) {
+        std::string known;
+        for (size_t k = 0; k < kObjectTags.size(); ++k)
+            known += (k == 0 ? "" : k + 1 == kObjectTags.size() ? " or " : ", ") + kObjectTags[k];
+        return fail("\"" + tag + "\" is not a tag the game uses: " + known);
+    }
+    json after = doc_.nodes()[static_cast<size_t>(i)];
+    // An untagged object keeps no tag of its own, as the shipped levels write it.
+    if (tag == "Untagged" && !after.contains("tag")) return after;
+    after["tag"] = tag;
+    LevelDocument trial = doc_;
+    trial.nodes()[static_cast<size_t>(i)] = after;
+    if (!trial.Validate("MyLevel", why)) return std::nullopt;
+    return after;
+}
+
+bool LevelEditor::CheckTag(const std::string& object, const std::string& tag,
+                           std::string* why) const {
+    return TagChange(object, tag, why).has_value();
+}
+
+bool LevelEditor::SetTag(const std::string& object, const std::string& tag, std::string* why) {
+    std::optional<json> after = TagChange(object, tag, why);
+    if (!after) return false;
+    ReplaceNode(object, *after);
     return true;
 }
 
