@@ -11,6 +11,12 @@ using nlohmann::json;
 
 namespace {
 
+/// No change, with the reason.
+std::optional<json> Refused(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return std::nullopt;
+}
+
 json Vec(engine::Vec2 v) {
     // Rounded to a thousandth, so that saved files stay readable and snapping stays exact.
     auto r = [](float f) { return std::round(static_cast<double>(f) * 1000.0) / 1000.0; };
@@ -340,10 +346,7 @@ bool LevelEditor::Rename(const std::string& from, const std::string& to, std::st
 std::optional<json> LevelEditor::FieldChange(const std::string& object, int component,
                                              const std::string& field, const std::string& text,
                                              std::string* why) const {
-    auto fail = [&](const std::string& m) -> std::optional<json> {
-        if (why) *why = m;
-        return std::nullopt;
-    };
+    auto fail = [&](const std::string& m) { return Refused(why, m); };
     int i = doc_.IndexOf(object);
     if (i < 0) return fail("no object named \"" + object + "\"");
     const json& node = doc_.nodes()[static_cast<size_t>(i)];
@@ -389,10 +392,7 @@ void LevelEditor::ReplaceNode(const std::string& object, const json& after) {
 
 std::optional<json> LevelEditor::TagChange(const std::string& object, const std::string& tag,
                                            std::string* why) const {
-    auto fail = [&](const std::string& m) -> std::optional<json> {
-        if (why) *why = m;
-        return std::nullopt;
-    };
+    auto fail = [&](const std::string& m) { return Refused(why, m); };
     int i = doc_.IndexOf(object);
     if (i < 0) return fail("no object named \"" + object + "\"");
     if (std::find(kObjectTags.begin(), kObjectTags.end(), tag) == kObjectTags.end()) {
