@@ -399,7 +399,8 @@ std::optional<json> LevelEditor::TagChange(const std::string& object, const std:
         std::string known;
         for (size_t k = 0; k < kObjectTags.size(); ++k)
             known += (k == 0 ? "" : k + 1 == kObjectTags.size() ? " or " : ", ") + kObjectTags[k];
-        return fail("\"" + tag + "\" is not a tag the game uses: " + known);
+        // Short enough for the panel's one error line; the row shows what was typed.
+        return fail("takes " + known);
     }
     json after = doc_.nodes()[static_cast<size_t>(i)];
     // An untagged object keeps no tag of its own, as the shipped levels write it.

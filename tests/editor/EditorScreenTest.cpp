@@ -319,7 +319,8 @@ TEST_F(EditorScreenTest, ATagTheGameDoesNotUseIsRefused) {
     EXPECT_EQ(screen->PanelRows()[4].value, "main");
     for (int i = 0; i < 4; ++i) Key(engine::Key::Backspace);
     Type("hero");
-    EXPECT_NE(screen->fieldError().find("\"hero\" is not a tag the game uses"), std::string::npos)
+    EXPECT_EQ(screen->fieldError(),
+              "takes main, enemy, Finish, FinishDestroy, obstacle or Untagged")
         << screen->fieldError();
     Key(engine::Key::Enter);
     EXPECT_TRUE(screen->model().doc() == before);
