@@ -1036,6 +1036,8 @@ std::string EditorScreen::RowValue(const PanelRow& row) const {
             Vec2 sc = ScaleOf(*node);
             return sc.x == sc.y ? Number(sc.x) : Number(sc.x) + ", " + Number(sc.y);
         }
+        case K::Tag:
+            return node ? node->value("tag", std::string("Untagged")) : "";
         case K::Field: {
             if (!node) return "";
             const json& c = (*node)["components"][static_cast<size_t>(row.component)];
@@ -1087,6 +1089,7 @@ void EditorScreen::RefreshPanel() {
             add("y", K::Y);
             add("Rotation", K::Rotation);
             add("Scale", K::Scale);
+            add("Tag", K::Tag);
             const json* node = editor_.doc().Find(target);
             if (node && node->contains("components") && (*node)["components"].is_array()) {
                 const json& comps = (*node)["components"];
@@ -1266,6 +1269,12 @@ bool EditorScreen::CheckFocused(bool commit) {
                 if (row.kind == K::Scale) sc = {static_cast<float>(v), static_cast<float>(w)};
                 editor_.SetTransform(*editor_.selection().begin(), p, r, sc);
             }
+            return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
+        }
+        case K::Tag: {
+            if (!node) return true;
+            std::string name = *editor_.selection().begin();
+            ok = commit ? editor_.SetTag(name, typed_, &why) : editor_.CheckTag(name, typed_, &why);
             return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
         }
         case K::Field: {

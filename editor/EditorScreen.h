@@ -105,7 +105,7 @@ private:
     struct PanelRow {
         std::string label;
         std::string value;
-        // What the row edits: a level setting, a transform value, or a component's field.
+        // What the row edits: a level setting, a transform value, the tag, or a component's field.
         enum class Kind {
             Name,
             Type,
@@ -120,6 +120,7 @@ private:
             Y,
             Rotation,
             Scale,
+            Tag,
             Field
         } kind = Kind::Field;
         int component = -1;

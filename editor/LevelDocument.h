@@ -39,6 +39,11 @@ private:
     std::vector<PaletteEntry> entries_;
 };
 
+/// The tags level objects carry that the game tests: heroes, monsters, goals, targets to
+/// break, bodies that start a hinge's motor, and none ("line" is the drawn line's alone).
+inline const std::vector<std::string> kObjectTags = {"main",          "enemy",    "Finish",
+                                                     "FinishDestroy", "obstacle", "Untagged"};
+
 /// The level's own settings, kept on the root's Level component.
 struct LevelSettings {
     std::string type = "Normal";  // Normal, Teleport, SeesawBalance, Touching

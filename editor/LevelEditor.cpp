@@ -11,6 +11,12 @@ using nlohmann::json;
 
 namespace {
 
+/// No change, with the reason.
+std::optional<json> Refused(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return std::nullopt;
+}
+
 json Vec(engine::Vec2 v) {
     // Rounded to a thousandth, so that saved files stay readable and snapping stays exact.
     auto r = [](float f) { return std::round(static_cast<double>(f) * 1000.0) / 1000.0; };
@@ -340,10 +346,7 @@ bool LevelEditor::Rename(const std::string& from, const std::string& to, std::st
 std::optional<json> LevelEditor::FieldChange(const std::string& object, int component,
                                              const std::string& field, const std::string& text,
                                              std::string* why) const {
-    auto fail = [&](const std::string& m) -> std::optional<json> {
-        if (why) *why = m;
-        return std::nullopt;
-    };
+    auto fail = [&](const std::string& m) { return Refused(why, m); };
     int i = doc_.IndexOf(object);
     if (i < 0) return fail("no object named \"" + object + "\"");
     const json& node = doc_.nodes()[static_cast<size_t>(i)];
@@ -374,12 +377,50 @@ bool LevelEditor::SetField(const std::string& object, int component, const std::
                            const std::string& text, std::string* why) {
     std::optional<json> after = FieldChange(object, component, field, text, why);
     if (!after) return false;
+    ReplaceNode(object, *after);
+    return true;
+}
+
+void LevelEditor::ReplaceNode(const std::string& object, const json& after) {
     int i = doc_.IndexOf(object);
     const json& before = doc_.nodes()[static_cast<size_t>(i)];
-    if (*after == before) return true;
+    if (after == before) return;
     auto cmd = std::make_unique<ReplaceNodes>();
-    cmd->changes.push_back({i, before, *after});
+    cmd->changes.push_back({i, before, after});
     Do(std::move(cmd));
+}
+
+std::optional<json> LevelEditor::TagChange(const std::string& object, const std::string& tag,
+                                           std::string* why) const {
+    auto fail = [&](const std::string& m) { return Refused(why, m); };
+    int i = doc_.IndexOf(object);
+    if (i < 0) return fail("no object named \"" + object + "\"");
+    if (std::find(kObjectTags.begin(), kObjectTags.end(), tag) == kObjectTags.end()) {
+        std::string known;
+        for (size_t k = 0; k < kObjectTags.size(); ++k)
+            known += (k == 0 ? "" : k + 1 == kObjectTags.size() ? " or " : ", ") + kObjectTags[k];
+        // Short enough for the panel's one error line; the row shows what was typed.
+        return fail("takes " + known);
+    }
+    json after = doc_.nodes()[static_cast<size_t>(i)];
+    // An untagged object keeps no tag of its own, as the shipped levels write it.
+    if (tag == "Untagged" && !after.contains("tag")) return after;
+    after["tag"] = tag;
+    LevelDocument trial = doc_;
+    trial.nodes()[static_cast<size_t>(i)] = after;
+    if (!trial.Validate("MyLevel", why)) return std::nullopt;
+    return after;
+}
+
+bool LevelEditor::CheckTag(const std::string& object, const std::string& tag,
+                           std::string* why) const {
+    return TagChange(object, tag, why).has_value();
+}
+
+bool LevelEditor::SetTag(const std::string& object, const std::string& tag, std::string* why) {
+    std::optional<json> after = TagChange(object, tag, why);
+    if (!after) return false;
+    ReplaceNode(object, *after);
     return true;
 }
 

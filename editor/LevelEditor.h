@@ -116,6 +116,10 @@ public:
     /// Whether SetField would take the text, changing nothing (a field checked as it is typed).
     bool CheckField(const std::string& object, int component, const std::string& field,
                     const std::string& text, std::string* why) const;
+    /// The object's tag, one of `kObjectTags`; anything else is refused with the reason.
+    bool SetTag(const std::string& object, const std::string& tag, std::string* why);
+    /// Whether SetTag would take the tag, changing nothing.
+    bool CheckTag(const std::string& object, const std::string& tag, std::string* why) const;
     bool SetSettings(const LevelSettings& s, std::string* why);
     void SetSolutions(std::vector<StrokePoints> solutions);
 
@@ -153,6 +157,11 @@ private:
     std::optional<nlohmann::json> FieldChange(const std::string& object, int component,
                                               const std::string& field, const std::string& text,
                                               std::string* why) const;
+    /// The node with the tag set, checked; null with the reason.
+    std::optional<nlohmann::json> TagChange(const std::string& object, const std::string& tag,
+                                            std::string* why) const;
+    /// Puts a changed node in place as one command (nothing when it is unchanged).
+    void ReplaceNode(const std::string& object, const nlohmann::json& after);
     template <class Fn>
     void DragEach(Fn change);
 

@@ -256,6 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
                          t.Key(engine::Key::Enter);
                          EXPECT_EQ(t.Node("Hero")["components"][1]["radius"], 2);
                      }},
+        WindowAction{"TagInThePanel",
+                     [](EditorScreenTest& t) {
+                         t.Tap(t.World({-4, -20}));  // the ground: untagged
+                         ASSERT_TRUE(t.screen->FocusRow("Tag"));
+                         for (int i = 0; i < 8; ++i) t.Key(engine::Key::Backspace);
+                         t.Type("obstacle");
+                         t.Key(engine::Key::Enter);
+                         EXPECT_EQ(t.Node("Ground")["tag"], "obstacle");
+                     }},
         WindowAction{"LevelSetting",
                      [](EditorScreenTest& t) {
                          t.Key(engine::Key::Escape);  // nothing selected: the level's rows
@@ -287,7 +296,7 @@ TEST_F(EditorScreenTest, ATypedFieldIsCheckedAsItIsTypedAndABadOneChangesNothing
     EXPECT_FALSE(screen->fieldError().empty());
     Key(engine::Key::Escape);
     EXPECT_TRUE(screen->model().doc() == before);
-    EXPECT_EQ(screen->PanelRows()[4].label, "Body2D.bodyType");
+    EXPECT_EQ(screen->PanelRows()[5].label, "Body2D.bodyType");
 
     // A countdown out of range, then a good one.
     Key(engine::Key::Escape);  // nothing selected: the level's settings
@@ -299,6 +308,22 @@ TEST_F(EditorScreenTest, ATypedFieldIsCheckedAsItIsTypedAndABadOneChangesNothing
     EXPECT_TRUE(screen->fieldError().empty()) << screen->fieldError();
     Key(engine::Key::Enter);
     EXPECT_EQ(screen->model().doc().settings().countdown, 9);
+}
+
+// A tag the game never tests (here a kind's name, not a tag) would leave the object inert.
+TEST_F(EditorScreenTest, ATagTheGameDoesNotUseIsRefused) {
+    SmallLevel();
+    Tap(World({0, -16}));
+    editor::LevelDocument before = screen->model().doc();
+    ASSERT_TRUE(screen->FocusRow("Tag"));
+    EXPECT_EQ(screen->PanelRows()[4].value, "main");
+    for (int i = 0; i < 4; ++i) Key(engine::Key::Backspace);
+    Type("hero");
+    EXPECT_EQ(screen->fieldError(),
+              "takes main, enemy, Finish, FinishDestroy, obstacle or Untagged")
+        << screen->fieldError();
+    Key(engine::Key::Enter);
+    EXPECT_TRUE(screen->model().doc() == before);
 }
 
 TEST_F(EditorScreenTest, ShortcutsAreOffWhileAFieldIsTyped) {
