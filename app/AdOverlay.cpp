@@ -130,7 +130,14 @@ void AdOverlay::Update() {
     SetActive(fullScreen_, full.has_value());
     if (full) ShowFullScreen(*full);
     SetActive(banner_, banner.has_value());
-    if (banner) ShowBanner(*banner);
+    if (!banner) {
+        shownBanner_.reset();
+    } else if (!shownBanner_ || shownBanner_->creative != banner->creative ||
+               shownBanner_->heightFraction != banner->heightFraction ||
+               shownBanner_->position != banner->position) {
+        ShowBanner(*banner);
+        shownBanner_ = banner;
+    }
 }
 
 void AdOverlay::ShowFullScreen(const engine::LocalAdNetwork::FullScreenView& view) {

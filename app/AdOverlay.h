@@ -50,4 +50,6 @@ private:
     engine::Ref<engine::Label> timerLabel_, caption_, title_, tagline_, action_;
     engine::Ref<engine::Label> bannerTitle_, bannerTagline_;
     engine::Ref<engine::Image> art_, bannerIcon_;
+    // The banner as last laid out: the same one is not laid out again every frame.
+    std::optional<engine::LocalAdNetwork::BannerState> shownBanner_;
 };

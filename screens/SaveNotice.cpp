@@ -6,7 +6,8 @@
 void SaveNotice::Update() {
     if (!notice) return;
     if (!shown_) {
-        if (engine::Prefs::Current().saveProblem().empty()) return;
+        if (!engine::Prefs::AnySaveProblem() || engine::Prefs::Current().saveProblem().empty())
+            return;
         shown_ = true;
         left_ = showSeconds;
         notice->SetActive(true);

@@ -218,13 +218,16 @@ void Scene::WaitForEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(
 void Scene::Post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted_.push_back(std::move(fn));
+    anyPosted_.store(true, std::memory_order_release);
 }
 
 void Scene::DrainPosted() {
+    if (!anyPosted_.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         work.swap(posted_);
+        anyPosted_.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : work) fn();
 }

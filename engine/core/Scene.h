@@ -6,6 +6,7 @@
 // active behaviour, then each fixed-step system such as the physics world, which dispatches its
 // contact events); pending Starts; Update; the timer queue (delayed calls, invoke by name);
 // end-of-frame waits; deferred destruction; the render hook.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -164,6 +165,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::atomic<bool> anyPosted_{false};  // posted_ may be non-empty
     int suspendDepth_ = 0;
     std::vector<Ref<Behaviour>> owedActivation_;
     Time time_;

@@ -42,25 +42,36 @@ const Transform::WorldPose& Transform::world() const {
         w.scale.x *= p->transform().localScale_.x;
         w.scale.y *= p->transform().localScale_.y;
     }
-    const float r = w.degrees * kDeg2Rad;
-    w.cos = std::cos(r);
-    w.sin = std::sin(r);
     w.position = parent_ ? parent_->transform().TransformPoint(localPosition_) : localPosition_;
     world_ = w;
     return world_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
+const Transform::WorldPose& Transform::worldWithTrig() const {
     const WorldPose& w = world();
+    if (!w.trig) {
+        const float r = w.degrees * kDeg2Rad;
+        world_.cos = std::cos(r);
+        world_.sin = std::sin(r);
+        world_.trig = true;
+    }
+    return world_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    const WorldPose& w = worldWithTrig();
     Vec2 v{local.x * w.scale.x, local.y * w.scale.y};
     Vec2 p{v.x * w.cos - v.y * w.sin, v.x * w.sin + v.y * w.cos};
     return {w.position.x + p.x, w.position.y + p.y, w.position.z + local.z};
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const WorldPose& w = this->world();
+    const WorldPose& w = worldWithTrig();
     Vec3 origin = w.position;
-    Vec2 d = RotateVec({world.x - origin.x, world.y - origin.y}, -w.degrees);
+    // Turned back by -degrees: cos is even and sin odd (bit for bit in libm), so this is
+    // RotateVec(d, -w.degrees) without working them out again.
+    Vec2 d{world.x - origin.x, world.y - origin.y};
+    d = {d.x * w.cos + d.y * w.sin, d.y * w.cos - d.x * w.sin};
     Vec2 s = w.scale;
     return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, world.z - origin.z};
 }

@@ -82,9 +82,12 @@ private:
         Vec3 position;
         float degrees = 0;
         Vec2 scale;
+        bool trig = false;       // cos and sin worked out (only points need them)
         float cos = 1, sin = 0;  // of degrees
     };
     const WorldPose& world() const;
+    /// world() with its cos and sin.
+    const WorldPose& worldWithTrig() const;
     mutable WorldPose world_;
     SceneObject& owner_;
     Vec3 localPosition_{};

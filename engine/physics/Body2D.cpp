@@ -89,6 +89,7 @@ b2Body* Body2D::EnsureBody() {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world_->world().CreateBody(&def);
     syncedPosition_ = {p.x, p.y};
+    syncedZ_ = p.z;
     syncedDegrees_ = deg;
     syncedStamp_ = transform().hierarchyStamp();
     massDirty_ = true;
@@ -301,6 +302,7 @@ void Body2D::SyncFromTransform() {
     syncedStamp_ = stamp;
     Vec3 p = transform().position();
     float deg = transform().rotationDegrees();
+    syncedZ_ = p.z;
     if (p.x == syncedPosition_.x && p.y == syncedPosition_.y && deg == syncedDegrees_) return;
     body_->SetTransform({p.x, p.y}, deg * kDeg2Rad);
     body_->SetAwake(true);
@@ -392,14 +394,20 @@ void Body2D::WriteBack() {
     b2Vec2 p = body_->GetPosition();
     float deg = body_->GetAngle() * kRad2Deg;
     Transform& t = transform();
-    Vec3 cur = t.position();
-    if (cur.x != p.x || cur.y != p.y || t.rotationDegrees() != deg) {
+    // Nothing touched the transform since it was last in step with the body: its pose is the
+    // one noted then.
+    const bool noted = syncedStamp_ == t.hierarchyStamp();
+    Vec3 cur = noted ? Vec3{syncedPosition_.x, syncedPosition_.y, syncedZ_} : t.position();
+    float curDeg = noted ? syncedDegrees_ : t.rotationDegrees();
+    if (cur.x != p.x || cur.y != p.y || curDeg != deg) {
         t.setPosition({p.x, p.y, cur.z});
         t.setRotationDegrees(deg);
         cur = t.position();
+        curDeg = t.rotationDegrees();
     }
     syncedPosition_ = {cur.x, cur.y};
-    syncedDegrees_ = t.rotationDegrees();
+    syncedZ_ = cur.z;
+    syncedDegrees_ = curDeg;
     syncedStamp_ = t.hierarchyStamp();
 }
 

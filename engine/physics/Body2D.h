@@ -138,6 +138,7 @@ private:
     // The object's world pose as of the last sync in either direction.
     Vec2 syncedPosition_{};
     float syncedDegrees_ = 0;
+    float syncedZ_ = 0;
     uint64_t syncedStamp_ = 0;  // the transform's hierarchyStamp() when synced
     // Step-local state.
     bool moving_ = false;

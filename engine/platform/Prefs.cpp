@@ -352,7 +352,7 @@ std::unique_ptr<Prefs> Prefs::NotSaving(const std::string& reason,
                 (void)sqlite3_step(prefs->set_.get());
         }
     }
-    prefs->saveProblem_ = reason;
+    prefs->SetSaveProblem(reason);
     return prefs;
 }
 
@@ -364,7 +364,17 @@ std::unique_ptr<Prefs> Prefs::OnFile(Opened&& opened) {
 
 // Called with the mutex held, by the write that failed.
 void Prefs::NoteSaveProblem(const std::string& why) {
-    if (onFile_ && saveProblem_.empty()) saveProblem_ = why;
+    if (onFile_ && saveProblem_.empty()) SetSaveProblem(why);
+}
+
+void Prefs::SetSaveProblem(const std::string& why) {
+    saveProblem_ = why;
+    if (!why.empty()) AnyProblem().store(true, std::memory_order_release);
+}
+
+std::atomic<bool>& Prefs::AnyProblem() {
+    static std::atomic<bool> any{false};
+    return any;
 }
 
 std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {

@@ -8,6 +8,7 @@
 // user's, locked past the wait) is never moved or reset: what it holds is read into memory, play
 // goes on there, and saveProblem() says that nothing lasts. No failure ever escapes as an
 // exception. Thread-safe.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,8 @@ public:
     /// made (it is then left as it is, and the store lives in memory), or a write has failed.
     /// Empty while every write has reached the file, and for stores made in memory on purpose.
     std::string saveProblem() const;
+    /// False until some store has had a save problem: lets a per-frame check stay lock-free.
+    static bool AnySaveProblem() { return AnyProblem().load(std::memory_order_acquire); }
 
     /// The process's store; without one installed, a lazily created in-memory store.
     static Prefs& Current();
@@ -81,6 +84,8 @@ private:
     static std::vector<Opened>& Spares();
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
     void NoteSaveProblem(const std::string& why);
+    void SetSaveProblem(const std::string& why);
+    static std::atomic<bool>& AnyProblem();
 
     mutable std::mutex mutex_;
     // Declared before the statements so that they are finalized before it closes.

@@ -112,11 +112,14 @@ void TaskPool::Enqueue(std::function<void()> fn) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(fn));
+        outstanding_.fetch_add(1, std::memory_order_relaxed);
     }
     wake_.notify_one();
 }
 
 void TaskPool::WaitIdle() {
+    // Nothing queued or running: what the work did is already visible (released by the worker).
+    if (outstanding_.load(std::memory_order_acquire) == 0) return;
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
@@ -141,6 +144,7 @@ void TaskPool::Loop() {
         fn = nullptr;
         lock.lock();
         --busy_;
+        outstanding_.fetch_sub(1, std::memory_order_release);
         if (queue_.empty() && busy_ == 0) idle_.notify_all();
     }
 }

@@ -2,6 +2,7 @@
 // Asynchronous work of the platform services: tasks that end once (completed, faulted or
 // canceled) and continuations that run on a worker thread of a TaskPool, never on the game's
 // main thread. Continuations must not touch game state: they may call services and the log.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -85,6 +86,7 @@ private:
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> queue_;
     int busy_ = 0;
+    std::atomic<int> outstanding_{0};  // queued or running, for a lock-free idle check
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
