@@ -7,13 +7,16 @@
 // are pushed to MovePosition targets by a velocity held for one step), so a copy left to itself
 // soon differs from the level. In every fixed step, just before the engine's b2World steps, the
 // raw world is therefore brought to the state Box2D is about to step (untimed: bodies added or
-// removed, types, poses, velocities, gravity scales, damping, sleep) and takes the same step
-// (timed). Belts drive the twin's contacts by the same tangent speed and friction the engine
-// sets, pairs the level set to ignore each other are filtered out, and hinges are mirrored as
-// they come and go. "ratio" is engine frame time (the raw step and its syncing left out) over raw
-// step time; "ratio_in_engine" is engine frame time over the time Box2D reports for the engine's
-// own steps (its listener callbacks included). Each is the least over the iterations, which all
-// play the same frames.
+// removed, fixtures made anew, types, poses, velocities, gravity scales, damping, sleep,
+// materials, triggers, layers, and the contacts' manifolds the solver warm-starts from) and
+// takes the same step (timed). Belts drive the twin's contacts by the same tangent speed and
+// friction the engine sets, pairs the level set to ignore each other are filtered out, and
+// hinges are mirrored as they come and go, with their motors and limits. The twin follows a first, untimed play; the engine is then timed on a second
+// play of the same frames with nothing of the benchmark inside its frame (the game is
+// deterministic, and the replay is checked to take the same steps to the same outcome).
+// "ratio" is engine frame time over raw step time; "ratio_in_engine" is engine frame time over
+// the time Box2D reports for the engine's own steps (its listener callbacks included). Each is
+// the least over the iterations, which all play the same frames.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -64,10 +67,17 @@ private:
 
 constexpr float kPoseTolerance = 1e-3f;  // metres, radians
 
-int FixtureCount(const b2Body* b) {
-    int n = 0;
-    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
-    return n;
+std::vector<const b2Fixture*> FixturesOf(const b2Body* b) {
+    std::vector<const b2Fixture*> out;
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) out.push_back(f);
+    return out;
+}
+
+bool SameFixtures(const b2Body* b, const std::vector<const b2Fixture*>& fixtures) {
+    size_t i = 0;
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext(), ++i)
+        if (i >= fixtures.size() || fixtures[i] != f) return false;
+    return i == fixtures.size();
 }
 
 // A b2World with a twin of every body of the engine's world; its listener and filter do only
@@ -86,18 +96,20 @@ public:
     b2World& world() { return world_; }
 
     void Capture() {
-        std::vector<State>& states = captured_.emplace_back();
+        Captured& captured = captured_.emplace_back();
+        std::vector<State>& states = captured.bodies;
         states.reserve(twins_.size());
         for (auto& [engineBody, twin] : twins_) twin.seen = false;
         for (b2Body* b = from_.GetBodyList(); b; b = b->GetNext()) {
             auto it = twins_.find(b);
-            if (it != twins_.end() && FixtureCount(b) != it->second.fixtures) {
+            // Fixtures made anew (a collider rebuilt, resized or swapped) make a new twin.
+            if (it != twins_.end() && !SameFixtures(b, it->second.fixtures)) {
                 Forget(it->second.body);
                 twins_.erase(it);
                 it = twins_.end();
             }
             if (it == twins_.end()) {
-                it = twins_.emplace(b, Twin{nullptr, FixtureCount(b), true, {}, false}).first;
+                it = twins_.emplace(b, Twin{nullptr, FixturesOf(b), true, {}, {}, false}).first;
                 Copy(b, it->second);
             }
             it->second.seen = true;
@@ -112,12 +124,34 @@ public:
             it = twins_.erase(it);
         }
         MirrorJoints();
+        // The contacts' manifolds, whose impulses the solver starts from: with them the twin
+        // solves as the game's world does rather than from impulses of its own.
+        std::unordered_map<const b2Fixture*, b2Fixture*> copyOf;
+        for (auto& [engineBody, twin] : twins_)
+            for (size_t i = 0; i < twin.fixtures.size(); ++i)
+                copyOf[twin.fixtures[i]] = twin.copies[i];
+        for (b2Contact* c = from_.GetContactList(); c; c = c->GetNext()) {
+            auto a = copyOf.find(c->GetFixtureA()), b = copyOf.find(c->GetFixtureB());
+            if (a == copyOf.end() || b == copyOf.end()) continue;
+            captured.contacts.push_back({a->second, b->second, *c->GetManifold()});
+        }
     }
 
     // The oldest captured state onto the twins; false when there is none.
     bool Apply() {
         if (captured_.empty()) return false;
-        for (const State& s : captured_.front()) Match(s, *s.twin);
+        const Captured& captured = captured_.front();
+        for (const State& s : captured.bodies) Match(s, *s.twin);
+        if (!captured.contacts.empty()) {
+            std::unordered_map<const b2Fixture*, std::vector<const ContactState*>> byA;
+            for (const ContactState& c : captured.contacts) byA[c.a].push_back(&c);
+            for (b2Contact* c = world_.GetContactList(); c; c = c->GetNext()) {
+                auto it = byA.find(c->GetFixtureA());
+                if (it == byA.end()) continue;
+                for (const ContactState* e : it->second)
+                    if (e->b == c->GetFixtureB()) *c->GetManifold() = e->manifold;
+            }
+        }
         captured_.erase(captured_.begin());
         return true;
     }
@@ -131,15 +165,23 @@ private:
     };
     struct Twin {
         b2Body* body;
-        int fixtures;
+        std::vector<const b2Fixture*> fixtures;  // the engine body's, in order
         bool seen = true;
         std::vector<std::unique_ptr<FixtureInfo>> infos;  // in fixture order
+        std::vector<b2Fixture*> copies;                   // the twin's, in the engine's order
         bool belts = false;                               // some fixture has a SurfaceEffector
+    };
+    // What the game may change on a fixture while it plays (materials, triggers, layers).
+    struct FixtureState {
+        float friction, restitution;
+        bool sensor;
+        b2Filter filter;
     };
     struct State {
         b2Body* twin;
         Twin* owner;
         std::vector<FixtureInfo> drives;  // for belts only
+        std::vector<FixtureState> fixtures;
         b2BodyType type;
         bool enabled, fixedRotation, awake;
         b2MassData mass;
@@ -147,9 +189,10 @@ private:
         b2Vec2 position, linearVelocity;
     };
 
-    static State StateOf(const b2Body& e, Twin& twin) {
+    State StateOf(const b2Body& e, Twin& twin) const {
         State s{twin.body,
                 &twin,
+                {},
                 {},
                 e.GetType(),
                 e.IsEnabled(),
@@ -164,6 +207,9 @@ private:
                 e.GetPosition(),
                 e.GetLinearVelocity()};
         e.GetMassData(&s.mass);
+        for (const b2Fixture* f = e.GetFixtureList(); f; f = f->GetNext())
+            s.fixtures.push_back(
+                {f->GetFriction(), f->GetRestitution(), f->IsSensor(), FilterOf(f)});
         if (twin.belts) {
             // The twin's infos are in the order of the engine body's fixtures.
             size_t i = 0;
@@ -192,10 +238,19 @@ private:
                     joints_.erase(it);
                     break;
                 }
-        for (auto& states : captured_)
+        for (auto& captured : captured_) {
+            auto& states = captured.bodies;
             states.erase(std::remove_if(states.begin(), states.end(),
                                         [&](const State& s) { return s.twin == twin; }),
                          states.end());
+            auto& contacts = captured.contacts;
+            contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+                                          [&](const ContactState& c) {
+                                              return c.a->GetBody() == twin ||
+                                                     c.b->GetBody() == twin;
+                                          }),
+                           contacts.end());
+        }
         world_.DestroyBody(twin);
     }
 
@@ -223,7 +278,7 @@ private:
             }
             fd.userData.pointer = reinterpret_cast<uintptr_t>(info.get());
             twin.infos.push_back(std::move(info));
-            copy->CreateFixture(&fd);
+            twin.copies.push_back(copy->CreateFixture(&fd));
         }
         twin.body = copy;
         if (twin.belts) world_.SetContactListener(this);
@@ -309,6 +364,24 @@ private:
         t.SetAngularVelocity(e.angularVelocity);
         if (t.IsAwake() != e.awake) t.SetAwake(e.awake);
         for (size_t i = 0; i < e.drives.size(); ++i) *e.owner->infos[i] = e.drives[i];
+        for (size_t i = 0; i < e.fixtures.size(); ++i) {
+            const FixtureState& f = e.fixtures[i];
+            b2Fixture* copy = e.owner->copies[i];
+            if (copy->GetFriction() != f.friction || copy->GetRestitution() != f.restitution) {
+                copy->SetFriction(f.friction);
+                copy->SetRestitution(f.restitution);
+                // Contacts mix their materials when made; the engine mixes existing ones again.
+                for (b2ContactEdge* ce = t.GetContactList(); ce; ce = ce->next) {
+                    ce->contact->ResetFriction();
+                    ce->contact->ResetRestitution();
+                }
+            }
+            if (copy->IsSensor() != f.sensor) copy->SetSensor(f.sensor);
+            const b2Filter& now = copy->GetFilterData();
+            if (now.categoryBits != f.filter.categoryBits || now.maskBits != f.filter.maskBits ||
+                now.groupIndex != f.filter.groupIndex)
+                copy->SetFilterData(f.filter);
+        }
     }
 
     // Hinges added since the last capture are copied, removed ones destroyed.
@@ -317,7 +390,21 @@ private:
         for (b2Joint* j = from_.GetJointList(); j; j = j->GetNext()) {
             if (j->GetType() != e_revoluteJoint) continue;
             live[j] = true;
-            if (!joints_.count(j)) joints_[j] = CopyJoint(j);
+            auto it = joints_.find(j);
+            if (it == joints_.end()) {
+                joints_[j] = CopyJoint(j);
+                continue;
+            }
+            // Motors and limits the game changes as it plays.
+            auto* e = static_cast<b2RevoluteJoint*>(j);
+            auto* t = static_cast<b2RevoluteJoint*>(it->second);
+            if (t->IsMotorEnabled() != e->IsMotorEnabled()) t->EnableMotor(e->IsMotorEnabled());
+            if (t->GetMotorSpeed() != e->GetMotorSpeed()) t->SetMotorSpeed(e->GetMotorSpeed());
+            if (t->GetMaxMotorTorque() != e->GetMaxMotorTorque())
+                t->SetMaxMotorTorque(e->GetMaxMotorTorque());
+            if (t->IsLimitEnabled() != e->IsLimitEnabled()) t->EnableLimit(e->IsLimitEnabled());
+            if (t->GetLowerLimit() != e->GetLowerLimit() || t->GetUpperLimit() != e->GetUpperLimit())
+                t->SetLimits(e->GetLowerLimit(), e->GetUpperLimit());
         }
         for (auto it = joints_.begin(); it != joints_.end();) {
             if (live.count(it->first)) {
@@ -351,7 +438,15 @@ private:
     b2World& from_;
     b2World world_;
     std::unordered_map<const b2Body*, Twin> twins_;
-    std::vector<std::vector<State>> captured_;
+    struct ContactState {
+        b2Fixture *a, *b;  // the twin's fixtures, in the game's contact's order
+        b2Manifold manifold;
+    };
+    struct Captured {
+        std::vector<State> bodies;
+        std::vector<ContactState> contacts;
+    };
+    std::vector<Captured> captured_;
     std::unordered_map<const b2Joint*, b2Joint*> joints_;  // engine's hinge to the twin's
     std::set<std::pair<uint64_t, uint64_t>> ignored_;
 };
@@ -370,6 +465,44 @@ void PlayLevel(benchmark::State& state, int level) {
     double engineSeconds = 1e30, rawSeconds = 1e30, insideMs = 1e30;
     int64_t frames = 0, steps = 0;
     for (auto _ : state) {
+        // First the twin: the game's world is played untimed and, as it is about to step, noted
+        // for the twin, which then takes the same steps, timed.
+        double rawTime = 0;
+        int played = 0, twinSteps = 0;
+        AttemptRecord twinOutcome;
+        {
+            auto session = GameSession::OpenLevel(options, level, &why);
+            if (!session) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+            PlayStroke(*session, stroke);
+            auto& physics = engine::PhysicsWorld::Of(session->scene());
+            RawTwin raw(physics);
+            std::vector<float> dts;
+            physics.beforeBox2DStep = [&](float dt) {
+                raw.Capture();
+                dts.push_back(dt);
+            };
+            const auto& attempts = GameController::Instance()->attempts().records();
+            const int limit =
+                (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
+            for (; played < limit && attempts.empty(); ++played) {
+                session->Frame();
+                for (float dt : dts) {
+                    raw.Apply();
+                    auto t0 = Clock::now();
+                    raw.world().Step(dt, 8, 3);
+                    rawTime += Seconds(t0, Clock::now());
+                    ++twinSteps;
+                }
+                dts.clear();
+            }
+            physics.beforeBox2DStep = nullptr;
+            if (!attempts.empty()) twinOutcome = attempts.front();
+        }
+        // Then the same frames through the engine alone, timed frame by frame, with nothing of
+        // the benchmark's inside it.
         auto session = GameSession::OpenLevel(options, level, &why);
         if (!session) {
             state.SkipWithError(why.c_str());
@@ -377,45 +510,28 @@ void PlayLevel(benchmark::State& state, int level) {
         }
         PlayStroke(*session, stroke);
         auto& counter = session->scene().System<StepCounter>();
-        auto& physics = engine::PhysicsWorld::Of(session->scene());
-        RawTwin raw(physics);
-        double rawTime = 0, captureTime = 0;
-        std::vector<float> dts;
-        physics.beforeBox2DStep = [&](float dt) {
-            auto t0 = Clock::now();
-            raw.Capture();
-            dts.push_back(dt);
-            captureTime += Seconds(t0, Clock::now());
-        };
         const auto& attempts = GameController::Instance()->attempts().records();
-        const int limit =
-            (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
-
         double engineTime = 0;
         const double insideBefore = counter.box2dMs;
         const int stepsBefore = counter.steps;
-        int f = 0;
-        for (; f < limit && attempts.empty(); ++f) {
-            const double captureBefore = captureTime;
+        for (int f = 0; f < played; ++f) {
             auto t0 = Clock::now();
             session->Frame();
-            auto t1 = Clock::now();
-            engineTime += Seconds(t0, t1) - (captureTime - captureBefore);
-            for (float dt : dts) {
-                raw.Apply();
-                auto t2 = Clock::now();
-                raw.world().Step(dt, 8, 3);
-                rawTime += Seconds(t2, Clock::now());
-            }
-            dts.clear();
+            engineTime += Seconds(t0, Clock::now());
         }
-        physics.beforeBox2DStep = nullptr;
         const int timedSteps = counter.steps - stepsBefore;
+        // The engine is deterministic: the timed replay must be the play the twin followed.
+        if (timedSteps != twinSteps || attempts.size() != (twinOutcome.level ? 1u : 0u) ||
+            (!attempts.empty() && (attempts.front().result != twinOutcome.result ||
+                                   attempts.front().time != twinOutcome.time))) {
+            state.SkipWithError("the timed replay differs from the play the twin followed");
+            return;
+        }
         state.SetIterationTime(engineTime);
         engineSeconds = std::min(engineSeconds, engineTime);
         rawSeconds = std::min(rawSeconds, rawTime);
         insideMs = std::min(insideMs, counter.box2dMs - insideBefore);
-        frames = f;
+        frames = played;
         steps = timedSteps;
     }
     auto perStep = [&](double seconds) { return 1e6 * seconds / static_cast<double>(steps); };
