@@ -104,6 +104,9 @@ private:
     friend class SceneObject;
     uint8_t hooks_ = kFixedUpdate | kUpdate | kContacts;  // set from the class by AddComponent
     bool enabled_ = true;
+    // enabled_ and the object active in the hierarchy, kept by the scene object and the scene
+    // whenever either changes, so that the per-frame loops need not visit the object.
+    bool activeAndEnabled_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;

@@ -93,6 +93,7 @@ void Scene::ActivateBehaviour(Behaviour& b) {
 
 void Scene::SetBehaviourEnabled(Behaviour& b, bool value) {
     b.enabled_ = value;
+    b.activeAndEnabled_ = value && b.gameObject().activeInHierarchy();
     if (!b.awoken_ || !b.gameObject().activeInHierarchy()) return;
     if (value) {
         ActivateBehaviour(b);

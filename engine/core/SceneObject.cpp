@@ -1,8 +1,24 @@
 #include "engine/core/SceneObject.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "engine/core/Scene.h"
 
 namespace engine {
+
+namespace {
+std::atomic<uint64_t> g_layerChanges{0};
+}  // namespace
+
+void SceneObject::NoteLayerChange() { g_layerChanges.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t SceneObject::layerChanges() { return g_layerChanges.load(std::memory_order_relaxed); }
+
+void SceneObject::RemovePoseWatcher(PoseWatcher* w) {
+    poseWatchers_.erase(std::remove(poseWatchers_.begin(), poseWatchers_.end(), w),
+                        poseWatchers_.end());
+}
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 
@@ -21,6 +37,8 @@ void SceneObject::RefreshHierarchy() {
     bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree already agrees with this object
     activeInHierarchy_ = now;
+    for (auto& c : components_)
+        if (Behaviour* b = c->behaviour_) b->activeAndEnabled_ = b->enabled_ && now;
     scene_.StructureChanged();
     for (SceneObject* child : transform_.children()) child->RefreshHierarchy();
 }
@@ -32,6 +50,7 @@ void SceneObject::ComponentsChanged() {
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    if (Behaviour* b = c->behaviour_) b->activeAndEnabled_ = b->enabled_ && activeInHierarchy_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     ComponentsChanged();

@@ -25,7 +25,17 @@ public:
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     /// 0 to 31.
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        NoteLayerChange();
+    }
+    /// Counts layer changes of every object of every scene.
+    static uint64_t layerChanges();
+
+    /// `w` hears every change of this object's world pose until it is removed.
+    void AddPoseWatcher(PoseWatcher* w) { poseWatchers_.push_back(w); }
+    void RemovePoseWatcher(PoseWatcher* w);
 
     bool activeSelf() const { return activeSelf_; }
     /// Its own flag and every parent's are on (kept up to date, so asking costs nothing).
@@ -124,6 +134,7 @@ private:
     void RefreshHierarchy();
     /// The components, or one's destroy mark, changed: lookups are made again.
     void ComponentsChanged();
+    static void NoteLayerChange();
 
     // A lookup of GetComponent (single) or GetComponents by type: pointers to T, as void*.
     struct Found {
@@ -142,6 +153,8 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyMarked_ = false;
     bool dontDestroyOnLoad_ = false;
+    // Before the components, which may remove themselves as they are destroyed.
+    std::vector<PoseWatcher*> poseWatchers_;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const TemplateNode> source_;
@@ -153,7 +166,7 @@ T* Component::GetComponent() const {
 }
 
 inline bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && owner_->activeInHierarchy();
+    return activeAndEnabled_;
 }
 
 }  // namespace engine

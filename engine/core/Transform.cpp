@@ -24,6 +24,7 @@ void Transform::Touch() {
 
 void Transform::Stamp(uint64_t stamp) {
     stamp_ = stamp;
+    for (PoseWatcher* w : owner_.poseWatchers_) w->OnPoseChanged();
     for (SceneObject* child : children_) child->transform().Stamp(stamp);
 }
 

@@ -10,6 +10,16 @@ namespace engine {
 
 class SceneObject;
 
+/// Told whenever the world pose of an object it watches changes (its own transform or one of
+/// its parents' moved, turned, scaled or was re-parented).
+class PoseWatcher {
+public:
+    virtual void OnPoseChanged() = 0;
+
+protected:
+    ~PoseWatcher() = default;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}

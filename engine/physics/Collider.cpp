@@ -72,6 +72,7 @@ void Collider::Attach() {
     appliedFriction_ = Friction();
     appliedBounciness_ = Bounciness();
     world_->AddCollider(this);
+    gameObject().AddPoseWatcher(this);
     BuildShapes(target, frame_);
     MarkBodyMassDirty();
 }
@@ -91,7 +92,12 @@ void Collider::Detach() {
     attachedTo_.reset();
     inWorld_ = false;
     effector_.reset();
+    gameObject().RemovePoseWatcher(this);
     world_->RemoveCollider(this);
+}
+
+void Collider::OnPoseChanged() {
+    if (inWorld_) world_->MarkColliderMoved(worldIndex_);
 }
 
 b2Body* Collider::targetBody() const {
@@ -249,10 +255,14 @@ bool Collider::PreStep() {
         if (effector_ || effectorsSeen_ != world_->effectorChanges()) {
             effectorsSeen_ = world_->effectorChanges();
             SurfaceEffector* e = gameObject().GetComponent<SurfaceEffector>();
-            if (effector_.get() != e) effector_ = e;
+            if (effector_.get() != e) {
+                effector_ = e;
+                world_->MarkColliderOnBelt(worldIndex_, e != nullptr);
+            }
         }
     } else if (effector_) {
         effector_.reset();
+        world_->MarkColliderOnBelt(worldIndex_, false);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/ShapeFrame.h"
 
@@ -23,7 +24,7 @@ namespace engine {
 class PhysicsWorld;
 class SurfaceEffector;
 
-class Collider : public Behaviour {
+class Collider : public Behaviour, private PoseWatcher {
 public:
     ~Collider() override;
 
@@ -92,6 +93,7 @@ private:
     /// Brings shapes, the implicit body's pose, filtering and material up to date. Returns false
     /// when the collider must be attached again (its body is no longer above it).
     bool PreStep();
+    void OnPoseChanged() override;
 
     bool isTrigger_ = false;
     Vec2 offset_{};
@@ -109,6 +111,7 @@ private:
     Vec2 implicitPosition_{};
     float implicitDegrees_ = 0;
     uint64_t poseStamp_ = 0;  // hierarchyStamp() when frame_ and the implicit pose were checked
+    size_t worldIndex_ = 0;  // in the world's list, while in the world
     Ref<SurfaceEffector> effector_;          // cached for the contact callbacks
     uint64_t effectorsSeen_ = ~uint64_t{0};  // the world's effectorChanges() when looked up
 };

@@ -55,8 +55,12 @@ void FieldCodec<PhysicsMaterialRef>::Read(const json& j, PhysicsMaterialRef& out
     if (!name.empty()) {
         auto [it, added] = shared.emplace(name, m);
         if (!added) {
-            it->second->friction = m->friction;
-            it->second->bounciness = m->bounciness;
+            if (it->second->friction != m->friction ||
+                it->second->bounciness != m->bounciness) {
+                it->second->friction = m->friction;
+                it->second->bounciness = m->bounciness;
+                PhysicsMaterial2D::MarkChanged();
+            }
         }
         out = it->second;
     } else {

@@ -14,11 +14,17 @@ class SceneObject;
 
 enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
 
-/// Friction and bounciness, shared by every body and collider that points at it.
+/// Friction and bounciness, shared by every body and collider that points at it. Whoever
+/// changes the numbers of a material in use calls MarkChanged(): colliders take them up at the
+/// next step.
 struct PhysicsMaterial2D {
     std::string name;
     float friction = 0.4f;
     float bounciness = 0.0f;
+
+    static void MarkChanged();
+    /// Counts MarkChanged calls, for every material of every scene.
+    static uint64_t changes();
 };
 using PhysicsMaterialRef = std::shared_ptr<PhysicsMaterial2D>;
 

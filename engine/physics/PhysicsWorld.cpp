@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include <box2d/b2_body.h>
@@ -10,6 +11,7 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
@@ -38,6 +40,13 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<Body2D*> bodies;
     std::vector<Collider*> colliders;
+    // Per collider, in the same order: kMoved when its pose changed since its last check,
+    // kOnBelt while it has an effector. Only those, and every collider once a layer, a material
+    // or the effectors changed, are checked.
+    static constexpr uint8_t kMoved = 1, kOnBelt = 2;
+    std::vector<uint8_t> colliderMoved;
+    uint64_t layersSeen = ~uint64_t{0}, materialsSeen = ~uint64_t{0},
+             effectorsSeen = ~uint64_t{0};
     std::vector<HingeJoint*> hinges;
     std::vector<std::pair<int, Body2D*>> moving;  // reused by every step
     b2Body* ground = nullptr;
@@ -102,8 +111,18 @@ void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
     // Shapes, implicit bodies, filtering and materials first: bodies may be adopted anew.
     std::vector<Ref<Collider>> reattach;
-    for (size_t i = 0; i < w.colliders.size(); ++i)
+    const uint64_t layers = SceneObject::layerChanges(), materials = PhysicsMaterial2D::changes();
+    const bool all = layers != w.layersSeen || materials != w.materialsSeen ||
+                     effectorChanges_ != w.effectorsSeen;
+    w.layersSeen = layers;
+    w.materialsSeen = materials;
+    w.effectorsSeen = effectorChanges_;
+    for (size_t i = 0; i < w.colliders.size(); ++i) {
+        uint8_t& flags = w.colliderMoved[i];
+        if (!all && !flags) continue;
+        flags &= static_cast<uint8_t>(~Impl::kMoved);
         if (!w.colliders[i]->PreStep()) reattach.emplace_back(w.colliders[i]);
+    }
     for (auto& r : reattach) {
         if (Collider* c = r.get()) {
             c->Detach();
@@ -214,11 +233,39 @@ void PhysicsWorld::RemoveBody(Body2D* b) {
     v.erase(std::remove(v.begin(), v.end(), b), v.end());
 }
 
-void PhysicsWorld::AddCollider(Collider* c) { impl_->colliders.push_back(c); }
+void PhysicsWorld::AddCollider(Collider* c) {
+    c->worldIndex_ = impl_->colliders.size();
+    impl_->colliders.push_back(c);
+    impl_->colliderMoved.push_back(Impl::kMoved);
+}
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     auto& v = impl_->colliders;
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it == v.end()) return;
+    size_t i = static_cast<size_t>(it - v.begin());
+    v.erase(it);
+    impl_->colliderMoved.erase(impl_->colliderMoved.begin() + static_cast<std::ptrdiff_t>(i));
+    for (; i < v.size(); ++i) v[i]->worldIndex_ = i;
+}
+
+void PhysicsWorld::MarkColliderMoved(size_t index) { impl_->colliderMoved[index] |= Impl::kMoved; }
+
+void PhysicsWorld::MarkColliderOnBelt(size_t index, bool onBelt) {
+    uint8_t& flags = impl_->colliderMoved[index];
+    flags = onBelt ? (flags | Impl::kOnBelt) : (flags & static_cast<uint8_t>(~Impl::kOnBelt));
+}
+
+namespace {
+std::atomic<uint64_t> g_materialChanges{0};
+}  // namespace
+
+void PhysicsMaterial2D::MarkChanged() {
+    g_materialChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t PhysicsMaterial2D::changes() {
+    return g_materialChanges.load(std::memory_order_relaxed);
 }
 
 void PhysicsWorld::AddHinge(HingeJoint* h) { impl_->hinges.push_back(h); }

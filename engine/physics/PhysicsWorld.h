@@ -74,6 +74,10 @@ private:
     void RemoveBody(Body2D* b);
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
+    /// The collider at `index` of the list must look at its pose before the next step.
+    void MarkColliderMoved(size_t index);
+    /// Whether the collider at `index` has an effector: it then looks again every step.
+    void MarkColliderOnBelt(size_t index, bool onBelt);
     void AddHinge(HingeJoint* h);
     void RemoveHinge(HingeJoint* h);
     void ForgetCollider(const Collider* c);

@@ -159,11 +159,28 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsFlagsAndParents) {
     mid->transform().SetParent(nullptr);
     EXPECT_TRUE(leaf->activeInHierarchy());
     // Behaviours on a subtree that was switched off are skipped.
-    leaf->AddComponent<Recorder>();
+    auto* r = leaf->AddComponent<Recorder>();
+    EXPECT_TRUE(r->isActiveAndEnabled());
     log.clear();
     mid->transform().SetParent(off);
+    EXPECT_FALSE(r->isActiveAndEnabled());
     scene.Frame(0.02);
     EXPECT_TRUE(log.empty());
+    // A behaviour's own flag and its object's activity, each way round.
+    mid->transform().SetParent(nullptr);
+    EXPECT_TRUE(r->isActiveAndEnabled());
+    r->setEnabled(false);
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    mid->SetActive(false);
+    r->setEnabled(true);
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    mid->SetActive(true);
+    EXPECT_TRUE(r->isActiveAndEnabled());
+    // Added to an object that is switched off.
+    auto* late = off->AddComponent<Recorder>();
+    EXPECT_FALSE(late->isActiveAndEnabled());
+    off->SetActive(true);
+    EXPECT_TRUE(late->isActiveAndEnabled());
 }
 
 TEST_F(SceneTest, FindObjectsOfTypeReturnsActiveInCreationOrder) {

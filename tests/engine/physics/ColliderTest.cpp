@@ -236,5 +236,32 @@ TEST_F(ColliderTest, TakingThePlatformOutOfTheWorldLetsTheCrateFall) {
     }
 }
 
+// A collider that did not move is not looked at every step; what reaches it other than through
+// its pose must still be taken up at the next step.
+TEST_F(ColliderTest, AStillColliderTakesUpItsMaterialAndLayerAtTheNextStep) {
+    BoxCollider* floor = Ground();
+    auto ice = std::make_shared<PhysicsMaterial2D>();
+    floor->setSharedMaterial(ice);
+    SceneObject* crate = Object("Crate", {0, 0.5f});
+    Body(crate);
+    Box(crate, {1, 1});
+    Steps(20);
+    ASSERT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+
+    // The numbers of a material in use, changed in place (as reloading a level does).
+    ice->friction = 0.05f;
+    ice->bounciness = 0.25f;
+    PhysicsMaterial2D::MarkChanged();
+    Steps(1);
+    EXPECT_FLOAT_EQ(floor->fixtures()[0]->GetFriction(), 0.05f);
+    EXPECT_FLOAT_EQ(floor->fixtures()[0]->GetRestitution(), 0.25f);
+
+    // A layer the crate's layer does not collide with: it falls through.
+    world.SetLayerCollision(0, 5, false);
+    floor->gameObject().setLayer(5);
+    Steps(30);
+    EXPECT_LT(crate->transform().position().y, -0.5f);
+}
+
 }  // namespace
 }  // namespace physics_test
