@@ -42,12 +42,16 @@ constexpr size_t kMaxDirtyRects = 6;
 // only when it holds at least kStillShare of the target. It is made again at most every
 // kStillRemakeFrames frames when what it cannot give (changed or covered still commands, new still
 // ones) exceeds kStillLostShare of the target, or sooner, after kStillAfter frames, when that is
-// most of the target (another screen). Where it cannot give more than kWholeFrameShare, the
-// frame is drawn without it.
+// most of the target (another screen) and the new still commands are enough for one. Where what
+// it cannot give exceeds kWholeFrameShare of the target, the frame is drawn without it.
 constexpr uint32_t kStillAfter = 3;
 constexpr double kStillShare = 0.25;
 constexpr uint64_t kStillRemakeFrames = 30;
 constexpr double kStillLostShare = 0.02;
+// Only where frames are drawn whole (a target that does not keep its pixels, or a screen that
+// changes all over) does the still picture pay for its memory: it is made after kStillAfter whole
+// frames in a row, and released after kStillKeepFrames frames drawn where they changed.
+constexpr uint64_t kStillKeepFrames = 120;
 constexpr size_t kMatchAhead = 64;      // commands searched ahead for a match
 constexpr size_t kMaxMovingRects = 16;  // what is not still, in this many rectangles
 
@@ -305,6 +309,8 @@ bool Renderer::Draw(Scene& scene) {
             drawWhole = true;
     }
     playedClipKnown_ = false;
+    wholeFrames_ = drawWhole ? wholeFrames_ + 1 : 0;
+    partFrames_ = drawWhole ? 0 : partFrames_ + 1;
     UseStill();
     if (drawWhole) {
         Compose(nullptr);
@@ -542,7 +548,8 @@ void Renderer::UseStill() {
     auto& list = frame_.commands;
     const SDL_Rect whole{0, 0, frame_.width, frame_.height};
     const auto target = static_cast<double>(Area(whole));
-    if (still_ && (stillFrame_.width != frame_.width || stillFrame_.height != frame_.height)) {
+    if (still_ && (stillFrame_.width != frame_.width || stillFrame_.height != frame_.height ||
+                   partFrames_ >= kStillKeepFrames)) {
         still_.reset();
         stillFrame_.Clear();
     }
@@ -587,10 +594,12 @@ void Renderer::UseStill() {
     }
     const uint64_t age = frameNumber_ - stillMadeAt_;
     const double missed = static_cast<double>(lost + fresh);
-    bool remake = !still_ ? static_cast<double>(fresh) >= kStillShare * target
-                          : (age >= kStillRemakeFrames && missed > kStillLostShare * target) ||
-                                (age >= kStillAfter && missed > kWholeFrameShare * target);
-    if (remake) stillInUse_ = MakeStill();
+    const bool enough = static_cast<double>(fresh) >= kStillShare * target;
+    bool remake = !still_
+                      ? wholeFrames_ >= kStillAfter && enough
+                      : (age >= kStillRemakeFrames && missed > kStillLostShare * target) ||
+                            (age >= kStillAfter && missed > kWholeFrameShare * target && enough);
+    if (remake && !stillUnavailable_) stillInUse_ = MakeStill();
     if (stillInUse_)
         for (const Command& c : list) stats_.still += c.still;
 }
@@ -632,11 +641,13 @@ bool Renderer::MakeStill() {
             if (!still_)
                 LogOnce("still", std::string("renderer: no still picture: ") + SDL_GetError());
             still_.reset();
+            stillUnavailable_ = true;  // every frame is drawn in full instead
             return false;
         }
     }
     if (!Check(SDL_SetRenderTarget(target_, still_.get()), "SDL_SetRenderTarget")) {
         still_.reset();
+        stillUnavailable_ = true;
         return false;
     }
     playedClipKnown_ = false;

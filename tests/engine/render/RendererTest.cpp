@@ -495,22 +495,26 @@ TEST_P(StillPictureTest, FramesFromTheStillPictureMatchFramesDrawnFromNothing) {
     SpriteRenderer* mover = AddSprite("sprites/blue", {-2, 1}, {1, 1}, 1);
     auto partly = Offscreen::Create(100, 200), whole = Offscreen::Create(100, 200);
     ASSERT_TRUE(partly && whole);
-    int fromStill = 0;
+    int fromStill = 0, partlyFromStill = 0;
     for (int frame = 0; frame < 48; ++frame) {
         SCOPED_TRACE(frame);
         mover->transform().setPosition({-2 + 0.1f * static_cast<float>(frame), 1, 0});
         if (frame >= 8) GetParam().change(scene, ground, platform, frame);
+        if (frame < 6) partly->Invalidate();  // whole at first: it has a still picture too
         ASSERT_TRUE(partly->Render(scene));
         whole->Invalidate();
         ASSERT_TRUE(whole->Render(scene));
         fromStill += whole->lastFromStill() > 0;
+        partlyFromStill += partly->lastFromStill() > 0;
         auto fresh = Offscreen::Create(100, 200);
         ASSERT_TRUE(fresh && fresh->Render(scene));
         EXPECT_EQ(fresh->lastFromStill(), 0);
         EXPECT_EQ(Differences(*partly, *fresh), 0) << "drawn where it changed";
         EXPECT_EQ(Differences(*whole, *fresh), 0) << "drawn whole";
     }
-    EXPECT_GT(fromStill, 30);  // the still picture was drawn from, and made again after changes
+    // The still picture was drawn from, where frames changed too, and made again after changes.
+    EXPECT_GT(fromStill, 30);
+    EXPECT_GT(partlyFromStill, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, StillPictureTest, ::testing::ValuesIn(kStillCases),
