@@ -544,19 +544,33 @@ void Renderer::Match(const Frame& in, Found found) const {
     }
 }
 
+std::vector<bool> Renderer::StillCandidates() const {
+    // Steady, and not over anything unsteady drawn before it.
+    const auto& list = frame_.commands;
+    std::vector<bool> take(list.size(), false);
+    std::vector<SDL_Rect> moving;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Command& c = list[i];
+        take[i] = c.steady >= kStillAfter &&
+                  std::none_of(moving.begin(), moving.end(), [&](const SDL_Rect& m) {
+                      return SDL_HasIntersection(&m, &c.bounds) == SDL_TRUE;
+                  });
+        if (!take[i]) AddDirty(moving, c.bounds, kMaxMovingRects);
+    }
+    return take;
+}
+
 void Renderer::UseStill() {
     auto& list = frame_.commands;
-    const SDL_Rect whole{0, 0, frame_.width, frame_.height};
-    const auto target = static_cast<double>(Area(whole));
+    const auto target = static_cast<double>(int64_t{frame_.width} * frame_.height);
     if (still_ && (stillFrame_.width != frame_.width || stillFrame_.height != frame_.height ||
                    partFrames_ >= kStillKeepFrames)) {
         still_.reset();
         stillFrame_.Clear();
     }
-    repairs_.clear();
-    // Which commands the still picture holds; where one it holds is not drawn now, or is drawn
-    // over something that is not in it, the frame is drawn in order.
-    std::vector<SDL_Rect> moving;
+    // Which commands the still picture holds, and where it holds one this frame does not draw.
+    std::vector<SDL_Rect> gone;
+    int64_t goneArea = 0;
     if (still_) {
         std::vector<bool> found(stillFrame_.commands.size(), false);
         Match(stillFrame_, [&](size_t i, size_t j) {
@@ -564,66 +578,55 @@ void Renderer::UseStill() {
             found[j] = true;
         });
         for (size_t j = 0; j < found.size(); ++j)
-            if (!found[j]) AddDirty(repairs_, stillFrame_.commands[j].bounds);
-        for (const Command& c : list) {
-            if (!c.still) {
-                AddDirty(moving, c.bounds, kMaxMovingRects);
-                continue;
+            if (!found[j]) {
+                gone.push_back(stillFrame_.commands[j].bounds);
+                goneArea += Area(gone.back());
             }
-            for (const SDL_Rect& m : moving) {
-                SDL_Rect under{};
-                if (SDL_IntersectRect(&m, &c.bounds, &under)) AddDirty(repairs_, under);
-            }
-        }
     }
-    int64_t lost = 0;
-    for (const SDL_Rect& r : repairs_) lost += Area(r);
-    stillInUse_ = still_ && static_cast<double>(lost) <= kWholeFrameShare * target;
-    // Steady commands not in it, and not over anything unsteady drawn before them.
-    int64_t fresh = 0;
-    moving.clear();
-    for (const Command& c : list) {
-        bool candidate = c.steady >= kStillAfter &&
-                         std::none_of(moving.begin(), moving.end(), [&](const SDL_Rect& m) {
-                             return SDL_HasIntersection(&m, &c.bounds) == SDL_TRUE;
-                         });
-        if (!candidate)
-            AddDirty(moving, c.bounds, kMaxMovingRects);
-        else if (!c.still)
-            fresh += Area(c.bounds);
-    }
+    const std::vector<bool> take = StillCandidates();
+    int64_t fresh = 0;  // steady commands not in it yet
+    for (size_t i = 0; i < list.size(); ++i)
+        if (take[i] && !list[i].still) fresh += Area(list[i].bounds);
     const uint64_t age = frameNumber_ - stillMadeAt_;
-    const double missed = static_cast<double>(lost + fresh);
+    const auto missed = static_cast<double>(goneArea + fresh);
     const bool enough = static_cast<double>(fresh) >= kStillShare * target;
     bool remake = !still_
                       ? wholeFrames_ >= kStillAfter && enough
                       : (age >= kStillRemakeFrames && missed > kStillLostShare * target) ||
                             (age >= kStillAfter && missed > kWholeFrameShare * target && enough);
-    if (remake && !stillUnavailable_) stillInUse_ = MakeStill();
+    if (remake && !stillUnavailable_ && MakeStill(take)) gone.clear();
+    repairs_.clear();
+    stillInUse_ = false;
+    if (!still_) return;
+    // Where a command it holds is gone, or lies over something not in it, the frame is drawn in
+    // order.
+    for (const SDL_Rect& r : gone) AddDirty(repairs_, r);
+    std::vector<SDL_Rect> moving;
+    for (const Command& c : list) {
+        if (!c.still) {
+            AddDirty(moving, c.bounds, kMaxMovingRects);
+            continue;
+        }
+        for (const SDL_Rect& m : moving) {
+            SDL_Rect under{};
+            if (SDL_IntersectRect(&m, &c.bounds, &under)) AddDirty(repairs_, under);
+        }
+    }
+    int64_t lost = 0;
+    for (const SDL_Rect& r : repairs_) lost += Area(r);
+    stillInUse_ = static_cast<double>(lost) <= kWholeFrameShare * target;
     if (stillInUse_)
         for (const Command& c : list) stats_.still += c.still;
 }
 
-bool Renderer::MakeStill() {
+bool Renderer::MakeStill(const std::vector<bool>& take) {
     auto& list = frame_.commands;
     const int w = frame_.width, h = frame_.height;
     const SDL_Rect whole{0, 0, w, h};
-    std::vector<bool> take(list.size(), false);
-    std::vector<SDL_Rect> moving;
     int64_t area = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Command& c = list[i];
-        take[i] = c.steady >= kStillAfter &&
-                  std::none_of(moving.begin(), moving.end(), [&](const SDL_Rect& m) {
-                      return SDL_HasIntersection(&m, &c.bounds) == SDL_TRUE;
-                  });
-        if (take[i])
-            area += Area(c.bounds);
-        else
-            AddDirty(moving, c.bounds, kMaxMovingRects);
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (take[i]) area += Area(list[i].bounds);
     for (Command& c : list) c.still = false;
-    repairs_.clear();
     stillMadeAt_ = frameNumber_;
     if (static_cast<double>(area) < kStillShare * static_cast<double>(Area(whole))) {
         still_.reset();
@@ -633,7 +636,8 @@ bool Renderer::MakeStill() {
     if (!still_) {
         // In the target's own format, so that it is copied as it is.
         SDL_Window* window = SDL_RenderGetWindow(target_);
-        Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_ARGB8888;
+        Uint32 format = window ? SDL_GetWindowPixelFormat(window)
+                               : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
         if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
         still_.reset(SDL_CreateTexture(target_, format, SDL_TEXTUREACCESS_TARGET, w, h));
         if (!still_ || !Check(SDL_SetTextureBlendMode(still_.get(), SDL_BLENDMODE_NONE),

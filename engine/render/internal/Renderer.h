@@ -219,7 +219,10 @@ private:
     /// Marks the commands in the still picture and gathers where it cannot be used; makes it
     /// (again) when that is worth it.
     void UseStill();
-    bool MakeStill();
+    /// Which of frame_'s commands may go into the still picture.
+    std::vector<bool> StillCandidates() const;
+    /// Makes the still picture of the commands taken; false when there is none after all.
+    bool MakeStill(const std::vector<bool>& take);
     /// Draws the frame within r (all of it: null) from the still picture.
     void Compose(const SDL_Rect* r);
     /// The rectangles where this frame differs from the last one drawn.
