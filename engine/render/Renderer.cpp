@@ -48,9 +48,10 @@ constexpr uint32_t kStillAfter = 3;
 constexpr double kStillShare = 0.25;
 constexpr uint64_t kStillRemakeFrames = 30;
 constexpr double kStillLostShare = 0.02;
-// Only where frames are drawn whole (a target that does not keep its pixels, or a screen that
-// changes all over) does the still picture pay for its memory: it is made after kStillAfter whole
-// frames in a row, and released after kStillKeepFrames frames drawn where they changed.
+// Only where frames must be drawn whole (a target that does not keep its pixels, or one that keeps
+// losing them) does the still picture pay for its memory: it is made after kStillWholeFrames such
+// frames in a row, and released after kStillKeepFrames frames that need not be drawn whole.
+constexpr uint64_t kStillWholeFrames = 6;
 constexpr uint64_t kStillKeepFrames = 120;
 constexpr size_t kMatchAhead = 64;      // commands searched ahead for a match
 constexpr size_t kMaxMovingRects = 16;  // what is not still, in this many rectangles
@@ -309,8 +310,10 @@ bool Renderer::Draw(Scene& scene) {
             drawWhole = true;
     }
     playedClipKnown_ = false;
-    wholeFrames_ = drawWhole ? wholeFrames_ + 1 : 0;
-    partFrames_ = drawWhole ? 0 : partFrames_ + 1;
+    // Drawn whole because the target keeps nothing, not because much changed.
+    const bool forced = !retainsFrame_ || !pixelsValid_;
+    wholeFrames_ = forced ? wholeFrames_ + 1 : 0;
+    partFrames_ = forced ? 0 : partFrames_ + 1;
     UseStill();
     if (drawWhole) {
         Compose(nullptr);
@@ -591,7 +594,7 @@ void Renderer::UseStill() {
     const auto missed = static_cast<double>(goneArea + fresh);
     const bool enough = static_cast<double>(fresh) >= kStillShare * target;
     bool remake = !still_
-                      ? wholeFrames_ >= kStillAfter && enough
+                      ? wholeFrames_ >= kStillWholeFrames && enough
                       : (age >= kStillRemakeFrames && missed > kStillLostShare * target) ||
                             (age >= kStillAfter && missed > kWholeFrameShare * target && enough);
     if (remake && !stillUnavailable_ && MakeStill(take)) gone.clear();

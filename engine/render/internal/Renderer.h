@@ -55,13 +55,14 @@ class Transform;
 /// pixels (see setRetainsFrame) only the rectangles where the two lists differ are drawn again;
 /// elsewhere the whole list is. Opaque pictures are copied without blending.
 ///
-/// Where frames are drawn whole, what has been drawn the same for a few frames (a background,
+/// Where frames must be drawn whole, what has been drawn the same for a few frames (a background,
 /// the ground, bodies at rest, a still HUD) is drawn once into a target-sized picture, the still
 /// picture, which a frame then copies before drawing what moves. A still command drawn over
 /// something that moves, or one the frame no longer draws, leaves a rectangle where everything is
 /// drawn in order instead; the still picture is made again when those rectangles, or still commands
 /// not yet in it, grow large, and dropped when the target changes size or frames have long been
-/// drawn only where they changed.
+/// drawn only where they changed. (Where frames are drawn whole only because much changed, the
+/// memory is not spent.)
 class Renderer {
 public:
     /// Draws onto `target`, which must outlive this renderer.
@@ -313,8 +314,8 @@ private:
     std::vector<SDL_Rect> repairs_;  // where this frame cannot use the still picture
     bool stillInUse_ = false;        // this frame is drawn from the still picture
     bool stillUnavailable_ = false;  // the target cannot have one
-    uint64_t wholeFrames_ = 0;       // frames in a row drawn whole
-    uint64_t partFrames_ = 0;        // frames in a row drawn where they changed
+    uint64_t wholeFrames_ = 0;       // frames in a row that had to be drawn whole
+    uint64_t partFrames_ = 0;        // frames in a row that did not
     bool playedClipKnown_ = false;   // the SDL clip is known to be playedHasClip_/playedClip_
     bool playedHasClip_ = false;
     SDL_Rect playedClip_{};

@@ -500,7 +500,7 @@ TEST_P(StillPictureTest, FramesFromTheStillPictureMatchFramesDrawnFromNothing) {
         SCOPED_TRACE(frame);
         mover->transform().setPosition({-2 + 0.1f * static_cast<float>(frame), 1, 0});
         if (frame >= 8) GetParam().change(scene, ground, platform, frame);
-        if (frame < 6) partly->Invalidate();  // whole at first: it has a still picture too
+        if (frame < 8) partly->Invalidate();  // whole at first: it has a still picture too
         ASSERT_TRUE(partly->Render(scene));
         whole->Invalidate();
         ASSERT_TRUE(whole->Render(scene));
