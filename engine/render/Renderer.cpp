@@ -571,6 +571,9 @@ void Renderer::UseStill() {
         still_.reset();
         stillFrame_.Clear();
     }
+    repairs_.clear();
+    stillInUse_ = false;
+    if (!still_ && wholeFrames_ < kStillWholeFrames) return;  // none, nor wanted yet
     // Which commands the still picture holds, and where it holds one this frame does not draw.
     std::vector<SDL_Rect> gone;
     int64_t goneArea = 0;
@@ -598,8 +601,6 @@ void Renderer::UseStill() {
                       : (age >= kStillRemakeFrames && missed > kStillLostShare * target) ||
                             (age >= kStillAfter && missed > kWholeFrameShare * target && enough);
     if (remake && !stillUnavailable_ && MakeStill(take)) gone.clear();
-    repairs_.clear();
-    stillInUse_ = false;
     if (!still_) return;
     // Where a command it holds is gone, or lies over something not in it, the frame is drawn in
     // order.
