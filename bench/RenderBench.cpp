@@ -5,9 +5,10 @@
 // countdown runs, until just before the attempt is decided. Each benchmark iteration runs one frame
 // of the scene (untimed) and draws it into the same picture, as the window does frame after frame;
 // "ratio" is the draw over the copy, both timed in the same run. "DrawnWhole" draws each frame
-// whole, as a renderer whose target does not keep its pixels must. The home screen (its character
-// animated) and the level picker (nothing moves: a frame finds that out and draws nothing) are
-// drawn as the window draws them; "frame_ms" is the scene's own frame, for scale.
+// whole, as a renderer whose target does not keep its pixels must: what holds still comes from
+// the renderer's still picture, one copy, and what moves is drawn over it. The home screen (its
+// character animated) and the level picker (nothing moves: a frame finds that out and draws
+// nothing) are drawn as the window draws them; "frame_ms" is the scene's own frame, for scale.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -107,7 +108,7 @@ void DrawScreen(benchmark::State& state, Screen screen, bool whole = false) {
         session->Frame();
         picture->Render(session->scene());
     }
-    double framed = 0, drawn = 0, copied = 0, redrawn = 0, rasters = 0;
+    double framed = 0, drawn = 0, copied = 0, redrawn = 0, rasters = 0, still = 0;
     for (auto _ : state) {
         auto tf = Clock::now();
         session->Frame();
@@ -122,6 +123,7 @@ void DrawScreen(benchmark::State& state, Screen screen, bool whole = false) {
         drawn += Seconds(t0, t1);
         redrawn += picture->lastRedrawnShare();
         rasters += picture->lastRasters();
+        still += picture->lastFromStill();
         copied += Seconds(t1, t2);
     }
     auto n = static_cast<double>(state.iterations());
@@ -131,6 +133,7 @@ void DrawScreen(benchmark::State& state, Screen screen, bool whole = false) {
     state.counters["ratio"] = drawn / copied;
     state.counters["redrawn"] = redrawn / n;  // share of the pixels drawn again per frame
     state.counters["rasters"] = rasters / n;  // sprites rasterised per frame
+    state.counters["still"] = still / n;      // commands drawn from the still picture per frame
 }
 
 void BusyLevel(benchmark::State& state) { DrawScreen(state, Screen::Busy); }

@@ -41,6 +41,7 @@ int Offscreen::height() const { return surface_->h; }
 void Offscreen::Invalidate() { renderer_->Invalidate(); }
 
 int Offscreen::lastRasters() const { return renderer_->lastFrame().rasters; }
+int Offscreen::lastFromStill() const { return renderer_->lastFrame().still; }
 
 double Offscreen::lastRedrawnShare() const {
     double all = static_cast<double>(surface_->w) * static_cast<double>(surface_->h);

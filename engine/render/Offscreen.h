@@ -35,6 +35,8 @@ public:
     double lastRedrawnShare() const;
     /// Sprites the last Render rasterised or decoded.
     int lastRasters() const;
+    /// Drawing commands the last Render took from its picture of what holds still.
+    int lastFromStill() const;
     /// Render, rasterising at most `newSprites` of the sprites not drawn before (negative: all);
     /// returns how many it left out, or -1 when the picture could not be made.
     int RenderPartly(Scene& scene, int newSprites);

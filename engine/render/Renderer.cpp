@@ -38,6 +38,23 @@ constexpr uint64_t kSteadyFrames = 120;
 // A frame whose changes cover more than this share of the target is drawn whole.
 constexpr double kWholeFrameShare = 0.6;
 constexpr size_t kMaxDirtyRects = 6;
+// A command drawn the same this many frames in a row goes into the still picture, which is made
+// only when it holds at least kStillShare of the target. It is made again at most every
+// kStillRemakeFrames frames when what it cannot give (changed or covered still commands, new still
+// ones) exceeds kStillLostShare of the target, or sooner, after kStillAfter frames, when that is
+// most of the target (another screen) and the new still commands are enough for one. Where what
+// it cannot give exceeds kWholeFrameShare of the target, the frame is drawn without it.
+constexpr uint32_t kStillAfter = 3;
+constexpr double kStillShare = 0.25;
+constexpr uint64_t kStillRemakeFrames = 30;
+constexpr double kStillLostShare = 0.02;
+// Only where frames must be drawn whole (a target that does not keep its pixels, or one that keeps
+// losing them) does the still picture pay for its memory: it is made after kStillWholeFrames such
+// frames in a row, and released after kStillKeepFrames frames that need not be drawn whole.
+constexpr uint64_t kStillWholeFrames = 6;
+constexpr uint64_t kStillKeepFrames = 120;
+constexpr size_t kMatchAhead = 64;      // commands searched ahead for a match
+constexpr size_t kMaxMovingRects = 16;  // what is not still, in this many rectangles
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -132,8 +149,8 @@ bool Covered(const SDL_Rect& r, const std::vector<SDL_Rect>& covers, size_t from
     return false;
 }
 
-// Adds r to a short list of rectangles, merging where that wastes little.
-void AddDirty(std::vector<SDL_Rect>& rects, SDL_Rect r) {
+// Adds r to a short list of rectangles (at most `most`), merging where that wastes little.
+void AddDirty(std::vector<SDL_Rect>& rects, SDL_Rect r, size_t most = kMaxDirtyRects) {
     if (Empty(r)) return;
     for (bool merged = true; merged;) {
         merged = false;
@@ -149,7 +166,7 @@ void AddDirty(std::vector<SDL_Rect>& rects, SDL_Rect r) {
         }
     }
     rects.push_back(r);
-    while (rects.size() > kMaxDirtyRects) {
+    while (rects.size() > most) {
         // Merge the pair whose union grows least.
         size_t bi = 0, bj = 1;
         int64_t best = -1;
@@ -274,11 +291,16 @@ bool Renderer::Draw(Scene& scene) {
     stats_.kept = static_cast<int>(frame_.commands.size());
 
     const bool comparable = previousValid_ && previous_.width == ow && previous_.height == oh;
+    if (comparable)
+        Match(previous_, [&](size_t i, size_t j) {
+            frame_.commands[i].steady = previous_.commands[j].steady + 1;
+        });
     bool drawWhole = !comparable || !retainsFrame_ || !pixelsValid_;
     std::vector<SDL_Rect> dirty;
     if (comparable) {
         dirty = Changes();
         if (dirty.empty() && pixelsValid_) {
+            std::swap(frame_, previous_);  // the same commands, a frame steadier
             Release();
             return false;  // the same picture: nothing to draw
         }
@@ -288,14 +310,18 @@ bool Renderer::Draw(Scene& scene) {
             drawWhole = true;
     }
     playedClipKnown_ = false;
+    // Drawn whole because the target keeps nothing, not because much changed.
+    const bool forced = !retainsFrame_ || !pixelsValid_;
+    wholeFrames_ = forced ? wholeFrames_ + 1 : 0;
+    partFrames_ = forced ? 0 : partFrames_ + 1;
+    UseStill();
     if (drawWhole) {
-        for (const Command& c : frame_.commands) Play(c, nullptr);
+        Compose(nullptr);
         stats_.pixels = Area(whole);
         stats_.whole = true;
     } else {
         for (const SDL_Rect& r : dirty) {
-            for (const Command& c : frame_.commands)
-                if (SDL_HasIntersection(&c.bounds, &r)) Play(c, &r);
+            Compose(&r);
             stats_.pixels += Area(r);
         }
     }
@@ -436,6 +462,11 @@ void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int ve
         c.color = it->second.tint;
     } else {
         c.color = {255, 255, 255, 255};
+        // Opaque colours need no blending: the software renderer then fills each triangle
+        // straight into the target instead of through a picture of its own.
+        if (std::all_of(vertices, vertices + vertexCount,
+                        [](const SDL_Vertex& v) { return v.color.a == 255; }))
+            c.blend = SDL_BLENDMODE_NONE;
     }
     float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
     for (int i = 1; i < vertexCount; ++i) {
@@ -484,27 +515,205 @@ void Renderer::Cull() {
     list.resize(out);
 }
 
+bool Renderer::Same(const Frame& fa, const Command& x, const Frame& fb, const Command& y) {
+    if (x.op != y.op || x.blend != y.blend || x.textureId != y.textureId ||
+        !SameColor(x.color, y.color) || x.hasSource != y.hasSource ||
+        (x.hasSource && !SameRect(x.source, y.source)) || x.dest.x != y.dest.x ||
+        x.dest.y != y.dest.y || x.dest.w != y.dest.w || x.dest.h != y.dest.h ||
+        x.angle != y.angle || x.flip != y.flip || x.hasClip != y.hasClip ||
+        (x.hasClip && !SameRect(x.clip, y.clip)) || !SameRect(x.bounds, y.bounds) ||
+        x.vertexCount != y.vertexCount || x.indexCount != y.indexCount)
+        return false;
+    for (uint32_t k = 0; k < x.vertexCount; ++k)
+        if (!SameVertex(fa.vertices[x.firstVertex + k], fb.vertices[y.firstVertex + k]))
+            return false;
+    for (uint32_t k = 0; k < x.indexCount; ++k)
+        if (fa.indices[x.firstIndex + k] != fb.indices[y.firstIndex + k]) return false;
+    return true;
+}
+
+template <typename Found>
+void Renderer::Match(const Frame& in, Found found) const {
+    const auto& list = in.commands;
+    size_t next = 0;
+    for (size_t i = 0; i < frame_.commands.size() && next < list.size(); ++i) {
+        const size_t end = std::min(list.size(), next + kMatchAhead);
+        for (size_t j = next; j < end; ++j)
+            if (Same(in, list[j], frame_, frame_.commands[i])) {
+                found(i, j);
+                next = j + 1;
+                break;
+            }
+    }
+}
+
+std::vector<bool> Renderer::StillCandidates() const {
+    // Steady, and not over anything unsteady drawn before it.
+    const auto& list = frame_.commands;
+    std::vector<bool> take(list.size(), false);
+    std::vector<SDL_Rect> moving;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Command& c = list[i];
+        take[i] = c.steady >= kStillAfter &&
+                  std::none_of(moving.begin(), moving.end(), [&](const SDL_Rect& m) {
+                      return SDL_HasIntersection(&m, &c.bounds) == SDL_TRUE;
+                  });
+        if (!take[i]) AddDirty(moving, c.bounds, kMaxMovingRects);
+    }
+    return take;
+}
+
+void Renderer::UseStill() {
+    auto& list = frame_.commands;
+    const auto target = static_cast<double>(int64_t{frame_.width} * frame_.height);
+    if (still_ && (stillFrame_.width != frame_.width || stillFrame_.height != frame_.height ||
+                   partFrames_ >= kStillKeepFrames)) {
+        still_.reset();
+        stillFrame_.Clear();
+    }
+    repairs_.clear();
+    stillInUse_ = false;
+    if (!still_ && wholeFrames_ < kStillWholeFrames) return;  // none, nor wanted yet
+    // Which commands the still picture holds, and where it holds one this frame does not draw.
+    std::vector<SDL_Rect> gone;
+    int64_t goneArea = 0;
+    if (still_) {
+        std::vector<bool> found(stillFrame_.commands.size(), false);
+        Match(stillFrame_, [&](size_t i, size_t j) {
+            list[i].still = true;
+            found[j] = true;
+        });
+        for (size_t j = 0; j < found.size(); ++j)
+            if (!found[j]) {
+                gone.push_back(stillFrame_.commands[j].bounds);
+                goneArea += Area(gone.back());
+            }
+    }
+    const std::vector<bool> take = StillCandidates();
+    int64_t fresh = 0;  // steady commands not in it yet
+    for (size_t i = 0; i < list.size(); ++i)
+        if (take[i] && !list[i].still) fresh += Area(list[i].bounds);
+    const uint64_t age = frameNumber_ - stillMadeAt_;
+    const auto missed = static_cast<double>(goneArea + fresh);
+    const bool enough = static_cast<double>(fresh) >= kStillShare * target;
+    bool remake = !still_
+                      ? wholeFrames_ >= kStillWholeFrames && enough
+                      : (age >= kStillRemakeFrames && missed > kStillLostShare * target) ||
+                            (age >= kStillAfter && missed > kWholeFrameShare * target && enough);
+    if (remake && !stillUnavailable_ && MakeStill(take)) gone.clear();
+    if (!still_) return;
+    // Where a command it holds is gone, or lies over something not in it, the frame is drawn in
+    // order.
+    for (const SDL_Rect& r : gone) AddDirty(repairs_, r);
+    std::vector<SDL_Rect> moving;
+    for (const Command& c : list) {
+        if (!c.still) {
+            AddDirty(moving, c.bounds, kMaxMovingRects);
+            continue;
+        }
+        for (const SDL_Rect& m : moving) {
+            SDL_Rect under{};
+            if (SDL_IntersectRect(&m, &c.bounds, &under)) AddDirty(repairs_, under);
+        }
+    }
+    int64_t lost = 0;
+    for (const SDL_Rect& r : repairs_) lost += Area(r);
+    stillInUse_ = static_cast<double>(lost) <= kWholeFrameShare * target;
+    if (stillInUse_)
+        for (const Command& c : list) stats_.still += c.still;
+}
+
+bool Renderer::MakeStill(const std::vector<bool>& take) {
+    auto& list = frame_.commands;
+    const int w = frame_.width, h = frame_.height;
+    const SDL_Rect whole{0, 0, w, h};
+    int64_t area = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (take[i]) area += Area(list[i].bounds);
+    for (Command& c : list) c.still = false;
+    stillMadeAt_ = frameNumber_;
+    if (static_cast<double>(area) < kStillShare * static_cast<double>(Area(whole))) {
+        still_.reset();
+        stillFrame_.Clear();
+        return false;
+    }
+    if (!still_) {
+        // In the target's own format, so that it is copied as it is.
+        SDL_Window* window = SDL_RenderGetWindow(target_);
+        Uint32 format = window ? SDL_GetWindowPixelFormat(window)
+                               : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+        still_.reset(SDL_CreateTexture(target_, format, SDL_TEXTUREACCESS_TARGET, w, h));
+        if (!still_ || !Check(SDL_SetTextureBlendMode(still_.get(), SDL_BLENDMODE_NONE),
+                              "SDL_SetTextureBlendMode")) {
+            if (!still_)
+                LogOnce("still", std::string("renderer: no still picture: ") + SDL_GetError());
+            still_.reset();
+            stillUnavailable_ = true;  // every frame is drawn in full instead
+            return false;
+        }
+    }
+    if (!Check(SDL_SetRenderTarget(target_, still_.get()), "SDL_SetRenderTarget")) {
+        still_.reset();
+        stillUnavailable_ = true;
+        return false;
+    }
+    playedClipKnown_ = false;
+    ApplyClip(nullptr);
+    Check(SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE), "SDL_SetRenderDrawBlendMode");
+    Check(SDL_SetRenderDrawColor(target_, 0, 0, 0, 0), "SDL_SetRenderDrawColor");
+    Check(SDL_RenderClear(target_), "SDL_RenderClear");
+    stillFrame_.Clear();
+    stillFrame_.width = w;
+    stillFrame_.height = h;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!take[i]) continue;
+        Play(list[i], nullptr);
+        list[i].still = true;
+        // Kept with its own vertices, to be told from later frames' commands.
+        Command c = list[i];
+        c.firstVertex = static_cast<uint32_t>(stillFrame_.vertices.size());
+        c.firstIndex = static_cast<uint32_t>(stillFrame_.indices.size());
+        stillFrame_.vertices.insert(stillFrame_.vertices.end(),
+                                    frame_.vertices.begin() + list[i].firstVertex,
+                                    frame_.vertices.begin() + list[i].firstVertex + c.vertexCount);
+        stillFrame_.indices.insert(stillFrame_.indices.end(),
+                                   frame_.indices.begin() + list[i].firstIndex,
+                                   frame_.indices.begin() + list[i].firstIndex + c.indexCount);
+        stillFrame_.commands.push_back(c);
+    }
+    ApplyClip(nullptr);
+    const bool back = Check(SDL_SetRenderTarget(target_, nullptr), "SDL_SetRenderTarget");
+    playedClipKnown_ = false;
+    stats_.stillMade = true;
+    if (!back) still_.reset();
+    return back;
+}
+
+void Renderer::Compose(const SDL_Rect* r) {
+    const auto& list = frame_.commands;
+    if (!stillInUse_) {
+        for (const Command& c : list)
+            if (!r || SDL_HasIntersection(&c.bounds, r)) Play(c, r);
+        return;
+    }
+    const SDL_Rect area = r ? *r : SDL_Rect{0, 0, frame_.width, frame_.height};
+    ApplyClip(nullptr);
+    Check(SDL_RenderCopy(target_, still_.get(), &area, &area), "SDL_RenderCopy");
+    for (const Command& c : list)
+        if (!c.still && SDL_HasIntersection(&c.bounds, &area)) Play(c, r);
+    for (const SDL_Rect& v : repairs_) {
+        SDL_Rect part = Clipped(v, area);
+        if (Empty(part)) continue;
+        for (const Command& c : list)
+            if (SDL_HasIntersection(&c.bounds, &part)) Play(c, &part);
+    }
+}
+
 std::vector<SDL_Rect> Renderer::Changes() const {
     const auto& a = previous_.commands;
     const auto& b = frame_.commands;
-    auto same = [&](const Command& x, const Command& y) {
-        if (x.op != y.op || x.blend != y.blend || x.textureId != y.textureId ||
-            !SameColor(x.color, y.color) || x.hasSource != y.hasSource ||
-            (x.hasSource && !SameRect(x.source, y.source)) || x.dest.x != y.dest.x ||
-            x.dest.y != y.dest.y || x.dest.w != y.dest.w || x.dest.h != y.dest.h ||
-            x.angle != y.angle || x.flip != y.flip || x.hasClip != y.hasClip ||
-            (x.hasClip && !SameRect(x.clip, y.clip)) || !SameRect(x.bounds, y.bounds) ||
-            x.vertexCount != y.vertexCount || x.indexCount != y.indexCount)
-            return false;
-        for (uint32_t k = 0; k < x.vertexCount; ++k)
-            if (!SameVertex(previous_.vertices[x.firstVertex + k],
-                            frame_.vertices[y.firstVertex + k]))
-                return false;
-        for (uint32_t k = 0; k < x.indexCount; ++k)
-            if (previous_.indices[x.firstIndex + k] != frame_.indices[y.firstIndex + k])
-                return false;
-        return true;
-    };
+    auto same = [&](const Command& x, const Command& y) { return Same(previous_, x, frame_, y); };
     // Alike at the start and at the end; what lies between differs. Where both middles hold as
     // many commands, they are told apart one by one (things that moved), else wholesale.
     size_t head = 0;
@@ -577,8 +786,7 @@ void Renderer::Play(const Command& c, const SDL_Rect* within) {
             // Untextured geometry takes the renderer's draw blend mode, which an opaque fill
             // before it may have left switched off.
             if (!c.texture)
-                Check(SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND),
-                      "SDL_SetRenderDrawBlendMode");
+                Check(SDL_SetRenderDrawBlendMode(target_, c.blend), "SDL_SetRenderDrawBlendMode");
             if (c.texture) {
                 Check(SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b),
                       "SDL_SetTextureColorMod");

@@ -54,6 +54,15 @@ class Transform;
 /// whose list is the same as the last one's is not drawn at all. On a target that keeps its
 /// pixels (see setRetainsFrame) only the rectangles where the two lists differ are drawn again;
 /// elsewhere the whole list is. Opaque pictures are copied without blending.
+///
+/// Where frames must be drawn whole, what has been drawn the same for a few frames (a background,
+/// the ground, bodies at rest, a still HUD) is drawn once into a target-sized picture, the still
+/// picture, which a frame then copies before drawing what moves. A still command drawn over
+/// something that moves, or one the frame no longer draws, leaves a rectangle where everything is
+/// drawn in order instead; the still picture is made again when those rectangles, or still commands
+/// not yet in it, grow large, and dropped when the target changes size or frames have long been
+/// drawn only where they changed. (Where frames are drawn whole only because much changed, the
+/// memory is not spent.)
 class Renderer {
 public:
     /// Draws onto `target`, which must outlive this renderer.
@@ -81,7 +90,9 @@ public:
         int kept = 0;
         int64_t pixels = 0;
         bool whole = false;
-        int rasters = 0;  // pictures rasterised or decoded for it
+        int rasters = 0;         // pictures rasterised or decoded for it
+        int still = 0;           // commands drawn from the still picture
+        bool stillMade = false;  // the still picture was made (again) for it
     };
     const FrameStats& lastFrame() const { return stats_; }
 
@@ -130,8 +141,10 @@ private:
         bool hasClip = false;
         SDL_Rect clip{};
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
-        SDL_Rect bounds{};  // the pixels it may change
-        SDL_Rect cover{};   // pixels it certainly paints opaque (empty if none)
+        SDL_Rect bounds{};    // the pixels it may change
+        SDL_Rect cover{};     // pixels it certainly paints opaque (empty if none)
+        uint32_t steady = 0;  // frames in a row before this one that drew it the same
+        bool still = false;   // in the still picture
     };
     struct Frame {
         std::vector<Command> commands;
@@ -198,6 +211,21 @@ private:
     void Forget(SDL_Texture* texture);
     // Playing back.
     void Cull();
+    /// Whether two commands (of frames `fa` and `fb`) draw the same.
+    static bool Same(const Frame& fa, const Command& a, const Frame& fb, const Command& b);
+    /// Finds each of frame_'s commands in `in`, in order: `found(i, j)` for frame_'s i-th and
+    /// in's j-th.
+    template <typename Found>
+    void Match(const Frame& in, Found found) const;
+    /// Marks the commands in the still picture and gathers where it cannot be used; makes it
+    /// (again) when that is worth it.
+    void UseStill();
+    /// Which of frame_'s commands may go into the still picture.
+    std::vector<bool> StillCandidates() const;
+    /// Makes the still picture of the commands taken; false when there is none after all.
+    bool MakeStill(const std::vector<bool>& take);
+    /// Draws the frame within r (all of it: null) from the still picture.
+    void Compose(const SDL_Rect* r);
     /// The rectangles where this frame differs from the last one drawn.
     std::vector<SDL_Rect> Changes() const;
     void Play(const Command& c, const SDL_Rect* within);
@@ -279,7 +307,16 @@ private:
     bool previousValid_ = false;
     bool pixelsValid_ = false;  // the target still shows the last frame drawn
     bool retainsFrame_ = false;
-    bool playedClipKnown_ = false;  // the SDL clip is known to be playedHasClip_/playedClip_
+    /// The still picture and the commands drawn into it.
+    TexturePtr still_;
+    Frame stillFrame_;
+    uint64_t stillMadeAt_ = 0;
+    std::vector<SDL_Rect> repairs_;  // where this frame cannot use the still picture
+    bool stillInUse_ = false;        // this frame is drawn from the still picture
+    bool stillUnavailable_ = false;  // the target cannot have one
+    uint64_t wholeFrames_ = 0;       // frames in a row that had to be drawn whole
+    uint64_t partFrames_ = 0;        // frames in a row that did not
+    bool playedClipKnown_ = false;   // the SDL clip is known to be playedHasClip_/playedClip_
     bool playedHasClip_ = false;
     SDL_Rect playedClip_{};
     FrameStats stats_;

@@ -427,3 +427,115 @@ TEST_F(RendererTest, SeeThroughLinesBlendAfterAnOpaqueFill) {
 }
 
 }  // namespace
+
+namespace {
+
+// What holds still is drawn once into a picture of its own and copied under what moves. Frames
+// drawn that way, where they changed or whole, must match frames drawn from nothing, whatever
+// stops holding still: a body that starts moving, a picture that changes, an object destroyed.
+struct StillCase {
+    const char* name;
+    // Called every frame from the ninth on (the still picture is made by then).
+    void (*change)(Scene& scene, SceneObject& ground, SceneObject*& platform, int frame);
+};
+
+void PrintTo(const StillCase& c, std::ostream* out) { *out << c.name; }
+
+const StillCase kStillCases[] = {
+    {"NothingButTheMover", [](Scene&, SceneObject&, SceneObject*&, int) {}},
+    {"ABodyStartsMoving",
+     [](Scene&, SceneObject& ground, SceneObject*&, int frame) {
+         ground.transform().setPosition({0.05f * static_cast<float>(frame), -4, 0});
+     }},
+    {"APictureChanges",
+     [](Scene&, SceneObject&, SceneObject*& platform, int frame) {
+         if (frame == 8)
+             platform->GetComponent<SpriteRenderer>()->sprite = Sprites::Load("sprites/red");
+     }},
+    {"ATintChanges",
+     [](Scene&, SceneObject&, SceneObject*& platform, int frame) {
+         if (frame == 8) platform->GetComponent<SpriteRenderer>()->color = {0, 0, 1, 0.5f};
+     }},
+    {"AnObjectIsDestroyed",
+     [](Scene& scene, SceneObject&, SceneObject*& platform, int frame) {
+         if (frame == 8) {
+             scene.Destroy(platform);
+             scene.Frame(0);
+             platform = nullptr;
+         }
+     }},
+    {"TheCameraMoves",
+     [](Scene& scene, SceneObject&, SceneObject*&, int frame) {
+         if (frame == 8) Camera::main(scene)->transform().setPosition({0.5f, 0.25f, -10});
+     }},
+};
+
+struct StillPictureTest : RendererTest, ::testing::WithParamInterface<StillCase> {};
+
+int Differences(const Offscreen& a, const Offscreen& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            Color p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+            differ += std::abs(p.r - q.r) > 0.01f || std::abs(p.g - q.g) > 0.01f ||
+                      std::abs(p.b - q.b) > 0.01f;
+        }
+    return differ;
+}
+
+TEST_P(StillPictureTest, FramesFromTheStillPictureMatchFramesDrawnFromNothing) {
+    content.WriteSvg("sprites/paper.svg", 32, 32, "#f0e0c0");
+    content.WriteSvg("sprites/blue.svg", 32, 32, "#0000ff");
+    AddSprite("sprites/paper", {0, 0}, {6, 11}, -10);
+    SceneObject& ground = AddSprite("sprites/red", {0, -4}, {5, 1})->gameObject();
+    // Half clear, over the mover: where the mover passes under it, both must show.
+    SpriteRenderer* platformSprite = AddSprite("sprites/green", {0, 1}, {2, 1}, 5);
+    platformSprite->color = {1, 1, 1, 0.6f};
+    SceneObject* platform = &platformSprite->gameObject();
+    SpriteRenderer* mover = AddSprite("sprites/blue", {-2, 1}, {1, 1}, 1);
+    auto partly = Offscreen::Create(100, 200), whole = Offscreen::Create(100, 200);
+    ASSERT_TRUE(partly && whole);
+    int fromStill = 0, partlyFromStill = 0;
+    for (int frame = 0; frame < 48; ++frame) {
+        SCOPED_TRACE(frame);
+        mover->transform().setPosition({-2 + 0.1f * static_cast<float>(frame), 1, 0});
+        if (frame >= 8) GetParam().change(scene, ground, platform, frame);
+        if (frame < 8) partly->Invalidate();  // whole at first: it has a still picture too
+        ASSERT_TRUE(partly->Render(scene));
+        whole->Invalidate();
+        ASSERT_TRUE(whole->Render(scene));
+        fromStill += whole->lastFromStill() > 0;
+        partlyFromStill += partly->lastFromStill() > 0;
+        auto fresh = Offscreen::Create(100, 200);
+        ASSERT_TRUE(fresh && fresh->Render(scene));
+        EXPECT_EQ(fresh->lastFromStill(), 0);
+        EXPECT_EQ(Differences(*partly, *fresh), 0) << "drawn where it changed";
+        EXPECT_EQ(Differences(*whole, *fresh), 0) << "drawn whole";
+    }
+    // The still picture was drawn from, where frames changed too, and made again after changes.
+    EXPECT_GT(fromStill, 30);
+    EXPECT_GT(partlyFromStill, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StillPictureTest, ::testing::ValuesIn(kStillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A translucent line blends; an opaque one is filled without blending, to the same colour.
+TEST_F(RendererTest, OpaqueLinesLookAsBlendedOnes) {
+    auto* line = scene.CreateObject("line")->AddComponent<LineRenderer>();
+    line->startWidth = line->endWidth = 1;
+    line->setPositionCount(3);
+    line->SetPosition(0, {-2, 2, 0});
+    line->SetPosition(1, {0, 1, 0});
+    line->SetPosition(2, {2, 2, 0});
+    for (float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        line->colorGradient.keys = {{0, {0.2f, 0.1f, 0.5f, alpha}}, {1, {0.2f, 0.1f, 0.5f, alpha}}};
+        Render();
+        ExpectPixel(60, 260, Color::Lerp(kBackground, {0.2f, 0.1f, 0.5f, 1}, alpha));
+        ExpectPixel(140, 260, Color::Lerp(kBackground, {0.2f, 0.1f, 0.5f, 1}, alpha));
+        ExpectPixel(100, 300, kBackground);
+    }
+}
+
+}  // namespace
