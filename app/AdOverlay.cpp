@@ -113,6 +113,9 @@ void AdOverlay::FitToWindow() {
     if (!canvas_) return;
     const engine::Input& in = scene().input();
     if (in.screenWidth <= 0 || in.screenHeight <= 0) return;
+    if (in.screenWidth == fittedWidth_ && in.screenHeight == fittedHeight_) return;
+    fittedWidth_ = in.screenWidth;
+    fittedHeight_ = in.screenHeight;
     float aspect = static_cast<float>(in.screenWidth) / static_cast<float>(in.screenHeight);
     canvas_->referenceResolution = aspect > 1080.0f / 1920.0f ? engine::Vec2{1920 * aspect, 1920}
                                                               : engine::Vec2{1080, 1080 / aspect};

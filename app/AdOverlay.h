@@ -52,4 +52,5 @@ private:
     engine::Ref<engine::Image> art_, bannerIcon_;
     // The banner as last laid out: the same one is not laid out again every frame.
     std::optional<engine::LocalAdNetwork::BannerState> shownBanner_;
+    int fittedWidth_ = 0, fittedHeight_ = 0;  // the window size the canvas was fitted to
 };

@@ -83,6 +83,19 @@ void Transform::setPosition(Vec3 world) {
     setLocalPosition(parent_ ? parent_->transform().InverseTransformPoint(world) : world);
 }
 
+void Transform::setPose(Vec3 world, float worldDeg) {
+    // The parent's pose is what both setters would read: neither changes it.
+    if (parent_) {
+        const Transform& p = parent_->transform();
+        localPosition_ = p.InverseTransformPoint(world);
+        localDegrees_ = worldDeg - p.rotationDegrees();
+    } else {
+        localPosition_ = world;
+        localDegrees_ = worldDeg;
+    }
+    Touch();
+}
+
 float Transform::rotationDegrees() const { return parent_ ? world().degrees : localDegrees_; }
 
 void Transform::setRotationDegrees(float worldDeg) {

@@ -49,6 +49,8 @@ public:
 
     Vec3 position() const;
     void setPosition(Vec3 world);
+    /// setPosition(world) and setRotationDegrees(worldDeg) as one change.
+    void setPose(Vec3 world, float worldDeg);
     /// World rotation about z, degrees.
     float rotationDegrees() const;
     void setRotationDegrees(float worldDeg);

@@ -400,8 +400,7 @@ void Body2D::WriteBack() {
     Vec3 cur = noted ? Vec3{syncedPosition_.x, syncedPosition_.y, syncedZ_} : t.position();
     float curDeg = noted ? syncedDegrees_ : t.rotationDegrees();
     if (cur.x != p.x || cur.y != p.y || curDeg != deg) {
-        t.setPosition({p.x, p.y, cur.z});
-        t.setRotationDegrees(deg);
+        t.setPose({p.x, p.y, cur.z}, deg);
         cur = t.position();
         curDeg = t.rotationDegrees();
     }
