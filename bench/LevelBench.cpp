@@ -9,14 +9,18 @@
 // raw world is therefore brought to the state Box2D is about to step (untimed: bodies added or
 // removed, fixtures made anew, types, poses, velocities, gravity scales, damping, sleep,
 // materials, triggers, layers, and the contacts' manifolds the solver warm-starts from) and
-// takes the same step (timed). Belts drive the twin's contacts by the same tangent speed and
-// friction the engine sets, pairs the level set to ignore each other are filtered out, and
-// hinges are mirrored as they come and go, with their motors and limits. The twin follows a first, untimed play; the engine is then timed on a second
-// play of the same frames with nothing of the benchmark inside its frame (the game is
-// deterministic, and the replay is checked to take the same steps to the same outcome).
-// "ratio" is engine frame time over raw step time; "ratio_in_engine" is engine frame time over
-// the time Box2D reports for the engine's own steps (its listener callbacks included). Each is
-// the least over the iterations, which all play the same frames.
+// takes the same step (timed). Moving a static body the game moved by hand is timed too: it is
+// Box2D's work the level needs, and the engine's frame does it as well. Belts drive the twin's
+// contacts by the same tangent speed and friction the engine sets, pairs the level set to
+// ignore each other are filtered out, and hinges are mirrored as they come and go, with their
+// motors and limits.
+//
+// The twin follows a first, untimed play; the engine is then timed on a second play of the same
+// frames with nothing of the benchmark inside its frame (the game is deterministic, and the
+// replay is checked to take the same steps to the same outcome). "ratio" is engine frame time
+// over raw step time; "ratio_in_engine" is engine frame time over the time Box2D reports for the
+// engine's own steps (its listener callbacks included). Each is the least over the iterations,
+// which all play the same frames.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -137,11 +141,13 @@ public:
         }
     }
 
-    // The oldest captured state onto the twins; false when there is none.
-    bool Apply() {
-        if (captured_.empty()) return false;
+    // The oldest captured state onto the twins. Returns the seconds spent moving static bodies
+    // the game moved by hand.
+    double Apply() {
+        if (captured_.empty()) return 0;
         const Captured& captured = captured_.front();
-        for (const State& s : captured.bodies) Match(s, *s.twin);
+        double moved = 0;
+        for (const State& s : captured.bodies) moved += Match(s, *s.twin);
         if (!captured.contacts.empty()) {
             std::unordered_map<const b2Fixture*, std::vector<const ContactState*>> byA;
             for (const ContactState& c : captured.contacts) byA[c.a].push_back(&c);
@@ -153,7 +159,7 @@ public:
             }
         }
         captured_.erase(captured_.begin());
-        return true;
+        return moved;
     }
 
 private:
@@ -341,7 +347,10 @@ private:
         return filter;
     }
 
-    static void Match(const State& e, b2Body& t) {
+    // Returns the seconds spent moving a static body the game moved by hand (that move is
+    // Box2D's work the level needs, done inside the engine's frame too).
+    static double Match(const State& e, b2Body& t) {
+        double moved = 0;
         if (t.GetType() != e.type) t.SetType(e.type);
         if (t.IsEnabled() != e.enabled) t.SetEnabled(e.enabled);
         if (t.IsFixedRotation() != e.fixedRotation) t.SetFixedRotation(e.fixedRotation);
@@ -358,8 +367,11 @@ private:
         // broad-phase update that the engine's world did not pay.
         b2Vec2 d = t.GetPosition() - e.position;
         if (d.LengthSquared() > kPoseTolerance * kPoseTolerance ||
-            std::fabs(t.GetAngle() - e.angle) > kPoseTolerance)
+            std::fabs(t.GetAngle() - e.angle) > kPoseTolerance) {
+            auto t0 = Clock::now();
             t.SetTransform(e.position, e.angle);
+            if (e.type == b2_staticBody) moved = Seconds(t0, Clock::now());
+        }
         t.SetLinearVelocity(e.linearVelocity);
         t.SetAngularVelocity(e.angularVelocity);
         if (t.IsAwake() != e.awake) t.SetAwake(e.awake);
@@ -382,6 +394,7 @@ private:
                 now.groupIndex != f.filter.groupIndex)
                 copy->SetFilterData(f.filter);
         }
+        return moved;
     }
 
     // Hinges added since the last capture are copied, removed ones destroyed.
@@ -490,7 +503,7 @@ void PlayLevel(benchmark::State& state, int level) {
             for (; played < limit && attempts.empty(); ++played) {
                 session->Frame();
                 for (float dt : dts) {
-                    raw.Apply();
+                    rawTime += raw.Apply();
                     auto t0 = Clock::now();
                     raw.world().Step(dt, 8, 3);
                     rawTime += Seconds(t0, Clock::now());

@@ -311,6 +311,12 @@ void Body2D::SyncFromTransform() {
 }
 
 void Body2D::PreStep(float dt) {
+    // A static body that nothing moved, pushed or re-weighed since the last step: nothing to do
+    // (its Box2D body need not be visited).
+    if (type_ == BodyType::Static && body_ && !hasMoveTarget_ && !massDirty_ &&
+        pendingForce_.x == 0 && pendingForce_.y == 0 &&
+        transform().hierarchyStamp() == syncedStamp_)
+        return;
     if (!body_ || !body_->IsEnabled()) {
         hasMoveTarget_ = false;
         pendingForce_ = {};
@@ -358,6 +364,7 @@ void Body2D::PreStep(float dt) {
 }
 
 void Body2D::PostStep() {
+    if (type_ == BodyType::Static && !moving_) return;
     if (!body_ || !body_->IsEnabled()) return;
     if (moving_) {
         moving_ = false;

@@ -202,7 +202,7 @@ Prefs::Opened Prefs::OpenDatabase(const std::string& name, Mode mode) {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     };
 
-    const bool writable = mode == Mode::ReadWrite || mode == Mode::Memory;
+    const bool writable = mode == Mode::ReadWrite;
     int flags = SQLITE_OPEN_NOMUTEX;
     std::string target = name;
     if (writable) {
@@ -292,47 +292,10 @@ Prefs::Prefs(Opened&& opened)
       deleteAll_(std::move(opened.delAll)),
       all_(std::move(opened.all)) {}
 
-namespace {
-// In-memory stores that were given back, emptied, for the next InMemory: headless runs open one
-// per session, many in a row.
-std::mutex g_spareMutex;
-constexpr size_t kSpareStores = 4;
-}  // namespace
-
-std::vector<Prefs::Opened>& Prefs::Spares() {
-    // Never destroyed: stores still alive when the program ends give themselves back late.
-    static auto* spares = new std::vector<Opened>();
-    return *spares;
-}
-
-Prefs::~Prefs() {
-    if (!inMemory_ || !db_ || !deleteAll_) return;
-    StatementUse use(deleteAll_.get());
-    if (sqlite3_step(deleteAll_.get()) != SQLITE_DONE) return;  // not worth keeping
-    Opened o;
-    o.db = std::move(db_);
-    o.get = std::move(get_);
-    o.set = std::move(set_);
-    o.del = std::move(delete_);
-    o.delAll = std::move(deleteAll_);
-    o.all = std::move(all_);
-    std::lock_guard<std::mutex> lock(g_spareMutex);
-    if (Spares().size() < kSpareStores) Spares().push_back(std::move(o));
-}
+Prefs::~Prefs() = default;
 
 std::unique_ptr<Prefs> Prefs::InMemory() {
-    Opened o;
-    {
-        std::lock_guard<std::mutex> lock(g_spareMutex);
-        if (!Spares().empty()) {
-            o = std::move(Spares().back());
-            Spares().pop_back();
-        }
-    }
-    if (!o.db) o = OpenDatabase(":memory:", Mode::Memory);
-    // Only memory exhaustion gets here; the store then answers defaults and logs each write.
-    if (!o.db) Log::Error("prefs: cannot create an in-memory store (" + o.error + ")");
-    std::unique_ptr<Prefs> prefs(new Prefs(std::move(o)));
+    std::unique_ptr<Prefs> prefs(new Prefs(Opened{}));
     prefs->inMemory_ = true;
     return prefs;
 }
@@ -341,17 +304,7 @@ std::unique_ptr<Prefs> Prefs::NotSaving(const std::string& reason,
                                         const std::vector<std::pair<std::string, int>>& entries) {
     Log::Error("prefs: progress is not being saved: " + reason);
     std::unique_ptr<Prefs> prefs = InMemory();
-    {
-        // Quiet while seeding: the copy is ours, and a failure here only loses the display.
-        std::lock_guard<std::mutex> lock(prefs->mutex_);
-        for (auto& [key, value] : entries) {
-            if (!prefs->set_) break;
-            StatementUse use(prefs->set_.get());
-            if (BindKey(prefs->set_.get(), key) &&
-                sqlite3_bind_int(prefs->set_.get(), 2, value) == SQLITE_OK)
-                (void)sqlite3_step(prefs->set_.get());
-        }
-    }
+    for (auto& [key, value] : entries) prefs->memory_[key] = value;
     prefs->SetSaveProblem(reason);
     return prefs;
 }
@@ -440,6 +393,10 @@ bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
 
 int Prefs::GetInt(const std::string& key, int defaultValue) const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (inMemory_) {
+        auto it = memory_.find(key);
+        return it == memory_.end() ? defaultValue : it->second;
+    }
     if (!get_) return defaultValue;
     StatementUse use(get_.get());
     if (!BindKey(get_.get(), key)) {
@@ -458,6 +415,7 @@ int Prefs::GetInt(const std::string& key, int defaultValue) const {
 
 bool Prefs::HasKey(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (inMemory_) return memory_.count(key) > 0;
     if (!get_) return false;
     StatementUse use(get_.get());
     if (!BindKey(get_.get(), key)) return false;
@@ -469,6 +427,10 @@ bool Prefs::HasKey(const std::string& key) const {
 
 void Prefs::SetInt(const std::string& key, int value) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (inMemory_) {
+        memory_[key] = value;
+        return;
+    }
     const std::string what = "set '" + key + "'";
     if (!set_) {
         Log::Error("prefs: cannot " + what + " (no database)");
@@ -484,6 +446,10 @@ void Prefs::SetInt(const std::string& key, int value) {
 
 void Prefs::DeleteKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (inMemory_) {
+        memory_.erase(key);
+        return;
+    }
     const std::string what = "delete '" + key + "'";
     if (!delete_) {
         Log::Error("prefs: cannot " + what + " (no database)");
@@ -499,6 +465,10 @@ void Prefs::DeleteKey(const std::string& key) {
 
 void Prefs::DeleteAll() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (inMemory_) {
+        memory_.clear();
+        return;
+    }
     if (!deleteAll_) {
         Log::Error("prefs: cannot delete all keys (no database)");
         return;
@@ -517,6 +487,7 @@ std::string Prefs::saveProblem() const {
 std::vector<std::pair<std::string, int>> Prefs::All() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::pair<std::string, int>> out;
+    if (inMemory_) return {memory_.begin(), memory_.end()};
     if (!all_) return out;
     StatementUse use(all_.get());
     int rc;

@@ -1,5 +1,6 @@
 #pragma once
-// The preference store: integers under text keys in an SQLite database.
+// The preference store: integers under text keys in an SQLite database (a store made in memory
+// on purpose keeps them in a map: nobody else can see it, so it needs no database).
 //
 // Every write is its own committed transaction before the call returns, so a write that has
 // returned survives the process being killed (and, with synchronous=FULL, a power loss). A damaged
@@ -10,6 +11,7 @@
 // exception. Thread-safe.
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,7 +74,7 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
     struct Opened;
 
-    enum class Mode { Memory, ReadWrite, ReadOnly, Immutable };
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
 
     explicit Prefs(Opened&& opened);
     static Opened OpenDatabase(const std::string& name, Mode mode);
@@ -80,8 +82,6 @@ private:
     static std::unique_ptr<Prefs> NotSaving(
         const std::string& reason, const std::vector<std::pair<std::string, int>>& entries);
     static std::unique_ptr<Prefs> OnFile(Opened&& opened);
-    /// Emptied in-memory stores kept for reuse.
-    static std::vector<Opened>& Spares();
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
     void NoteSaveProblem(const std::string& why);
     void SetSaveProblem(const std::string& why);
@@ -93,6 +93,7 @@ private:
     Statement get_, set_, delete_, deleteAll_, all_;
     bool onFile_ = false;  // opened on a file that takes writes
     bool inMemory_ = false;
+    std::map<std::string, int> memory_;  // the entries of a store in memory
     std::string saveProblem_;
 };
 
