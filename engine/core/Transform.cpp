@@ -16,6 +16,17 @@ Vec2 RotateVec(Vec2 v, float deg) {
 }
 }  // namespace
 
+namespace {
+std::atomic<uint64_t>& ParentChangeCount() {
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
+}  // namespace
+
+uint64_t Transform::parentChanges() {
+    return ParentChangeCount().load(std::memory_order_relaxed);
+}
+
 void Transform::Touch() {
     // One clock for every transform of every thread's scenes, so a newer change is larger.
     static std::atomic<uint64_t> clock{0};
@@ -124,6 +135,7 @@ void Transform::SetParent(SceneObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->transform().children_.push_back(&owner_);
+    ParentChangeCount().fetch_add(1, std::memory_order_relaxed);
     Touch();
     owner_.RefreshHierarchy();
     if (keepWorld) {

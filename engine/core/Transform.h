@@ -77,6 +77,8 @@ public:
     SceneObject* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
     /// Re-parents; with keepWorld the world pose is kept, else the local one.
     void SetParent(SceneObject* parent, bool keepWorld = true);
+    /// Counts re-parentings of every transform of every scene.
+    static uint64_t parentChanges();
     bool IsChildOf(const SceneObject& ancestor) const;
     SceneObject* Find(const std::string& path) const;
 

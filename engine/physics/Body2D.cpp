@@ -294,6 +294,16 @@ void Body2D::ApplyMass() {
     body_->SetMassData(&md);
 }
 
+int Body2D::Depth() {
+    const uint64_t changes = Transform::parentChanges();
+    if (changes != depthSeen_) {
+        depthSeen_ = changes;
+        depth_ = 0;
+        for (const SceneObject* p = transform().parent(); p; p = p->transform().parent()) ++depth_;
+    }
+    return depth_;
+}
+
 void Body2D::SyncFromTransform() {
     if (!body_) return;
     // Nothing above or on the transform changed since it was last in step with the body.

@@ -143,6 +143,10 @@ private:
     // Step-local state.
     bool moving_ = false;
     bool awakeBeforeStep_ = false;  // a body asleep before and after a step did not move
+    /// How many parents its object has (remembered until some object is re-parented).
+    int Depth();
+    int depth_ = 0;
+    uint64_t depthSeen_ = ~uint64_t{0};  // Transform::parentChanges() when depth_ was counted
     Vec2 savedVelocity_{};
     Vec2 stepStartPosition_{};
     float stepStartAngle_ = 0;

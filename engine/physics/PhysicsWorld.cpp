@@ -26,11 +26,6 @@ constexpr int kPositionIterations = 3;
 
 int LayerIndex(int layer) { return layer & 31; }
 
-int Depth(const SceneObject& o) {
-    int d = 0;
-    for (const SceneObject* p = o.transform().parent(); p; p = p->transform().parent()) ++d;
-    return d;
-}
 
 }  // namespace
 
@@ -132,7 +127,9 @@ void PhysicsWorld::FixedStep(float dt) {
     for (size_t i = 0; i < w.hinges.size(); ++i) w.hinges[i]->PreStep();
     for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->PreStep(dt);
 
-    for (Body2D* b : w.bodies) b->awakeBeforeStep_ = b->body_ && b->body_->IsAwake();
+    // Static bodies never count as moving (below), whatever Box2D says of them.
+    for (Body2D* b : w.bodies)
+        b->awakeBeforeStep_ = b->type_ != BodyType::Static && b->body_ && b->body_->IsAwake();
     if (beforeBox2DStep) beforeBox2DStep(dt);
     w.contacts.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
@@ -145,7 +142,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Body2D* b : w.bodies)
         if (b->type_ != BodyType::Static && b->body_->IsEnabled() &&
             (b->awakeBeforeStep_ || b->body_->IsAwake()))
-            moving.emplace_back(Depth(b->gameObject()), b);
+            moving.emplace_back(b->Depth(), b);
     auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
     if (!std::is_sorted(moving.begin(), moving.end(), shallower))
         std::stable_sort(moving.begin(), moving.end(), shallower);
