@@ -82,6 +82,12 @@ bool UIController::GetStatusPopUpTip() const {
 }
 
 void UIController::SetCounterText(int timeSet) {
+    // The countdown asks every frame; only this method changes the label, so the same number on
+    // the same label changes nothing.
+    const uint64_t label = counterText ? counterText->instanceId() : 0;
+    if (label == counterShownOn_ && timeSet == counterShown_) return;
+    counterShownOn_ = label;
+    counterShown_ = timeSet;
     if (timeSet <= 0) {
         if (counterText) counterText->gameObject().SetActive(false);
     } else if (counterText) {

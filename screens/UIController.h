@@ -72,4 +72,9 @@ public:
     void ShowResult(bool value, bool win);
     void ShowComingSoon(bool value);
     std::string GetHtmlFromUri(const std::string& resource);
+
+private:
+    // What SetCounterText last showed, and on which label (its instance id, 0 for none).
+    uint64_t counterShownOn_ = ~uint64_t{0};
+    int counterShown_ = 0;
 };

@@ -36,10 +36,17 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     std::vector<Body2D*> bodies;
     std::vector<Collider*> colliders;
     // Per collider, in the same order: kMoved when its pose changed since its last check,
-    // kOnBelt while it has an effector. Only those, and every collider once a layer, a material
-    // or the effectors changed, are checked.
-    static constexpr uint8_t kMoved = 1, kOnBelt = 2;
+    // kOnBelt while it has an effector, kListed while its index is in `flagged`. Only those, and
+    // every collider once a layer, a material or the effectors changed, are checked.
+    static constexpr uint8_t kMoved = 1, kOnBelt = 2, kListed = 4;
     std::vector<uint8_t> colliderMoved;
+    std::vector<uint32_t> flagged, checking;  // indices to check at the next step; its buffer
+
+    void Note(size_t i) {
+        if (colliderMoved[i] & kListed) return;
+        colliderMoved[i] |= kListed;
+        flagged.push_back(static_cast<uint32_t>(i));
+    }
     uint64_t layersSeen = ~uint64_t{0}, materialsSeen = ~uint64_t{0},
              effectorsSeen = ~uint64_t{0};
     std::vector<HingeJoint*> hinges;
@@ -112,11 +119,23 @@ void PhysicsWorld::FixedStep(float dt) {
     w.layersSeen = layers;
     w.materialsSeen = materials;
     w.effectorsSeen = effectorChanges_;
-    for (size_t i = 0; i < w.colliders.size(); ++i) {
+    // In the order of the list, as checking every collider would.
+    std::vector<uint32_t>& checking = w.checking;
+    checking.swap(w.flagged);
+    w.flagged.clear();
+    for (uint32_t i : checking) w.colliderMoved[i] &= static_cast<uint8_t>(~Impl::kListed);
+    if (all) {
+        checking.resize(w.colliders.size());
+        for (size_t i = 0; i < checking.size(); ++i) checking[i] = static_cast<uint32_t>(i);
+    } else {
+        std::sort(checking.begin(), checking.end());
+    }
+    for (uint32_t i : checking) {
         uint8_t& flags = w.colliderMoved[i];
-        if (!all && !flags) continue;
+        if (!all && !(flags & (Impl::kMoved | Impl::kOnBelt))) continue;
         flags &= static_cast<uint8_t>(~Impl::kMoved);
         if (!w.colliders[i]->PreStep()) reattach.emplace_back(w.colliders[i]);
+        if (flags & Impl::kOnBelt) w.Note(i);  // looks again at the next step
     }
     for (auto& r : reattach) {
         if (Collider* c = r.get()) {
@@ -234,6 +253,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->worldIndex_ = impl_->colliders.size();
     impl_->colliders.push_back(c);
     impl_->colliderMoved.push_back(Impl::kMoved);
+    impl_->Note(c->worldIndex_);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -244,13 +264,28 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     v.erase(it);
     impl_->colliderMoved.erase(impl_->colliderMoved.begin() + static_cast<std::ptrdiff_t>(i));
     for (; i < v.size(); ++i) v[i]->worldIndex_ = i;
+    // The indices after it moved down: list the flagged ones again.
+    impl_->flagged.clear();
+    for (size_t j = 0; j < v.size(); ++j) {
+        uint8_t& flags = impl_->colliderMoved[j];
+        flags &= static_cast<uint8_t>(~Impl::kListed);
+        if (flags) impl_->Note(j);
+    }
 }
 
-void PhysicsWorld::MarkColliderMoved(size_t index) { impl_->colliderMoved[index] |= Impl::kMoved; }
+void PhysicsWorld::MarkColliderMoved(size_t index) {
+    impl_->colliderMoved[index] |= Impl::kMoved;
+    impl_->Note(index);
+}
 
 void PhysicsWorld::MarkColliderOnBelt(size_t index, bool onBelt) {
     uint8_t& flags = impl_->colliderMoved[index];
-    flags = onBelt ? (flags | Impl::kOnBelt) : (flags & static_cast<uint8_t>(~Impl::kOnBelt));
+    if (!onBelt) {
+        flags &= static_cast<uint8_t>(~Impl::kOnBelt);
+        return;
+    }
+    flags |= Impl::kOnBelt;
+    impl_->Note(index);
 }
 
 namespace {
