@@ -7,7 +7,7 @@
 // are pushed to MovePosition targets by a velocity held for one step), so a copy left to itself
 // soon differs from the level. In every fixed step, just before the engine's b2World steps, the
 // raw world is therefore brought to the state Box2D is about to step (untimed: bodies added or
-// removed, fixtures made anew, types, poses, velocities, gravity scales, damping, sleep,
+// removed, fixtures made anew, types, poses, velocities, forces, gravity scales, damping, sleep,
 // materials, triggers, layers, and the contacts' manifolds the solver warm-starts from) and
 // takes the same step (timed). Moving a static body the game moved by hand is timed too: it is
 // Box2D's work the level needs, and the engine's frame does it as well. Belts drive the twin's
@@ -38,6 +38,7 @@
 #include "app/GameSession.h"
 #include "app/Stroke.h"
 #include "engine/core/FrameRate.h"
+#include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SurfaceEffector.h"
@@ -193,6 +194,7 @@ private:
         b2MassData mass;
         float gravityScale, linearDamping, angularDamping, angle, angularVelocity;
         b2Vec2 position, linearVelocity;
+        b2Vec2 force{0, 0};  // what the game applies for this step
     };
 
     State StateOf(const b2Body& e, Twin& twin) const {
@@ -213,6 +215,11 @@ private:
                 e.GetPosition(),
                 e.GetLinearVelocity()};
         e.GetMassData(&s.mass);
+        if (auto* body = reinterpret_cast<const engine::Body2D*>(
+                const_cast<b2Body&>(e).GetUserData().pointer)) {
+            engine::Vec2 f = body->stepForce();
+            s.force.Set(f.x, f.y);
+        }
         for (const b2Fixture* f = e.GetFixtureList(); f; f = f->GetNext())
             s.fixtures.push_back(
                 {f->GetFriction(), f->GetRestitution(), f->IsSensor(), FilterOf(f)});
@@ -375,6 +382,7 @@ private:
         t.SetLinearVelocity(e.linearVelocity);
         t.SetAngularVelocity(e.angularVelocity);
         if (t.IsAwake() != e.awake) t.SetAwake(e.awake);
+        if (e.force.x != 0 || e.force.y != 0) t.ApplyForceToCenter(e.force, true);
         for (size_t i = 0; i < e.drives.size(); ++i) *e.owner->infos[i] = e.drives[i];
         for (size_t i = 0; i < e.fixtures.size(); ++i) {
             const FixtureState& f = e.fixtures[i];

@@ -369,11 +369,14 @@ void Body2D::PreStep(float dt) {
         }
         body_->SetAwake(true);
     }
-    if (type_ == BodyType::Dynamic && (force.x != 0 || force.y != 0))
+    if (type_ == BodyType::Dynamic && (force.x != 0 || force.y != 0)) {
         body_->ApplyForceToCenter(ToB2(force), true);  // Box2D clears forces after the step
+        stepForce_ = force;
+    }
 }
 
 void Body2D::PostStep() {
+    stepForce_ = {};
     if (type_ == BodyType::Static && !moving_) return;
     if (!body_ || !body_->IsEnabled()) return;
     if (moving_) {

@@ -63,6 +63,8 @@ public:
 
     /// An ordinary force (not an impulse) applied during the coming physics step only.
     void AddForce(Vec2 force);
+    /// The force handed to Box2D for the step being taken (zero when none, and outside steps).
+    Vec2 stepForce() const { return stepForce_; }
     /// Reaches `target` (world) during the coming physics step, pushing what is in the way; the
     /// body's own velocity is restored afterwards. A jump longer than Box2D's per-step limit
     /// (2 units) teleports instead.
@@ -132,6 +134,7 @@ private:
     bool hasMoveTarget_ = false;
     Vec2 moveTarget_{};
     Vec2 pendingForce_{};
+    Vec2 stepForce_{};
     // Velocities set before the body exists in the world.
     Vec2 initialVelocity_{};
     float initialAngular_ = 0;
