@@ -70,7 +70,12 @@ private:
     b2World& world_;
 };
 
-constexpr float kPoseTolerance = 1e-3f;  // metres, radians
+// How far the twin's own step may leave a body from the game's before it is put back (metres,
+// radians). Putting a body back costs the twin's broad phase what the game's did not pay, and
+// every reset stirs the contacts, so neither tiny nor large matches best: over the 40 levels
+// 3 mm gave the twin's Box2D time closest to the game's (mean deviation 2.8 %, worst 13 %;
+// 1 mm 3.1 % / 16 %, 1 cm 3.0 % / 29 %).
+constexpr float kPoseTolerance = 3e-3f;
 
 std::vector<const b2Fixture*> FixturesOf(const b2Body* b) {
     std::vector<const b2Fixture*> out;
