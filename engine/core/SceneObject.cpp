@@ -1,19 +1,19 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "engine/core/ChangeCount.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 namespace {
-std::atomic<uint64_t> g_layerChanges{0};
+ChangeCount g_layerChanges;
 }  // namespace
 
-void SceneObject::NoteLayerChange() { g_layerChanges.fetch_add(1, std::memory_order_relaxed); }
+void SceneObject::NoteLayerChange() { g_layerChanges.Note(); }
 
-uint64_t SceneObject::layerChanges() { return g_layerChanges.load(std::memory_order_relaxed); }
+uint64_t SceneObject::layerChanges() { return g_layerChanges.value(); }
 
 void SceneObject::RemovePoseWatcher(PoseWatcher* w) {
     poseWatchers_.erase(std::remove(poseWatchers_.begin(), poseWatchers_.end(), w),

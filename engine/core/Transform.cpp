@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/ChangeCount.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -17,15 +18,10 @@ Vec2 RotateVec(Vec2 v, float deg) {
 }  // namespace
 
 namespace {
-std::atomic<uint64_t>& ParentChangeCount() {
-    static std::atomic<uint64_t> count{0};
-    return count;
-}
+ChangeCount g_parentChanges;
 }  // namespace
 
-uint64_t Transform::parentChanges() {
-    return ParentChangeCount().load(std::memory_order_relaxed);
-}
+uint64_t Transform::parentChanges() { return g_parentChanges.value(); }
 
 void Transform::Touch() {
     // One clock for every transform of every thread's scenes, so a newer change is larger.
@@ -135,7 +131,7 @@ void Transform::SetParent(SceneObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->transform().children_.push_back(&owner_);
-    ParentChangeCount().fetch_add(1, std::memory_order_relaxed);
+    g_parentChanges.Note();
     Touch();
     owner_.RefreshHierarchy();
     if (keepWorld) {

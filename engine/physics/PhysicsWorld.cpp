@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <atomic>
 #include <set>
 
 #include <box2d/b2_body.h>
@@ -11,6 +10,7 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
+#include "engine/core/ChangeCount.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
@@ -39,12 +39,12 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     // kOnBelt while it has an effector, kListed while its index is in `flagged`. Only those, and
     // every collider once a layer, a material or the effectors changed, are checked.
     static constexpr uint8_t kMoved = 1, kOnBelt = 2, kListed = 4;
-    std::vector<uint8_t> colliderMoved;
+    std::vector<uint8_t> colliderFlags;
     std::vector<uint32_t> flagged, checking;  // indices to check at the next step; its buffer
 
     void Note(size_t i) {
-        if (colliderMoved[i] & kListed) return;
-        colliderMoved[i] |= kListed;
+        if (colliderFlags[i] & kListed) return;
+        colliderFlags[i] |= kListed;
         flagged.push_back(static_cast<uint32_t>(i));
     }
     uint64_t layersSeen = ~uint64_t{0}, materialsSeen = ~uint64_t{0},
@@ -123,7 +123,7 @@ void PhysicsWorld::FixedStep(float dt) {
     std::vector<uint32_t>& checking = w.checking;
     checking.swap(w.flagged);
     w.flagged.clear();
-    for (uint32_t i : checking) w.colliderMoved[i] &= static_cast<uint8_t>(~Impl::kListed);
+    for (uint32_t i : checking) w.colliderFlags[i] &= static_cast<uint8_t>(~Impl::kListed);
     if (all) {
         checking.resize(w.colliders.size());
         for (size_t i = 0; i < checking.size(); ++i) checking[i] = static_cast<uint32_t>(i);
@@ -131,7 +131,7 @@ void PhysicsWorld::FixedStep(float dt) {
         std::sort(checking.begin(), checking.end());
     }
     for (uint32_t i : checking) {
-        uint8_t& flags = w.colliderMoved[i];
+        uint8_t& flags = w.colliderFlags[i];
         if (!all && !(flags & (Impl::kMoved | Impl::kOnBelt))) continue;
         flags &= static_cast<uint8_t>(~Impl::kMoved);
         if (!w.colliders[i]->PreStep()) reattach.emplace_back(w.colliders[i]);
@@ -252,7 +252,7 @@ void PhysicsWorld::RemoveBody(Body2D* b) {
 void PhysicsWorld::AddCollider(Collider* c) {
     c->worldIndex_ = impl_->colliders.size();
     impl_->colliders.push_back(c);
-    impl_->colliderMoved.push_back(Impl::kMoved);
+    impl_->colliderFlags.push_back(Impl::kMoved);
     impl_->Note(c->worldIndex_);
 }
 
@@ -262,24 +262,24 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     if (it == v.end()) return;
     size_t i = static_cast<size_t>(it - v.begin());
     v.erase(it);
-    impl_->colliderMoved.erase(impl_->colliderMoved.begin() + static_cast<std::ptrdiff_t>(i));
+    impl_->colliderFlags.erase(impl_->colliderFlags.begin() + static_cast<std::ptrdiff_t>(i));
     for (; i < v.size(); ++i) v[i]->worldIndex_ = i;
     // The indices after it moved down: list the flagged ones again.
     impl_->flagged.clear();
     for (size_t j = 0; j < v.size(); ++j) {
-        uint8_t& flags = impl_->colliderMoved[j];
+        uint8_t& flags = impl_->colliderFlags[j];
         flags &= static_cast<uint8_t>(~Impl::kListed);
         if (flags) impl_->Note(j);
     }
 }
 
 void PhysicsWorld::MarkColliderMoved(size_t index) {
-    impl_->colliderMoved[index] |= Impl::kMoved;
+    impl_->colliderFlags[index] |= Impl::kMoved;
     impl_->Note(index);
 }
 
 void PhysicsWorld::MarkColliderOnBelt(size_t index, bool onBelt) {
-    uint8_t& flags = impl_->colliderMoved[index];
+    uint8_t& flags = impl_->colliderFlags[index];
     if (!onBelt) {
         flags &= static_cast<uint8_t>(~Impl::kOnBelt);
         return;
@@ -289,16 +289,12 @@ void PhysicsWorld::MarkColliderOnBelt(size_t index, bool onBelt) {
 }
 
 namespace {
-std::atomic<uint64_t> g_materialChanges{0};
+ChangeCount g_materialChanges;
 }  // namespace
 
-void PhysicsMaterial2D::MarkChanged() {
-    g_materialChanges.fetch_add(1, std::memory_order_relaxed);
-}
+void PhysicsMaterial2D::MarkChanged() { g_materialChanges.Note(); }
 
-uint64_t PhysicsMaterial2D::changes() {
-    return g_materialChanges.load(std::memory_order_relaxed);
-}
+uint64_t PhysicsMaterial2D::changes() { return g_materialChanges.value(); }
 
 void PhysicsWorld::AddHinge(HingeJoint* h) { impl_->hinges.push_back(h); }
 
