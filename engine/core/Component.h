@@ -16,6 +16,8 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Object.h"
 
@@ -113,6 +115,22 @@ private:
     bool destroyMarked_ = false;
     std::map<std::string, std::function<void()>> invokables_;
 };
+
+/// dynamic_cast<T*>(c), answered from the first cast of each concrete class where T is a plain
+/// (non-virtual) subclass of Component: a failing dynamic_cast compares type names, and scans
+/// of every component of the scene ask it of each one.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); }) {
+        if (!c) return nullptr;
+        thread_local std::unordered_map<const std::type_info*, bool> isT;
+        auto [it, fresh] = isT.try_emplace(&typeid(*c), false);
+        if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
+        return it->second ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace engine
 

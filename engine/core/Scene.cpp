@@ -136,6 +136,10 @@ void Scene::OnActivationChanged(SceneObject& root, bool nowActive) {
 }
 
 void Scene::RunPendingStarts() {
+    if (!pendingStart_.empty()) RunPendingStartsNow();
+}
+
+void Scene::RunPendingStartsNow() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
@@ -258,6 +262,11 @@ void Scene::DestroyImmediate(SceneObject* obj) {
 }
 
 void Scene::ProcessDestroys() {
+    if (!pendingDestroyComponents_.empty() || !pendingDestroyObjects_.empty() || hookListsHaveGaps_)
+        ProcessDestroysNow();
+}
+
+void Scene::ProcessDestroysNow() {
     while (!pendingDestroyComponents_.empty() || !pendingDestroyObjects_.empty()) {
         auto comps = std::move(pendingDestroyComponents_);
         pendingDestroyComponents_.clear();

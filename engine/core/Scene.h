@@ -71,7 +71,7 @@ public:
             for (auto& o : objects_) {
                 if (!o->activeInHierarchy()) continue;
                 for (auto& c : o->components_)
-                    if (auto* t = dynamic_cast<T*>(c.get())) q.items.push_back(t);
+                    if (auto* t = ComponentCast<T>(c.get())) q.items.push_back(t);
             }
             q.version = structureVersion_;
         }
@@ -146,8 +146,10 @@ private:
     void ActivateBehaviour(Behaviour& b);
     void SetBehaviourEnabled(Behaviour& b, bool value);
     void RunPendingStarts();
+    [[gnu::noinline]] void RunPendingStartsNow();
     void RunFixedStep();
     void ProcessDestroys();
+    [[gnu::noinline]] void ProcessDestroysNow();
     void DestroyNow(SceneObject* obj);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(SceneObject* obj, std::vector<SceneObject*>& out);

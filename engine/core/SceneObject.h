@@ -64,7 +64,7 @@ public:
             if (f.type == type && f.single) return static_cast<T*>(f.first);
         T* result = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c)) {
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsDestroyMarked(*c)) {
                 result = t;
                 break;
             }
@@ -88,7 +88,7 @@ public:
         if (!hit) {
             Found found{type, false, nullptr, {}};
             for (auto& c : components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyMarked(*c))
+                if (auto* t = ComponentCast<T>(c.get()); t && !IsDestroyMarked(*c))
                     found.all.push_back(t);
             found_.push_back(std::move(found));
             hit = &found_.back();

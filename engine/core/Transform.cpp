@@ -41,8 +41,13 @@ const Transform::WorldPose& Transform::world() const {
     const uint64_t stamp = hierarchyStamp();
     if (world_.stamp == stamp) return world_;
     // Worked out as the uncached walks did, step for step, so the numbers are the same.
+    world_ = WorkOutWorld(parent_ ? &parent_->transform().worldWithTrig() : nullptr);
+    return world_;
+}
+
+Transform::WorldPose Transform::WorkOutWorld(const WorldPose* parentWorld) const {
     WorldPose w;
-    w.stamp = stamp;
+    w.stamp = stamp_;
     w.degrees = localDegrees_;
     w.scale = localScale_;
     for (SceneObject* p = parent_; p; p = p->transform().parent_) {
@@ -50,9 +55,8 @@ const Transform::WorldPose& Transform::world() const {
         w.scale.x *= p->transform().localScale_.x;
         w.scale.y *= p->transform().localScale_.y;
     }
-    w.position = parent_ ? parent_->transform().TransformPoint(localPosition_) : localPosition_;
-    world_ = w;
-    return world_;
+    w.position = parentWorld ? ToWorld(*parentWorld, localPosition_) : localPosition_;
+    return w;
 }
 
 const Transform::WorldPose& Transform::worldWithTrig() const {
@@ -66,15 +70,13 @@ const Transform::WorldPose& Transform::worldWithTrig() const {
     return world_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    const WorldPose& w = worldWithTrig();
+Vec3 Transform::ToWorld(const WorldPose& w, Vec3 local) {
     Vec2 v{local.x * w.scale.x, local.y * w.scale.y};
     Vec2 p{v.x * w.cos - v.y * w.sin, v.x * w.sin + v.y * w.cos};
     return {w.position.x + p.x, w.position.y + p.y, w.position.z + local.z};
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const WorldPose& w = worldWithTrig();
+Vec3 Transform::ToLocal(const WorldPose& w, Vec3 world) {
     Vec3 origin = w.position;
     // Turned back by -degrees: cos is even and sin odd (bit for bit in libm), so this is
     // RotateVec(d, -w.degrees) without working them out again.
@@ -84,6 +86,10 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, world.z - origin.z};
 }
 
+Vec3 Transform::TransformPoint(Vec3 local) const { return ToWorld(worldWithTrig(), local); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return ToLocal(worldWithTrig(), world); }
+
 Vec3 Transform::position() const { return parent_ ? world().position : localPosition_; }
 
 void Transform::setPosition(Vec3 world) {
@@ -91,16 +97,19 @@ void Transform::setPosition(Vec3 world) {
 }
 
 void Transform::setPose(Vec3 world, float worldDeg) {
-    // The parent's pose is what both setters would read: neither changes it.
-    if (parent_) {
-        const Transform& p = parent_->transform();
-        localPosition_ = p.InverseTransformPoint(world);
-        localDegrees_ = worldDeg - p.rotationDegrees();
-    } else {
+    if (!parent_) {
         localPosition_ = world;
         localDegrees_ = worldDeg;
+        Touch();
+        return;
     }
+    // The parent's pose is what both setters would read: neither changes it. With it at hand
+    // the new world pose is noted at once, as world() would work it out.
+    const WorldPose& parentWorld = parent_->transform().worldWithTrig();
+    localPosition_ = ToLocal(parentWorld, world);
+    localDegrees_ = worldDeg - parentWorld.degrees;
     Touch();
+    world_ = WorkOutWorld(&parentWorld);
 }
 
 float Transform::rotationDegrees() const { return parent_ ? world().degrees : localDegrees_; }

@@ -100,6 +100,10 @@ private:
         float cos = 1, sin = 0;  // of degrees
     };
     const WorldPose& world() const;
+    /// The world pose from the local one and the parent's world pose (null for a root).
+    WorldPose WorkOutWorld(const WorldPose* parentWorld) const;
+    static Vec3 ToWorld(const WorldPose& w, Vec3 local);
+    static Vec3 ToLocal(const WorldPose& w, Vec3 world);
     /// world() with its cos and sin.
     const WorldPose& worldWithTrig() const;
     mutable WorldPose world_;

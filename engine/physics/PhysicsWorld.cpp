@@ -144,24 +144,29 @@ void PhysicsWorld::FixedStep(float dt) {
         }
     }
     for (size_t i = 0; i < w.hinges.size(); ++i) w.hinges[i]->PreStep();
-    for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->PreStep(dt);
-
-    // Static bodies never count as moving (below), whatever Box2D says of them.
-    for (Body2D* b : w.bodies)
+    // A body's pre-step touches only its own Box2D body, so whether it is awake is known as
+    // soon as its own pre-step is done. Static bodies never count as moving (below), whatever
+    // Box2D says of them.
+    for (size_t i = 0; i < w.bodies.size(); ++i) {
+        Body2D* b = w.bodies[i];
+        b->PreStep(dt);
         b->awakeBeforeStep_ = b->type_ != BodyType::Static && b->body_ && b->body_->IsAwake();
+    }
     if (beforeBox2DStep) beforeBox2DStep(dt);
     w.contacts.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.contacts.stepping = false;
 
-    for (Body2D* b : w.bodies) b->PostStep();
-    // Parents first, so that a child body's own pose is what stays on its transform.
+    // Parents first, so that a child body's own pose is what stays on its transform. A body's
+    // post-step, like its pre-step, touches only its own Box2D body.
     auto& moving = w.moving;
     moving.clear();
-    for (Body2D* b : w.bodies)
+    for (Body2D* b : w.bodies) {
+        b->PostStep();
         if (b->type_ != BodyType::Static && b->body_->IsEnabled() &&
             (b->awakeBeforeStep_ || b->body_->IsAwake()))
             moving.emplace_back(b->Depth(), b);
+    }
     auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
     if (!std::is_sorted(moving.begin(), moving.end(), shallower))
         std::stable_sort(moving.begin(), moving.end(), shallower);

@@ -194,6 +194,22 @@ TEST_F(SceneTest, FindObjectsOfTypeReturnsActiveInCreationOrder) {
     EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{ra, rc}));
 }
 
+class Special : public Recorder {};
+
+TEST_F(SceneTest, ComponentsAreFoundByEveryClassTheyAreAndNoOther) {
+    SceneObject* a = scene.CreateObject("a");
+    SceneObject* b = scene.CreateObject("b");
+    auto* plain = a->AddComponent<Recorder>();
+    auto* special = b->AddComponent<Special>();
+    // Asked in both orders, so that what one class's answer noted cannot leak into another's.
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{plain, special}));
+    EXPECT_EQ(scene.FindObjectsOfType<Special>(), (std::vector<Special*>{special}));
+    EXPECT_EQ(a->GetComponent<Special>(), nullptr);
+    EXPECT_EQ(b->GetComponent<Recorder>(), special);
+    EXPECT_EQ(b->GetComponent<Special>(), special);
+    EXPECT_EQ(a->GetComponent<Behaviour>(), plain);
+}
+
 TEST_F(SceneTest, InvokeByNameRunsOnDeactivatedObjectButNotDestroyed) {
     struct Looper : Behaviour {
         int calls = 0;
@@ -365,6 +381,17 @@ TEST(TransformTest, RememberedWorldPoseFollowsEveryChangeAbove) {
     expectPose("parent moved under another");
     other->transform().setLocalPosition({-1, 4, 0});
     expectPose("new grandparent moved");
+
+    // A pose set in one go reads back exactly as the same pose set by its two setters.
+    SceneObject* twin = scene.CreateObject("twin", p);
+    c->transform().setPose({3.3f, -1.7f, 0.25f}, 41.5f);
+    twin->transform().setPosition({3.3f, -1.7f, 0.25f});
+    twin->transform().setRotationDegrees(41.5f);
+    EXPECT_NEAR(c->transform().position().x, 3.3f, 1e-4);
+    EXPECT_NEAR(c->transform().position().y, -1.7f, 1e-4);
+    EXPECT_EQ(c->transform().localPosition(), twin->transform().localPosition());
+    EXPECT_EQ(c->transform().position(), twin->transform().position());
+    EXPECT_EQ(c->transform().rotationDegrees(), twin->transform().rotationDegrees());
 }
 
 }  // namespace
