@@ -53,4 +53,6 @@ private:
     // The banner as last laid out: the same one is not laid out again every frame.
     std::optional<engine::LocalAdNetwork::BannerState> shownBanner_;
     int fittedWidth_ = 0, fittedHeight_ = 0;  // the window size the canvas was fitted to
+    uint64_t seenViews_ = ~uint64_t{0};       // the network's viewChanges() last shown
+    bool fullOnScreen_ = false;               // a full-screen ad was shown at the last update
 };

@@ -178,6 +178,7 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
             s.reward = [ad](Core& c) { ad->OnUserEarnedReward.Raise(c.config.reward); };
         s.endTimer = After(s.duration, [](Core& c) { c.ReachEnd(); });
         showing = std::move(s);
+        ++viewChanges;
         scene.time().timeScale = 0;
         Post([ad](Core&) { ad->OnAdOpening.Raise(); });
         PostPaid([ad](const AdValue& v) { ad->OnPaidEvent.Raise(v); }, f);
@@ -186,6 +187,7 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
     void ReachEnd() {
         if (!showing || showing->ended) return;
         showing->ended = true;
+        ++viewChanges;
         scene.timers().Kill(showing->endTimer);
         if (showing->reward) Post(showing->reward);
     }
@@ -196,6 +198,7 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
         scene.timers().Kill(showing->endTimer);
         Showing s = std::move(*showing);
         showing.reset();
+        ++viewChanges;
         scene.time().timeScale = s.savedTimeScale;
         Post(s.close);
         return true;
@@ -226,6 +229,7 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
     int shown[3] = {0, 0, 0};
     std::optional<Showing> showing;
     std::optional<ShownBanner> banner;
+    uint64_t viewChanges = 0;  // see LocalAdNetwork::viewChanges()
 };
 
 namespace {
@@ -241,7 +245,10 @@ public:
     }
     void Destroy() override {
         state.destroyed = true;
-        if (auto c = core_.lock(); c && c->banner && c->banner->ad == this) c->banner.reset();
+        if (auto c = core_.lock(); c && c->banner && c->banner->ad == this) {
+            c->banner.reset();
+            ++c->viewChanges;
+        }
     }
     // A loaded banner is on screen at once, and its impression pays.
     void Shown(Core& c) {
@@ -256,6 +263,7 @@ public:
             this,
             click,
             {static_cast<uint32_t>(c.random.Range(0, 1 << 30)), c.config.bannerHeight, position_}};
+        ++c.viewChanges;
         ++c.shown[static_cast<int>(AdFormat::Banner)];
         c.PostPaid(
             [weak](const AdValue& v) {
@@ -366,6 +374,8 @@ std::optional<LocalAdNetwork::BannerState> LocalAdNetwork::banner() const {
     if (!core_->banner) return std::nullopt;
     return core_->banner->state;
 }
+
+uint64_t LocalAdNetwork::viewChanges() const { return core_->viewChanges; }
 
 bool LocalAdNetwork::FinishShowing() {
     if (!core_->showing) return false;

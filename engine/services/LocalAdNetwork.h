@@ -80,6 +80,9 @@ public:
         AdPosition position;
     };
     std::optional<BannerState> banner() const;
+    /// Grows whenever what fullScreen() or banner() describe changes, but for the showing ad's
+    /// elapsed time, which runs on by itself.
+    uint64_t viewChanges() const;
 
     /// Runs the showing ad's countdown to its end now. False when nothing shows.
     bool FinishShowing();

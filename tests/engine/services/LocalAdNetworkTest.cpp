@@ -125,7 +125,10 @@ TEST_F(LocalAdNetworkTest, InterstitialClosesAfterItsCountdownAndNothingShowsOve
     first->LoadAd({});
     second->LoadAd({});
     Run(0.6);
+    uint64_t views = network.viewChanges();
     first->Show();
+    EXPECT_GT(network.viewChanges(), views) << "an ad came in front";
+    views = network.viewChanges();
     EXPECT_FALSE(network.CloseShowing()) << "the close control is not there yet";
     journal.clear();
     second->Show();  // ignored while the interstitial is up
@@ -133,9 +136,13 @@ TEST_F(LocalAdNetworkTest, InterstitialClosesAfterItsCountdownAndNothingShowsOve
     EXPECT_TRUE(journal.empty());
     EXPECT_TRUE(second->IsLoaded());
     EXPECT_EQ(network.fullScreen()->format, AdFormat::Interstitial);
+    EXPECT_EQ(network.viewChanges(), views) << "only the countdown ran";
     Run(2);
     EXPECT_TRUE(network.fullScreen()->ended);
+    EXPECT_GT(network.viewChanges(), views) << "the countdown ended";
+    views = network.viewChanges();
     EXPECT_TRUE(network.CloseShowing());
+    EXPECT_GT(network.viewChanges(), views) << "the ad closed";
     EXPECT_EQ(network.shownCount(AdFormat::Interstitial), 1);
     EXPECT_EQ(network.shownCount(AdFormat::Rewarded), 0);
 }
@@ -148,14 +155,19 @@ TEST_F(LocalAdNetworkTest, LoadedBannerShowsInItsStripAndPays) {
     scene.input().screenWidth = 540;
     scene.input().screenHeight = 1000;
     EXPECT_EQ(network.AnchoredAdaptiveBannerSize(engine::AdSize::kFullWidth).height, 70);
+    uint64_t views = network.viewChanges();
     banner->LoadAd({});
     Run(0.6);
     ASSERT_TRUE(network.banner());
     EXPECT_FLOAT_EQ(network.banner()->heightFraction, 0.07f);
+    EXPECT_GT(network.viewChanges(), views) << "the banner came on screen";
+    views = network.viewChanges();
     Run(0.1);
     EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "paid 1200 EUR"}));
+    EXPECT_EQ(network.viewChanges(), views);
     banner->Destroy();
     EXPECT_FALSE(network.banner());
+    EXPECT_GT(network.viewChanges(), views) << "the banner went";
 }
 
 TEST(AdNetworkConfigTest, SettingsOutOfRangeAreLoggedAndKeepTheirDefaults) {
