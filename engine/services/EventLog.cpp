@@ -1,6 +1,7 @@
 #include "engine/services/EventLog.h"
 
 #include <fstream>
+#include <map>
 
 #include "engine/platform/Log.h"
 
@@ -20,8 +21,26 @@ void Analytics::SetCurrent(Analytics* service) { g_analytics = service; }
 Attribution& Attribution::Current() { return g_attribution ? *g_attribution : Fallback(); }
 void Attribution::SetCurrent(Attribution* service) { g_attribution = service; }
 
+namespace {
+// A string as the JSON dump of the other events writes it (replacement characters for bytes
+// that are not UTF-8); plain printable ASCII, what the game's names are, without a detour.
+std::string Quoted(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\')
+            return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
+}  // namespace
+
+// The two events a level's end sends are written straight to their line, keys in the order
+// the dump of an object puts them.
 void EventLog::LogEvent(const std::string& name) {
-    Append({{"service", "analytics"}, {"event", name}});
+    AppendLine("{\"event\":" + Quoted(name) + ",\"service\":\"analytics\"}");
 }
 
 void EventLog::Start(const AttributionConfig& config) {
@@ -32,12 +51,19 @@ void EventLog::Start(const AttributionConfig& config) {
 }
 
 void EventLog::TrackEvent(const AttributionEvent& event) {
-    nlohmann::json params = nlohmann::json::object();
+    std::map<std::string, std::string> params;  // a later value of a key replaces the earlier
     for (auto& [k, v] : event.callbackParameters) params[k] = v;
-    Append({{"service", "attribution"},
-            {"kind", "event"},
-            {"token", event.token},
-            {"callbackParameters", params}});
+    std::string line = "{\"callbackParameters\":{";
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (it != params.begin()) line += ',';
+        line += Quoted(it->first);
+        line += ':';
+        line += Quoted(it->second);
+    }
+    line += "},\"kind\":\"event\",\"service\":\"attribution\",\"token\":";
+    line += Quoted(event.token);
+    line += '}';
+    AppendLine(std::move(line));
 }
 
 void EventLog::TrackAdRevenue(const AdRevenue& revenue) {
@@ -64,7 +90,10 @@ void EventLog::Clear() {
 
 void EventLog::Append(nlohmann::json event) {
     // Replacement characters for bytes that are not UTF-8, so the line always parses back.
-    std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    AppendLine(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void EventLog::AppendLine(std::string line) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (keep_) lines_.push_back(line);
     if (dir_.empty()) return;

@@ -36,6 +36,7 @@ public:
 
 private:
     void Append(nlohmann::json event);
+    void AppendLine(std::string line);
 
     std::filesystem::path dir_;
     bool keep_;

@@ -36,6 +36,41 @@ TEST(EventLogTest, KeepsEventsForTheReportAsWritten) {
     EXPECT_TRUE(log.events().empty());
 }
 
+// The level's end events are written by hand: the lines must be the ones a JSON dump writes.
+TEST(EventLogTest, LinesWrittenByHandAreTheDumpsOfTheEvents) {
+    TempDir dir;
+    EventLog log(dir.path());
+    const std::string names[] = {"win_level_3", "", "quote \" and \\ slash", "tab\tnew\nline",
+                                 "bad\xff byte", "caf\xc3\xa9", "del\x7f"};
+    auto dumped = [](const nlohmann::json& j) {
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        log.LogEvent(name);
+        expected.push_back(dumped({{"service", "analytics"}, {"event", name}}));
+        engine::AttributionEvent event(name);
+        event.AddCallbackParameter("level", name);
+        event.AddCallbackParameter("a", "first");
+        event.AddCallbackParameter("a", "second");  // the later value stays
+        log.TrackEvent(event);
+        expected.push_back(dumped({{"service", "attribution"},
+                                   {"kind", "event"},
+                                   {"token", name},
+                                   {"callbackParameters", {{"level", name}, {"a", "second"}}}}));
+    }
+    engine::AttributionEvent bare("tok");
+    log.TrackEvent(bare);
+    expected.push_back(dumped({{"service", "attribution"},
+                               {"kind", "event"},
+                               {"token", "tok"},
+                               {"callbackParameters", nlohmann::json::object()}}));
+    std::ifstream in(dir.path() / "events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+}
+
 // The window's log: however many events, nothing stays in memory; the file has them all.
 TEST(EventLogTest, LogThatKeepsNothingOnlyWritesTheFile) {
     TempDir dir;
