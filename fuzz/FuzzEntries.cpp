@@ -39,13 +39,18 @@ SessionOptions QuietSession() {
 }
 
 // The level session is made once: building the scene for every input would drown the level.
+std::unique_ptr<GameSession>& LevelSessionSlot() {
+    static std::unique_ptr<GameSession> session;
+    return session;
+}
+
 GameSession& LevelSession() {
-    static std::unique_ptr<GameSession> session = [] {
+    std::unique_ptr<GameSession>& session = LevelSessionSlot();
+    if (!session) {
         engine::Log::SetQuiet(true);
-        auto s = std::make_unique<GameSession>(QuietSession());
-        s->Frame();
-        return s;
-    }();
+        session = std::make_unique<GameSession>(QuietSession());
+        session->Frame();
+    }
     return *session;
 }
 
@@ -66,6 +71,8 @@ FuzzResult Guarded(Fn fn) {
 }
 
 }  // namespace
+
+void ReleaseFuzzSessions() { LevelSessionSlot().reset(); }
 
 FuzzResult FuzzTemplateInput(std::string_view input) {
     return Guarded([&]() -> FuzzResult {

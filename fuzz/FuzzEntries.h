@@ -13,6 +13,11 @@ struct FuzzResult {
     bool accepted = false;
 };
 
+/// Closes the session the template entry keeps between inputs. A process that goes on to make
+/// sessions of its own (the regression test) calls it when it is done with the entries: the
+/// game's controllers are one per process, and the kept session would still hold them.
+void ReleaseFuzzSessions();
+
 /// A level template: loaded as a level's file, then, when it loads, played in a live session
 /// for a few frames (spawned, started, left).
 FuzzResult FuzzTemplateInput(std::string_view input);

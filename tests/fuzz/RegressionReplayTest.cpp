@@ -30,7 +30,10 @@ std::string ReadFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class RegressionReplay : public ::testing::TestWithParam<Target> {};
+class RegressionReplay : public ::testing::TestWithParam<Target> {
+protected:
+    void TearDown() override { ReleaseFuzzSessions(); }
+};
 
 TEST_P(RegressionReplay, EverySavedInputIsHandled) {
     const fs::path dir = fs::path(INKGUARD_SOURCE_DIR) / "fuzz" / "regressions" / GetParam().name;
