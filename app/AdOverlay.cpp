@@ -129,8 +129,11 @@ const AdOverlay::Creative* AdOverlay::CreativeFor(uint32_t index) const {
 void AdOverlay::Update() {
     FitToWindow();
     // While no ad is in front, the overlay changes only when the network's views do.
-    if (network_ && !fullOnScreen_ && network_->viewChanges() == seenViews_) return;
-    if (network_) seenViews_ = network_->viewChanges();
+    if (network_) {
+        const uint64_t views = network_->viewChanges();
+        if (!fullOnScreen_ && views == seenViews_) return;
+        seenViews_ = views;
+    }
     auto full = network_ ? network_->fullScreen() : std::nullopt;
     fullOnScreen_ = full.has_value();
     auto banner = network_ ? network_->banner() : std::nullopt;
