@@ -21,6 +21,12 @@
 // over raw step time; "ratio_in_engine" is engine frame time over the time Box2D reports for the
 // engine's own steps (its listener callbacks included). Each is the least over the iterations,
 // which all play the same frames.
+//
+// The levels are swept several times, one whole pass after another
+// (INKGUARD_BENCH_LEVEL_PASSES, 3 unless set), so that each level's iterations are spread over
+// the run: a slow spell of a shared machine, which can last seconds, then disturbs one pass of
+// a level rather than every iteration of it. Each pass reports its own figures under the
+// level's name; scripts/bench-report takes each side's least time over the passes.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -569,26 +575,30 @@ void PlayLevel(benchmark::State& state, int level) {
     state.counters["ratio_in_engine"] = insideMs > 0 ? engineSeconds / (insideMs / 1e3) : 0;
 }
 
-int IterationsFromEnvironment() {
-    const char* text = std::getenv("INKGUARD_BENCH_LEVEL_ITERATIONS");
+int PositiveFromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
     int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 20;
+    return n > 0 ? n : fallback;
 }
 
-// One benchmark per level file, registered before main runs.
+// One benchmark per level file and pass, registered before main runs.
 const bool kRegistered = [] {
     namespace fs = std::filesystem;
     int count = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(INKGUARD_CONTENT_DIR) / "levels", ec))
         if (entry.path().extension() == ".json") ++count;
-    for (int level = 1; level <= count; ++level) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Level/%03d", level);
-        benchmark::RegisterBenchmark(name, PlayLevel, level)
-            ->UseManualTime()
-            ->Iterations(IterationsFromEnvironment())
-            ->Unit(benchmark::kMillisecond);
+    const int passes = PositiveFromEnvironment("INKGUARD_BENCH_LEVEL_PASSES", 3);
+    const int iterations = PositiveFromEnvironment("INKGUARD_BENCH_LEVEL_ITERATIONS", 20);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int level = 1; level <= count; ++level) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Level/%03d", level);
+            benchmark::RegisterBenchmark(name, PlayLevel, level)
+                ->UseManualTime()
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();
