@@ -23,16 +23,16 @@ ChangeCount g_parentChanges;
 
 uint64_t Transform::parentChanges() { return g_parentChanges.value(); }
 
-void Transform::Touch() {
+void Transform::Touch(PoseChange how) {
     // One clock for every transform of every thread's scenes, so a newer change is larger.
     static std::atomic<uint64_t> clock{0};
-    Stamp(clock.fetch_add(1, std::memory_order_relaxed) + 1);
+    Stamp(clock.fetch_add(1, std::memory_order_relaxed) + 1, *this, how);
 }
 
-void Transform::Stamp(uint64_t stamp) {
+void Transform::Stamp(uint64_t stamp, const Transform& origin, PoseChange how) {
     stamp_ = stamp;
-    for (PoseWatcher* w : owner_.poseWatchers_) w->OnPoseChanged();
-    for (SceneObject* child : children_) child->transform().Stamp(stamp);
+    for (PoseWatcher* w : owner_.poseWatchers_) w->OnPoseChanged(origin, how);
+    for (SceneObject* child : children_) child->transform().Stamp(stamp, origin, how);
 }
 
 Transform* Transform::parentTransform() const { return parent_ ? &parent_->transform() : nullptr; }
@@ -100,7 +100,7 @@ void Transform::setPose(Vec3 world, float worldDeg) {
     if (!parent_) {
         localPosition_ = world;
         localDegrees_ = worldDeg;
-        Touch();
+        Touch(PoseChange::Moved);
         return;
     }
     // The parent's pose is what both setters would read: neither changes it. With it at hand
@@ -108,7 +108,7 @@ void Transform::setPose(Vec3 world, float worldDeg) {
     const WorldPose& parentWorld = parent_->transform().worldWithTrig();
     localPosition_ = ToLocal(parentWorld, world);
     localDegrees_ = worldDeg - parentWorld.degrees;
-    Touch();
+    Touch(PoseChange::Moved);
     world_ = WorkOutWorld(&parentWorld);
 }
 
@@ -141,7 +141,7 @@ void Transform::SetParent(SceneObject* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->transform().children_.push_back(&owner_);
     g_parentChanges.Note();
-    Touch();
+    Touch(PoseChange::Reparented);
     owner_.RefreshHierarchy();
     if (keepWorld) {
         setPosition(worldPos);

@@ -9,12 +9,21 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
+
+/// What changed on the transform a change started at.
+enum class PoseChange : uint8_t {
+    Moved,       // its position or rotation
+    Scaled,      // its scale
+    Reparented,  // its parent
+};
 
 /// Told whenever the world pose of an object it watches changes (its own transform or one of
-/// its parents' moved, turned, scaled or was re-parented).
+/// its parents' moved, turned, scaled or was re-parented): `origin` is the transform the change
+/// was made on, the watched object's own or one above it.
 class PoseWatcher {
 public:
-    virtual void OnPoseChanged() = 0;
+    virtual void OnPoseChanged(const Transform& origin, PoseChange how) = 0;
 
 protected:
     ~PoseWatcher() = default;
@@ -31,20 +40,20 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
-        Touch();
+        Touch(PoseChange::Moved);
     }
     /// Local rotation about z, degrees (any range; not normalised).
     float localRotationDegrees() const { return localDegrees_; }
     void setLocalRotationDegrees(float deg) {
         localDegrees_ = deg;
-        Touch();
+        Touch(PoseChange::Moved);
     }
     Quat localRotation() const { return Quat::FromZDegrees(localDegrees_); }
     void setLocalRotation(Quat q) { setLocalRotationDegrees(q.ZDegrees()); }
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s) {
         localScale_ = s;
-        Touch();
+        Touch(PoseChange::Scaled);
     }
 
     Vec3 position() const;
@@ -88,8 +97,8 @@ public:
 
 private:
     friend class Scene;
-    void Touch();
-    void Stamp(uint64_t stamp);
+    void Touch(PoseChange how);
+    void Stamp(uint64_t stamp, const Transform& origin, PoseChange how);
     /// The world pose, remembered until hierarchyStamp() changes.
     struct WorldPose {
         uint64_t stamp = UINT64_MAX;

@@ -96,8 +96,21 @@ void Collider::Detach() {
     world_->RemoveCollider(this);
 }
 
-void Collider::OnPoseChanged() {
-    if (inWorld_) world_->MarkColliderMoved(worldIndex_);
+void Collider::OnPoseChanged(const Transform& origin, PoseChange how) {
+    if (!inWorld_) return;
+    // The shapes sit in the body's space: they are built from the poses below the body's object
+    // down to this one, and from the body object's world scale. Moving or turning the body's
+    // object or one above it (as the body's own step does, every step) changes neither. An
+    // implicit body, though, follows this object's world pose.
+    if (how == PoseChange::Moved && !implicitBody_) {
+        if (const Body2D* body = attachedTo_.get()) {
+            const SceneObject* bodyObject = &body->gameObject();
+            const SceneObject* o = &gameObject();
+            while (o && o != bodyObject && o != &origin.gameObject()) o = o->transform().parent();
+            if (o == bodyObject) return;
+        }
+    }
+    world_->MarkColliderMoved(worldIndex_);
 }
 
 b2Body* Collider::targetBody() const {

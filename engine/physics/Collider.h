@@ -93,7 +93,7 @@ private:
     /// Brings shapes, the implicit body's pose, filtering and material up to date. Returns false
     /// when the collider must be attached again (its body is no longer above it).
     bool PreStep();
-    void OnPoseChanged() override;
+    void OnPoseChanged(const Transform& origin, PoseChange how) override;
 
     bool isTrigger_ = false;
     Vec2 offset_{};

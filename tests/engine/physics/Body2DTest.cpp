@@ -1,7 +1,10 @@
+#include <functional>
 #include <ostream>
+#include <vector>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include "tests/engine/physics/PhysicsTestScene.h"
 
@@ -167,6 +170,50 @@ TEST_F(Body2DTest, ChildCollidersFormACompoundInTheBodysFrame) {
     EXPECT_NEAR(body->b2body()->GetWorldCenter().x, 0, 1e-4f);
     EXPECT_NEAR(body->b2body()->GetWorldCenter().y, 6, 1e-4f);
     EXPECT_NEAR(body->b2body()->GetMass(), 1, 1e-5f);
+}
+
+// A body's own steps move and turn its object without rebuilding the shapes under it; a change
+// below the body, or of its scale, or a move by hand, must still reach them. The tip's box is
+// centred on the tip, so the centre of its shape, placed by the body, is the tip's position.
+TEST_F(Body2DTest, ShapesUnderABodyFollowEveryChangeButTheBodysOwnMoves) {
+    struct Change {
+        const char* name;
+        std::function<void(SceneObject& cart, SceneObject& arm, SceneObject& tip)> make;
+    };
+    const std::vector<Change> changes = {
+        {"cart moved by hand", [](auto& cart, auto&, auto&) { cart.transform().setPosition({4, 2, 0}); }},
+        {"arm slid", [](auto&, auto& arm, auto&) { arm.transform().setLocalPosition({2, 1, 0}); }},
+        {"arm turned", [](auto&, auto& arm, auto&) { arm.transform().setLocalRotationDegrees(40); }},
+        {"tip moved", [](auto&, auto&, auto& tip) { tip.transform().setLocalPosition({0, -1, 0}); }},
+        {"cart scaled", [](auto& cart, auto&, auto&) { cart.transform().setLocalScale({2, 0.5f}); }},
+        {"arm scaled", [](auto&, auto& arm, auto&) { arm.transform().setLocalScale({3, 1}); }},
+    };
+    world.setGravity({0, -5});
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        SceneObject* cart = Object("Cart", {0, 5});
+        Body2D* body = Body(cart);
+        body->setAngularVelocity(2);
+        SceneObject* arm = Object("Arm", {1, 0}, cart);
+        SceneObject* tip = Object("Tip", {1, 0}, arm);
+        Box(tip, {0.2f, 0.2f});
+        auto centred = [&] {
+            const b2Body* b = body->b2body();
+            const auto* shape = static_cast<const b2PolygonShape*>(b->GetFixtureList()->GetShape());
+            b2Vec2 centre = b2Mul(b->GetTransform(), shape->m_centroid);
+            Vec3 at = tip->transform().position();
+            EXPECT_NEAR(centre.x, at.x, 1e-4f);
+            EXPECT_NEAR(centre.y, at.y, 1e-4f);
+        };
+        Steps(10);  // falling and turning
+        centred();
+        change.make(*cart, *arm, *tip);
+        Steps(1);
+        centred();
+        Steps(10);
+        centred();
+        scene.DestroyImmediate(cart);
+    }
 }
 
 TEST_F(Body2DTest, DisabledBodyLeavesTheWorldWithItsColliders) {
