@@ -15,8 +15,8 @@ void SurfaceEffector::Awake() { PhysicsWorld::Of(scene()).EffectorAdded(); }
 void SurfaceEffector::FixedUpdate() {
     if (speed == 0) return;
     // A body that fell asleep while the surface stood still would never feel it run again.
-    for (Collider* c : gameObject().GetComponents<Collider>()) {
-        for (b2Fixture* f : c->fixtures()) {
+    gameObject().ForEachComponent<Collider>([](Collider& c) {
+        for (b2Fixture* f : c.fixtures()) {
             for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
                 b2Contact* contact = e->contact;
                 if (contact->IsTouching() &&
@@ -24,7 +24,7 @@ void SurfaceEffector::FixedUpdate() {
                     e->other->SetAwake(true);
             }
         }
-    }
+    });
 }
 
 void SurfaceEffector::OnDestroy() {
