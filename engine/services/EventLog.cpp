@@ -37,8 +37,8 @@ std::string Quoted(const std::string& s) {
 }
 }  // namespace
 
-// The two events a level's end sends are written straight to their line, keys in the order
-// the dump of an object puts them.
+// The events a level's end and a paid ad send are written straight to their line, keys in the
+// order the dump of an object puts them.
 void EventLog::LogEvent(const std::string& name) {
     AppendLine("{\"event\":" + Quoted(name) + ",\"service\":\"analytics\"}");
 }
@@ -67,11 +67,13 @@ void EventLog::TrackEvent(const AttributionEvent& event) {
 }
 
 void EventLog::TrackAdRevenue(const AdRevenue& revenue) {
-    Append({{"service", "attribution"},
-            {"kind", "adRevenue"},
-            {"source", revenue.source},
-            {"amount", revenue.amount},
-            {"currency", revenue.currency}});
+    // The amount as the dump writes a number (shortest form; null for what JSON cannot hold).
+    std::string line = "{\"amount\":" + nlohmann::json(revenue.amount).dump() + ",\"currency\":";
+    line += Quoted(revenue.currency);
+    line += ",\"kind\":\"adRevenue\",\"service\":\"attribution\",\"source\":";
+    line += Quoted(revenue.source);
+    line += '}';
+    AppendLine(std::move(line));
 }
 
 std::vector<nlohmann::json> EventLog::events() const {

@@ -1,5 +1,7 @@
 // The events of a run: written to events.jsonl, and kept in memory only where a report needs them.
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,18 @@ TEST(EventLogTest, LinesWrittenByHandAreTheDumpsOfTheEvents) {
                                    {"kind", "event"},
                                    {"token", name},
                                    {"callbackParameters", {{"level", name}, {"a", "second"}}}}));
+    }
+    const double amounts[] = {0.0, 0.00042, 1e-7, 123456.789, 3.0, -0.5,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()};
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        const std::string& text = names[i % std::size(names)];
+        log.TrackAdRevenue({text, amounts[i], i % 2 ? "USD" : text});
+        expected.push_back(dumped({{"service", "attribution"},
+                                   {"kind", "adRevenue"},
+                                   {"source", text},
+                                   {"amount", amounts[i]},
+                                   {"currency", i % 2 ? "USD" : text}}));
     }
     engine::AttributionEvent bare("tok");
     log.TrackEvent(bare);
