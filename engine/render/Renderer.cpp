@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include <SDL_image.h>
@@ -14,6 +15,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/internal/SvgRaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -230,6 +232,8 @@ int Renderer::Prepare(Scene& scene, int newSprites) {
     auto work = [&] {
         for (size_t i; (i = next++) < gathered_.size();) LoadSurface(gathered_[i]);
     };
+    // A large picture is cut in bands made side by side too (the start-up trims the heaps after).
+    for (SpriteLoad& load : gathered_) load.bands = 4;
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < std::min(threads, gathered_.size()); ++t) helpers.emplace_back(work);
     work();
@@ -1291,19 +1295,23 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
 void Renderer::LoadSurface(SpriteLoad& load) {
     // No SDL state but the thread's own error is touched here: loads may run side by side.
     const std::string& path = load.sprite->path;
+    std::string why;
     if (load.svg) {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        if (!rw) {
+        size_t size = 0;
+        void* data = SDL_LoadFile(path.c_str(), &size);
+        if (!data) {
             load.error = std::string("cannot open sprite ") + path + ": " + SDL_GetError();
             return;
         }
-        load.surface.reset(IMG_LoadSizedSVG_RW(rw, load.key.width, 0));
-        if (SDL_RWclose(rw) != 0) load.error = "closing " + path + " failed: " + SDL_GetError();
+        const std::string text(static_cast<const char*>(data), size);
+        SDL_free(data);
+        load.surface = RasterizeSvg(text, load.key.width, load.bands, &why);
     } else {
         load.surface.reset(IMG_Load(path.c_str()));
+        if (!load.surface) why = IMG_GetError();
     }
     if (!load.surface) {
-        load.error = "cannot load sprite " + path + ": " + IMG_GetError();
+        load.error = "cannot load sprite " + path + ": " + why;
         return;
     }
     const SDL_Surface& got = *load.surface;

@@ -267,6 +267,7 @@ private:
         int exactW = 0, exactH = 0;
         SurfacePtr surface;
         std::string error;
+        int bands = 1;  // at most, for a large SVG (see RasterizeSvg)
     };
     static void LoadSurface(SpriteLoad& load);
     SDL_Texture* MakeTexture(SpriteLoad& load);
