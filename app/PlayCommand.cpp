@@ -14,6 +14,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/PreparedFrame.h"
 #include "engine/render/Window.h"
 #include "screens/HomeUI.h"
 
@@ -77,16 +78,17 @@ bool RunGame(engine::Window& window, GameSession& game) {
     hooks.draw = [&](int newSprites) { return win->DrawPartly(game.scene(), newSprites); };
     hooks.prepare = [&](int newSprites) { return win->PrepareDraw(game.scene(), newSprites); };
     StartupLoader::Run(game.scene(), hooks);
-    // What the start-up's threads allocated and freed stays in their own heaps unless handed
-    // back: the game's later allocations come from the main one, so it would only add up.
-    malloc_trim(0);
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.
     engine::Ref<HomeUI> home;
     for (auto& o : game.scene().objects())
         if (auto* h = o->GetComponent<HomeUI>()) home = h;
-    while (!win->quitRequested()) {
+    for (bool first = true; !win->quitRequested(); first = false) {
         win->Step(game.scene());
+        // What the start-up's threads allocated and freed stays in their own heaps unless
+        // handed back: the game's later allocations come from the main one, so it would only
+        // add up. Once the first frame is shown, which does not wait for it.
+        if (first) malloc_trim(0);
         if (home && home->editorRequested) return true;
     }
     return false;
@@ -101,15 +103,20 @@ int RunWindow(const CommonFlags& flags, const WindowFlags& window,
         std::cerr << "inkguard: " << missing << "\n";
         return kUsageError;
     }
-    // The game is built while the window opens: neither waits for the other (the game's code
-    // makes no SDL call, and what both touch, the log, is shared safely). Its own size comes
-    // with the window's first events.
+    // The game is built while the window opens, and what its first frame draws is made for a
+    // window of the asked size: neither waits for the other (that thread makes no call to SDL's
+    // video, and what both touch, the log, is shared safely). Its own size comes with the
+    // window's first events.
     std::unique_ptr<GameSession> built;
+    std::unique_ptr<engine::PreparedFrame> prepared;
     std::optional<std::thread> building;
     if (!editFirst)
         building.emplace([&] {
             built = std::make_unique<GameSession>(
                 WindowSession(flags, window.width, window.height));
+            if (built->ok())
+                prepared =
+                    engine::PreparedFrame::Make(built->scene(), window.width, window.height);
         });
     engine::WindowOptions options;
     options.width = window.width;
@@ -121,6 +128,7 @@ int RunWindow(const CommonFlags& flags, const WindowFlags& window,
         std::cerr << "inkguard: the window could not be opened (see the log)\n";
         return 1;
     }
+    win->Adopt(std::move(prepared));
     if (window.quitAfterFirstFrame) {
         engine::Window* shown = win.get();
         win->setOnFirstPresent([shown] {

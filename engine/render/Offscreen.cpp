@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/render/PreparedFrame.h"
 #include "engine/render/internal/Renderer.h"
 
 namespace engine {
@@ -78,6 +79,12 @@ int Offscreen::Prepare(Scene& scene, int newSprites) {
     in.screenHeight = h;
     return left;
 }
+
+void Offscreen::Adopt(std::unique_ptr<PreparedFrame> prepared) {
+    if (prepared) prepared->HandTo(renderer_, sdl_.get());
+}
+
+size_t Offscreen::cachedPictures() const { return renderer_->cachedTextureCount(); }
 
 bool Offscreen::SavePng(const std::string& path) const {
     if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {

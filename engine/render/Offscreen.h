@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class PreparedFrame;
 class Renderer;
 class Scene;
 
@@ -43,6 +44,11 @@ public:
     /// Makes what the next Render draws (at most `newSprites` new sprites, negative: all)
     /// without drawing; returns how many it left for later.
     int Prepare(Scene& scene, int newSprites);
+
+    /// Takes in what was made for its first picture; before it renders.
+    void Adopt(std::unique_ptr<PreparedFrame> prepared);
+    /// Sprite and text pictures held for drawing.
+    size_t cachedPictures() const;
 
     /// Renders one picture of the scene to a PNG file; false (logged) on any failure.
     static bool RenderToPng(Scene& scene, int width, int height, const std::string& path);

@@ -194,6 +194,21 @@ Renderer::Renderer(SDL_Renderer* target) : target_(target) {
                 std::string("renderer: TTF_Init failed, labels are not drawn: ") + TTF_GetError());
 }
 
+std::unique_ptr<Renderer> Renderer::Ahead(int width, int height) {
+    std::unique_ptr<Renderer> r(new Renderer(nullptr));
+    r->aheadWidth_ = width;
+    r->aheadHeight_ = height;
+    return r;
+}
+
+void Renderer::Attach(SDL_Renderer* target) {
+    target_ = target;
+    for (SpriteLoad& load : spritesAhead_) MakeTexture(load);
+    spritesAhead_.clear();
+    for (TextLoad& load : textsAhead_) MakeTextTexture(load);
+    textsAhead_.clear();
+}
+
 Renderer::~Renderer() = default;
 
 void Renderer::LogOnce(const std::string& key, const std::string& text) {
@@ -204,6 +219,20 @@ bool Renderer::Check(int rc, const std::string& what) {
     if (rc == 0) return true;
     LogOnce("sdl:" + what, "renderer: " + what + " failed: " + SDL_GetError());
     return false;
+}
+
+template <typename Meanwhile>
+void Renderer::LoadSurfaces(size_t begin, size_t end, Meanwhile meanwhile) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::atomic<size_t> next{begin};
+    auto work = [&] {
+        for (size_t i; (i = next++) < end;) LoadSurface(gathered_[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(threads, end - begin); ++t) helpers.emplace_back(work);
+    meanwhile();
+    work();
+    for (std::thread& t : helpers) t.join();
 }
 
 int Renderer::Prepare(Scene& scene, int newSprites) {
@@ -219,33 +248,56 @@ int Renderer::Prepare(Scene& scene, int newSprites) {
     // SDL_image sets its PNG decoder up on first use: done here, before the threads share it.
     static const bool pngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     (void)pngReady;
-    // The largest first, so that the longest rasterisation is not the last one started.
+    for (size_t i = worldGathered_; i < gathered_.size(); ++i) gathered_[i].world = true;
+    // The UI's first: a UI picture over the whole target may hide the world, whose pictures are
+    // then not needed. Each part the largest first, so that the longest rasterisation is not the
+    // last one started.
     auto pixels = [](const SpriteLoad& l) {
         return int64_t{l.key.width} * l.key.width * std::max(1, l.sprite->pixelHeight) /
                std::max(1, l.sprite->pixelWidth);
     };
-    std::stable_sort(
-        gathered_.begin(), gathered_.end(),
-        [&](const SpriteLoad& a, const SpriteLoad& b) { return pixels(a) > pixels(b); });
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < gathered_.size();) LoadSurface(gathered_[i]);
-    };
+    std::stable_sort(gathered_.begin(), gathered_.end(),
+                     [&](const SpriteLoad& a, const SpriteLoad& b) {
+                         if (a.world != b.world) return b.world;
+                         return pixels(a) > pixels(b);
+                     });
+    const auto worldBegin = std::find_if(gathered_.begin(), gathered_.end(),
+                                         [](const SpriteLoad& l) { return l.world; }) -
+                            gathered_.begin();
+    const bool mayHide = std::any_of(gathered_.begin(), gathered_.end(),
+                                     [](const SpriteLoad& l) { return l.mayHideWorld; });
     // A large picture is cut in bands made side by side too (the start-up trims the heaps after).
     for (SpriteLoad& load : gathered_) load.bands = 4;
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < std::min(threads, gathered_.size()); ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
-    for (SpriteLoad& load : gathered_) MakeTexture(load);
+    // Ahead of a target, the texts are set meanwhile (fonts are this thread's alone).
+    auto texts = [&] {
+        for (TextLoad& load : textsAhead_)
+            if (!load.surface) RenderText(load);
+    };
+    if (mayHide) {
+        LoadSurfaces(0, static_cast<size_t>(worldBegin), texts);
+        const bool hidden = std::any_of(
+            gathered_.begin(), gathered_.begin() + worldBegin,
+            [](const SpriteLoad& l) { return l.mayHideWorld && l.surface && l.opacity.whole; });
+        if (hidden)
+            gathered_.erase(gathered_.begin() + worldBegin, gathered_.end());
+        else
+            LoadSurfaces(static_cast<size_t>(worldBegin), gathered_.size(), [] {});
+    } else {
+        LoadSurfaces(0, gathered_.size(), texts);
+    }
+    if (target_) {
+        for (SpriteLoad& load : gathered_) MakeTexture(load);
+    } else {
+        for (SpriteLoad& load : gathered_) spritesAhead_.push_back(std::move(load));
+    }
     gathered_.clear();
     return deferredRasters();
 }
 
 bool Renderer::Record(Scene& scene) {
-    int ow = 0, oh = 0;
-    if (!Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize"))
+    int ow = aheadWidth_, oh = aheadHeight_;
+    if (target_ &&
+        !Check(SDL_GetRendererOutputSize(target_, &ow, &oh), "SDL_GetRendererOutputSize"))
         return false;
     const Input& in = scene.input();
     if (in.screenWidth <= 0 || in.screenHeight <= 0 || ow <= 0 || oh <= 0) return false;
@@ -272,6 +324,7 @@ bool Renderer::Record(Scene& scene) {
                     [&](const Command& c) { return Contains(c.cover, whole); });
     clip_.reset();
     recording_ = &frame_;
+    worldGathered_ = gathered_.size();
     Camera* camera = Camera::main(scene);
     // The clear: a fill of the whole target that ignores what was there.
     Fill({0, 0, static_cast<float>(ow), static_cast<float>(oh)},
@@ -283,6 +336,7 @@ bool Renderer::Record(Scene& scene) {
 }
 
 bool Renderer::Draw(Scene& scene) {
+    if (!target_) return false;  // ahead of its target: nothing to draw on yet
     ++frameNumber_;
     rastersLeft_ = rasterBudget_;
     deferred_.clear();
@@ -845,12 +899,8 @@ size_t Renderer::SpriteKeyHash::operator()(const SpriteKey& k) const {
     return h;
 }
 
-void Renderer::Remember(SDL_Texture* texture, const SDL_Surface& surface) {
-    TextureInfo info;
-    info.id = nextTextureId_++;
-    info.width = surface.w;
-    info.height = surface.h;
-    // Opaque pictures are copied without blending, and what they cover is not drawn.
+Renderer::Opacity Renderer::OpacityOf(const SDL_Surface& surface) {
+    Opacity o;
     const SDL_PixelFormat& f = *surface.format;
     if (f.BytesPerPixel == 4 && f.Amask != 0) {
         bool locked =
@@ -870,12 +920,27 @@ void Renderer::Remember(SDL_Texture* texture, const SDL_Surface& surface) {
             }
         }
         if (locked) SDL_UnlockSurface(const_cast<SDL_Surface*>(&surface));
-        info.opaque = all;
-        info.opaqueInterior = inside;
+        o.whole = all;
+        o.interior = inside;
     } else if (f.Amask == 0 && f.BytesPerPixel >= 3 &&
                !SDL_HasColorKey(const_cast<SDL_Surface*>(&surface))) {
-        info.opaque = info.opaqueInterior = true;
+        o.whole = o.interior = true;
     }
+    return o;
+}
+
+void Renderer::Remember(SDL_Texture* texture, const SDL_Surface& surface) {
+    Remember(texture, surface, OpacityOf(surface));
+}
+
+void Renderer::Remember(SDL_Texture* texture, const SDL_Surface& surface, Opacity opacity) {
+    // Opaque pictures are copied without blending, and what they cover is not drawn.
+    TextureInfo info;
+    info.id = nextTextureId_++;
+    info.width = surface.w;
+    info.height = surface.h;
+    info.opaque = opacity.whole;
+    info.opaqueInterior = opacity.interior;
     info_[texture] = info;
 }
 
@@ -1195,6 +1260,7 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cov
         // The picture keeps its shape and fills the box; what sticks out is cut off evenly.
         float w = std::max(box.w, box.h * aspect), h = std::max(box.h, box.w / aspect);
         SDL_Texture* tex = SpriteTexture(image.sprite, w, h);
+        if (!tex) NoteWorldCover(box, tint);
         int texW = 0, texH = 0;
         if (!tex ||
             !Check(SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH), "SDL_QueryTexture"))
@@ -1219,9 +1285,20 @@ void Renderer::DrawImage(const Image& image, SDL_FRect box, Color tint, bool cov
         }
     }
     SDL_Texture* tex = SpriteTexture(image.sprite, box.w, box.h);
-    if (!tex) return;
+    if (!tex) {
+        NoteWorldCover(box, tint);
+        return;
+    }
     Tint(tex, tint);
     Copy(tex, nullptr, box);
+}
+
+void Renderer::NoteWorldCover(SDL_FRect box, Color tint) {
+    if (!gathering_ || lastGathered_ < 0 || recording_ != &ui_ || tint.a < 1) return;
+    SDL_Rect cover = Inner(box, 0);
+    if (clip_) cover = Clipped(cover, *clip_);
+    if (Contains(cover, {0, 0, recording_->width, recording_->height}))
+        gathered_[static_cast<size_t>(lastGathered_)].mayHideWorld = true;
 }
 
 void Renderer::DrawLabel(const Label& label, SDL_FRect box, float uiScale) {
@@ -1270,6 +1347,7 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
         width = svg ? std::clamp(static_cast<int>(std::ceil(needed - 0.01f)), 1, kMaxRaster) : 0;
     }
     const SpriteKey key{sprite.get(), width, exactW, exactH};
+    lastGathered_ = -1;
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastUsed = frameNumber_;
         return it->second.texture.get();
@@ -1280,12 +1358,18 @@ SDL_Texture* Renderer::SpriteTexture(const Sprite& sprite, float w, float h) {
     }
     if (rastersLeft_ > 0) --rastersLeft_;
     ++stats_.rasters;
-    SpriteLoad load{key, sprite, svg, exactW, exactH, {}, {}};
+    SpriteLoad load;
+    load.key = key;
+    load.sprite = sprite;
+    load.svg = svg;
+    load.exactW = exactW;
+    load.exactH = exactH;
     if (gathering_) {
         // Made together once the frame is recorded, on several threads.
-        if (std::none_of(gathered_.begin(), gathered_.end(),
-                         [&](const SpriteLoad& g) { return g.key == key; }))
-            gathered_.push_back(std::move(load));
+        auto same = std::find_if(gathered_.begin(), gathered_.end(),
+                                 [&](const SpriteLoad& g) { return g.key == key; });
+        lastGathered_ = static_cast<int>(same - gathered_.begin());
+        if (same == gathered_.end()) gathered_.push_back(std::move(load));
         return nullptr;
     }
     LoadSurface(load);
@@ -1322,6 +1406,7 @@ void Renderer::LoadSurface(SpriteLoad& load) {
         load.surface = Resampled(std::move(load.surface), load.exactW, load.exactH, &why);
         if (!why.empty()) load.error = "resampling " + path + " failed, drawn scaled: " + why;
     }
+    load.opacity = OpacityOf(*load.surface);
 }
 
 SDL_Texture* Renderer::MakeTexture(SpriteLoad& load) {
@@ -1345,7 +1430,7 @@ SDL_Texture* Renderer::MakeTexture(SpriteLoad& load) {
           "SDL_SetTextureBlendMode");
     Check(SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear),
           "SDL_SetTextureScaleMode");
-    Remember(entry.texture.get(), surface);
+    Remember(entry.texture.get(), surface, load.opacity);
     return entry.texture.get();
 }
 
@@ -1395,7 +1480,7 @@ bool Renderer::SizeKeepsChanging(const SpriteAsset& sprite, float w, float h) {
 }
 
 SDL_Texture* Renderer::SoftDot() {
-    if (softDotTried_) return softDot_.get();
+    if (softDotTried_ || !target_) return softDot_.get();
     softDotTried_ = true;
     constexpr int kSize = 64;
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32));
@@ -1454,33 +1539,51 @@ const Renderer::Cached* Renderer::TextTexture(const Label& label, int pixels, in
         it->second.lastUsed = frameNumber_;
         return it->second.texture ? &it->second : nullptr;
     }
-    Cached& entry = texts_[key];
-    entry.lastUsed = frameNumber_;
-    TTF_Font* font = Font(label.bold, pixels);
-    if (!font) return nullptr;
-    int align = label.alignment == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                : label.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                      : TTF_WRAPPED_ALIGN_CENTER;
-    TTF_SetFontWrappedAlign(font, align);
-    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, label.text.c_str(),
-                                                      SDL_Color{ink.r, ink.g, ink.b, 255},
-                                                      static_cast<Uint32>(wrapWidth)));
-    if (!surface) {
-        LogOnce("text",
-                std::string("renderer: TTF_RenderUTF8_Blended_Wrapped failed: ") + TTF_GetError());
+    const int align = label.alignment == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                      : label.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_CENTER;
+    TextLoad load{key, label.text, label.bold, pixels, wrapWidth, align, ink, {}, {}};
+    if (!target_) {
+        // Ahead of the target: set with the sprites (see Prepare), a texture once attached.
+        if (std::none_of(textsAhead_.begin(), textsAhead_.end(),
+                         [&](const TextLoad& t) { return t.key == key; }))
+            textsAhead_.push_back(std::move(load));
         return nullptr;
     }
-    entry.texture.reset(SDL_CreateTextureFromSurface(target_, surface.get()));
+    RenderText(load);
+    return MakeTextTexture(load);
+}
+
+void Renderer::RenderText(TextLoad& load) {
+    TTF_Font* font = Font(load.bold, load.pixels);
+    if (!font) return;
+    TTF_SetFontWrappedAlign(font, load.align);
+    load.surface.reset(TTF_RenderUTF8_Blended_Wrapped(
+        font, load.text.c_str(), SDL_Color{load.ink.r, load.ink.g, load.ink.b, 255},
+        static_cast<Uint32>(load.wrapWidth)));
+    if (!load.surface) {
+        LogOnce("text",
+                std::string("renderer: TTF_RenderUTF8_Blended_Wrapped failed: ") + TTF_GetError());
+        return;
+    }
+    load.opacity = OpacityOf(*load.surface);
+}
+
+const Renderer::Cached* Renderer::MakeTextTexture(TextLoad& load) {
+    Cached& entry = texts_[load.key];
+    entry.lastUsed = frameNumber_;
+    if (!load.surface) return nullptr;
+    entry.texture.reset(SDL_CreateTextureFromSurface(target_, load.surface.get()));
     if (!entry.texture) {
         LogOnce("text-texture",
                 std::string("renderer: SDL_CreateTextureFromSurface failed: ") + SDL_GetError());
         return nullptr;
     }
-    entry.width = surface->w;
-    entry.height = surface->h;
+    entry.width = load.surface->w;
+    entry.height = load.surface->h;
     Check(SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND),
           "SDL_SetTextureBlendMode");
-    Remember(entry.texture.get(), *surface);
+    Remember(entry.texture.get(), *load.surface, load.opacity);
     return &entry;
 }
 

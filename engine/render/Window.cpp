@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SdlSubsystem.h"
+#include "engine/render/PreparedFrame.h"
 #include "engine/render/internal/Renderer.h"
 
 namespace engine {
@@ -193,6 +194,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     w->UpdateSize();
     InstallSignalHandlers();
     return w;
+}
+
+void Window::Adopt(std::unique_ptr<PreparedFrame> prepared) {
+    if (prepared) prepared->HandTo(renderer_, sdl_.get());
 }
 
 Window::~Window() {

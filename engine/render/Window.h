@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class PreparedFrame;
 class Renderer;
 class Scene;
 class SdlSubsystem;
@@ -45,6 +46,8 @@ public:
     /// `wanted` if it fits in `area`; else the largest size of the same shape that does (at
     /// least 1 x 1). An empty area fits anything.
     static WindowSize FitSize(WindowSize wanted, WindowSize area);
+    /// Takes in what was made for its first frame; before it draws.
+    void Adopt(std::unique_ptr<PreparedFrame> prepared);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

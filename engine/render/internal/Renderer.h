@@ -3,6 +3,7 @@
 // to the render module: the window and offscreen pictures own one.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,6 +68,12 @@ class Renderer {
 public:
     /// Draws onto `target`, which must outlive this renderer.
     explicit Renderer(SDL_Renderer* target);
+    /// A renderer with no target yet, for one of `width` x `height` pixels. It only prepares
+    /// (Prepare, on any thread, one call before Attach): the sprites are rasterised and the
+    /// texts set, and they become textures when Attach gives it its target.
+    static std::unique_ptr<Renderer> Ahead(int width, int height);
+    /// Gives a renderer made by Ahead its target, on the target's thread.
+    void Attach(SDL_Renderer* target);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -79,6 +86,7 @@ public:
     /// renderer on a window surface or a picture): frames then draw only what changed. Off by
     /// default, for renderers whose back buffer is undefined after a present.
     void setRetainsFrame(bool retains) { retainsFrame_ = retains; }
+    bool retainsFrame() const { return retainsFrame_; }
     /// The next Draw draws everything, changed or not: the target lost its pixels (the window
     /// was exposed, say).
     void Invalidate() { pixelsValid_ = false; }
@@ -110,6 +118,11 @@ public:
     int Prepare(Scene& scene, int newSprites);
 
 private:
+    /// How much of a picture is opaque.
+    struct Opacity {
+        bool whole = false;     // every pixel
+        bool interior = false;  // every pixel but the outermost ring
+    };
     struct Cached {
         TexturePtr texture;
         int width = 0, height = 0;
@@ -193,6 +206,26 @@ private:
     SDL_Texture* SoftDot();
     TTF_Font* Font(bool bold, int pixels);
     const Cached* TextTexture(const Label& label, int pixels, int wrapWidth);
+    /// A label's text to make: its picture comes first, then its texture.
+    struct TextLoad {
+        std::string key;
+        std::string text;
+        bool bold = false;
+        int pixels = 0, wrapWidth = 0;
+        int align = 0;  // TTF_WRAPPED_ALIGN_*
+        SDL_Color ink{};
+        SurfacePtr surface;
+        Opacity opacity;  // of the surface
+    };
+    void RenderText(TextLoad& load);
+    const Cached* MakeTextTexture(TextLoad& load);
+    /// While gathering: the UI image just asked for was drawn at `box` (target pixels) with
+    /// `tint` and would hide the world if its picture is opaque.
+    void NoteWorldCover(SDL_FRect box, Color tint);
+    /// Makes the surfaces of gathered_[begin, end) on several threads; `meanwhile` runs on this
+    /// one.
+    template <typename Meanwhile>
+    void LoadSurfaces(size_t begin, size_t end, Meanwhile meanwhile);
     void SetClip(const std::optional<SDL_Rect>& clip);
     void Tint(SDL_Texture* texture, Color color);
     void Release();
@@ -206,8 +239,11 @@ private:
     void Keep(Command c);
     /// Adds `from`'s commands (and their vertices) after `to`'s.
     static void Append(Frame& to, const Frame& from);
+    /// Safe on any thread.
+    static Opacity OpacityOf(const SDL_Surface& surface);
     /// Remembers a texture made from `surface` (its size and opacity).
     void Remember(SDL_Texture* texture, const SDL_Surface& surface);
+    void Remember(SDL_Texture* texture, const SDL_Surface& surface, Opacity opacity);
     void Forget(SDL_Texture* texture);
     // Playing back.
     void Cull();
@@ -268,11 +304,21 @@ private:
         SurfacePtr surface;
         std::string error;
         int bands = 1;  // at most, for a large SVG (see RasterizeSvg)
+        Opacity opacity;  // of the surface
+        bool world = false;  // drawn by the world, not (also) by the UI
+        /// Drawn by the UI over the whole target, untinted: the world is hidden if it is opaque.
+        bool mayHideWorld = false;
     };
     static void LoadSurface(SpriteLoad& load);
     SDL_Texture* MakeTexture(SpriteLoad& load);
     bool gathering_ = false;  // Prepare: sprites to make are gathered, not made at once
     std::vector<SpriteLoad> gathered_;
+    size_t worldGathered_ = 0;  // where the world's loads begin in gathered_
+    int lastGathered_ = -1;     // the load SpriteTexture last gathered, if it did
+    // Without a target (Ahead): its size, and what was made for it until it comes.
+    int aheadWidth_ = 0, aheadHeight_ = 0;
+    std::vector<SpriteLoad> spritesAhead_;
+    std::vector<TextLoad> textsAhead_;
     std::unordered_map<std::string, Cached> texts_;
     std::string textKey_;
     std::map<std::pair<bool, int>, FontPtr> fonts_;

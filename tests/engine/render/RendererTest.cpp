@@ -1,4 +1,5 @@
 #include <cmath>
+#include <thread>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/PreparedFrame.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -374,6 +376,75 @@ TEST_F(RendererTest, WhatAFullScreenPanelHidesIsNeitherMadeNorDrawn) {
     Render();
     EXPECT_EQ(picture->lastRasters(), 1);
     ExpectPixel(100, 200, {1, 0, 0, 1});
+}
+
+// A frame made ahead on another thread, for a picture of the size it is then drawn at, leaves
+// nothing to make when it is drawn, and looks like a frame drawn from nothing.
+TEST_F(RendererTest, AFramePreparedAheadIsDrawnWithNothingLeftToMake) {
+    AddSprite("sprites/red", {0, -2}, {2, 1});
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    SceneObject* badge = scene.CreateObject("badge", ui);
+    auto* rt = badge->AddComponent<RectTransform>();
+    rt->sizeDelta = {500, 300};
+    badge->AddComponent<Image>()->sprite = Sprites::Load("sprites/green");
+    auto* label = badge->AddComponent<Label>();
+    label->text = "Level 1";
+    label->fontSize = 120;
+    label->color = Color::Black();
+
+    std::unique_ptr<PreparedFrame> prepared;
+    std::thread([&] { prepared = PreparedFrame::Make(scene, 200, 400); }).join();
+    picture->Adopt(std::move(prepared));
+    EXPECT_EQ(picture->cachedPictures(), 3u);  // two sprites and the label's text
+    Render();
+    EXPECT_EQ(picture->lastRasters(), 0);
+    EXPECT_EQ(picture->cachedPictures(), 3u);
+
+    auto fresh = Offscreen::Create(200, 400);
+    ASSERT_TRUE(fresh && fresh->Render(scene));
+    int differing = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 200; ++x) differing += !Near(picture->PixelAt(x, y), fresh->PixelAt(x, y));
+    EXPECT_EQ(differing, 0);
+}
+
+// Preparing a frame makes the world's sprites only when no opaque picture of the UI hides the
+// whole world, whether it is made ahead or for the picture itself.
+TEST_F(RendererTest, APictureOverTheWholeScreenSparesPreparingTheWorld) {
+    content.Write("sprites/veil.svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+                  "viewBox=\"0 0 16 16\"><rect width=\"16\" height=\"16\" fill=\"#0000ff\" "
+                  "fill-opacity=\"0.5\"/></svg>");
+    content.WriteSvg("sprites/paper.svg", 16, 16, "#0000ff");
+    AddSprite("sprites/red", {0, 0}, {2, 2});
+    SceneObject* ui = scene.CreateObject("ui");
+    ui->AddComponent<Canvas>();
+    SceneObject* layer = scene.CreateObject("layer", ui);
+    auto* rt = layer->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    rt->fillScreen = true;
+    auto* image = layer->AddComponent<Image>();
+    struct Case {
+        const char* sprite;
+        bool ahead;
+        size_t made;  // the layer's picture, and the world's sprite if it shows
+    };
+    for (const Case& c : {Case{"sprites/paper", false, 1}, Case{"sprites/paper", true, 1},
+                          Case{"sprites/veil", false, 2}, Case{"sprites/veil", true, 2}}) {
+        SCOPED_TRACE(std::string(c.sprite) + (c.ahead ? " ahead" : ""));
+        image->sprite = Sprites::Load(c.sprite);
+        auto target = Offscreen::Create(200, 400);
+        if (c.ahead)
+            target->Adopt(PreparedFrame::Make(scene, 200, 400));
+        else
+            target->Prepare(scene, -1);
+        EXPECT_EQ(target->cachedPictures(), c.made);
+        ASSERT_TRUE(target->Render(scene));
+        EXPECT_EQ(target->lastRasters(), 0);
+    }
 }
 
 // A sprite is rasterised once at the size it is drawn; one whose size keeps changing a few times
