@@ -1,6 +1,8 @@
 #include "engine/audio/SdlMixerBackend.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,12 +13,72 @@
 namespace engine {
 
 namespace {
+constexpr int kRate = 44100;    // samples per second
+constexpr int kSamples = 1024;  // per buffer
+
 int MixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
+
+#if defined(_WIN32)
+constexpr const char* kMixerLibrary = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.0.dylib";
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
+// SDL_mixer, loaded when the sound device is first opened: with its decoders it is some thirty
+// libraries, which would otherwise all be loaded and linked before the game could start.
+struct Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_ReserveChannels) reserveChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    std::string error;  // why it could not be loaded, if it could not
+};
+
+// Loaded by the first call (on whatever thread) and kept for the rest of the process. Open
+// makes the first call and goes no further when a function is missing.
+const Mixer& Mix() {
+    static const Mixer mixer = [] {
+        Mixer m;
+        void* lib = SDL_LoadObject(kMixerLibrary);
+        if (!lib) {
+            m.error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
+            return m;
+        }
+        std::string missing;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
+                SDL_LoadFunction(lib, name));
+            if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
+        };
+        bind(m.openAudio, "Mix_OpenAudio");
+        bind(m.closeAudio, "Mix_CloseAudio");
+        bind(m.allocateChannels, "Mix_AllocateChannels");
+        bind(m.reserveChannels, "Mix_ReserveChannels");
+        bind(m.loadWavRw, "Mix_LoadWAV_RW");
+        bind(m.freeChunk, "Mix_FreeChunk");
+        bind(m.playChannelTimed, "Mix_PlayChannelTimed");
+        bind(m.haltChannel, "Mix_HaltChannel");
+        bind(m.playing, "Mix_Playing");
+        bind(m.volume, "Mix_Volume");
+        if (!missing.empty()) m.error = std::string(kMixerLibrary) + " lacks " + missing;
+        return m;
+    }();
+    return mixer;
+}
+
 }  // namespace
 
-void SdlMixerBackend::ChunkDeleter::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+void SdlMixerBackend::ChunkDeleter::operator()(Mix_Chunk* c) const { Mix().freeChunk(c); }
 
 SdlMixerBackend::SdlMixerBackend() = default;
 
@@ -27,14 +89,32 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
         Log::Error(std::string("audio: SDL audio could not start: ") + SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The device is tried first: where there is none (a server, a virtual machine), SDL_mixer's
+    // libraries are not loaded for nothing.
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = MIX_DEFAULT_FORMAT;
+    want.channels = 2;
+    want.samples = kSamples;
+    const SDL_AudioDeviceID probe =
+        SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (probe == 0) {
+        Log::Error(std::string("audio: no sound device opens: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_CloseAudioDevice(probe);
+    if (const std::string& error = Mix().error; !error.empty()) {
+        Log::Error("audio: " + error);
+        return nullptr;
+    }
+    if (Mix().openAudio(kRate, MIX_DEFAULT_FORMAT, 2, kSamples) != 0) {
         Log::Error(std::string("audio: Mix_OpenAudio failed: ") + Mix_GetError());
         return nullptr;
     }
     b->open_ = true;
-    if (Mix_AllocateChannels(kChannels) != kChannels)
+    if (Mix().allocateChannels(kChannels) != kChannels)
         Log::Error(std::string("audio: Mix_AllocateChannels failed: ") + Mix_GetError());
-    if (Mix_ReserveChannels(kSourceChannels) != kSourceChannels)
+    if (Mix().reserveChannels(kSourceChannels) != kSourceChannels)
         Log::Error(std::string("audio: Mix_ReserveChannels failed: ") + Mix_GetError());
     return b;
 }
@@ -54,9 +134,9 @@ bool SdlMixerBackend::Install() {
 
 SdlMixerBackend::~SdlMixerBackend() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        Mix().haltChannel(-1);
         chunks_.clear();
-        Mix_CloseAudio();
+        Mix().closeAudio();
     }
 }
 
@@ -69,7 +149,7 @@ Mix_Chunk* SdlMixerBackend::Chunk(const AudioClip& clip) {
     if (!clip || clip->path.empty()) return nullptr;  // a clip whose file was never made
     if (auto it = chunks_.find(clip->path); it != chunks_.end()) return it->second.get();
     auto& slot = chunks_[clip->path];
-    slot.reset(Mix_LoadWAV(clip->path.c_str()));
+    slot.reset(Mix().loadWavRw(SDL_RWFromFile(clip->path.c_str(), "rb"), 1));
     if (!slot)
         LogOnce("load:" + clip->path, "audio: cannot load " + clip->path + ": " + Mix_GetError());
     return slot.get();
@@ -85,7 +165,7 @@ int SdlMixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
                                    [c](auto& p) { return p.second == c; });
         if (holder == channelOf_.end()) {
             channel = c;
-        } else if (!Mix_Playing(c)) {
+        } else if (!Mix().playing(c)) {
             channelOf_.erase(holder);
             channel = c;
         }
@@ -95,8 +175,8 @@ int SdlMixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
                                " sources at once; " + clip->name + " is not played");
         return 0;
     }
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    Mix().volume(channel, MixVolume(volume));
+    if (Mix().playChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
         LogOnce("play", std::string("audio: Mix_PlayChannel failed: ") + Mix_GetError());
         return 0;
     }
@@ -108,18 +188,18 @@ int SdlMixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
 void SdlMixerBackend::Stop(int voice) {
     auto it = channelOf_.find(voice);
     if (it == channelOf_.end()) return;
-    Mix_HaltChannel(it->second);
+    Mix().haltChannel(it->second);
     channelOf_.erase(it);
 }
 
 void SdlMixerBackend::SetVolume(int voice, float volume) {
     if (auto it = channelOf_.find(voice); it != channelOf_.end())
-        Mix_Volume(it->second, MixVolume(volume));
+        Mix().volume(it->second, MixVolume(volume));
 }
 
 bool SdlMixerBackend::IsPlaying(int voice) const {
     auto it = channelOf_.find(voice);
-    return it != channelOf_.end() && Mix_Playing(it->second) != 0;
+    return it != channelOf_.end() && Mix().playing(it->second) != 0;
 }
 
 void SdlMixerBackend::PlayOneShot(const AudioClip& clip, float volume) {
@@ -129,10 +209,10 @@ void SdlMixerBackend::PlayOneShot(const AudioClip& clip, float volume) {
     // Pick the channel first so its volume is set before the sound starts.
     int channel = -1;
     for (int c = kSourceChannels; c < kChannels && channel < 0; ++c)
-        if (!Mix_Playing(c)) channel = c;
+        if (!Mix().playing(c)) channel = c;
     if (channel < 0) return;  // every effect channel busy: this one is dropped
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, 0) < 0)
+    Mix().volume(channel, MixVolume(volume));
+    if (Mix().playChannelTimed(channel, chunk, 0, -1) < 0)
         LogOnce("oneshot", std::string("audio: Mix_PlayChannel failed: ") + Mix_GetError());
 }
 

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -131,6 +132,27 @@ TEST(SdlMixerBackendInstallTest, WithoutADeviceSoundStaysSilent) {
     EXPECT_LE(log.Count("audio: no audio device, playing silently"), 1u);
     ASSERT_FALSE(log.texts().empty());
     EXPECT_EQ(log.texts()[0].rfind("audio: SDL audio could not start: ", 0), 0u) << log.texts()[0];
+}
+
+// Where the sound device does not open, SDL_mixer and its decoders are not even loaded.
+TEST(SdlMixerBackendInstallTest, WithoutADeviceTheMixerIsNotLoaded) {
+    auto mixerMapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("libSDL2_mixer") != std::string::npos) return true;
+        return false;
+    };
+    if (mixerMapped()) GTEST_SKIP() << "an earlier test in this process loaded SDL_mixer";
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    ScopedEnv device("AUDIODEV", "inkguard-no-such-device");
+    Log::Capture log;
+    Log::SetQuiet(true);
+    EXPECT_FALSE(SdlMixerBackend::Open());
+    Log::SetQuiet(false);
+    EXPECT_FALSE(mixerMapped());
+    ASSERT_FALSE(log.texts().empty());
+    EXPECT_EQ(log.texts()[0].rfind("audio: ", 0), 0u) << log.texts()[0];
 }
 
 }  // namespace
