@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include <deque>
+#include <future>
 
 #include "app/AdOverlay.h"
 #include "editor/LevelStore.h"
@@ -65,14 +66,21 @@ GameSession::GameSession(const SessionOptions& options) {
     if (!options.contentDir.empty()) engine::Resources::setContentDir(options.contentDir);
     engine::Settings::Reload();
     std::filesystem::path dir;
+    // The store opens (the first time it is made, with a few waits for the disk) while the
+    // content loads: nothing reads it before the scene is built.
+    std::future<std::unique_ptr<engine::Prefs>> opening;
     if (options.persist) {
         dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");
-        prefs_ = engine::Prefs::Open(dir / "prefs.sqlite3");
+        opening = std::async(std::launch::async,
+                             [file = dir / "prefs.sqlite3"] { return engine::Prefs::Open(file); });
     } else {
         prefs_ = engine::Prefs::InMemory();
     }
-    engine::Prefs::SetCurrent(prefs_.get());
+    auto opened = [&] {
+        if (opening.valid()) prefs_ = opening.get();
+        engine::Prefs::SetCurrent(prefs_.get());
+    };
     engine::Network::SetForcedOffline(options.offline);
     engine::Random::Default().Seed(options.seed);
 
@@ -99,6 +107,7 @@ GameSession::GameSession(const SessionOptions& options) {
         engine::PhysicsSettings::Load().ApplyTo(engine::PhysicsWorld::Of(*scene_));
         TextDefine::Load();
         engine::TemplateRef t = engine::Templates::Load("scene.json");
+        opened();
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
@@ -111,6 +120,7 @@ GameSession::GameSession(const SessionOptions& options) {
         error_ = e.what();
         engine::Log::Error(error_);
     }
+    opened();  // when the content failed before the scene was built
 }
 
 // The scene goes first (its behaviours may still log events), then the workers (a fetch still

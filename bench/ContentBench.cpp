@@ -40,3 +40,17 @@ BENCHMARK(InstantiateLevel)
     ->Arg(1)
     ->Arg(9)
     ->Unit(benchmark::kMicrosecond);
+
+namespace {
+// The scene with every level template loaded and checked, from nothing cached.
+void OpenSessionCold(benchmark::State& state) {
+    SessionOptions options;
+    options.quietLog = true;
+    for (auto _ : state) {
+        engine::Templates::ClearCache();
+        GameSession session(options);
+        benchmark::DoNotOptimize(session.ok());
+    }
+}
+}  // namespace
+BENCHMARK(OpenSessionCold)->Name("Content/OpenSessionCold")->Unit(benchmark::kMillisecond);

@@ -80,9 +80,43 @@ bool Render(const json& v, std::string& out, size_t limit, int depth) {
     return AppendWithin(out, scalar, limit - std::min(limit, out.size()));
 }
 
+// Whether any array or object of the text opens inside kMaxJsonDepth others, as the parser
+// would count them: brackets inside strings do not count. Where the text stops being JSON the
+// count may go wrong, but the parser stops there too.
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (depth >= kMaxJsonDepth) return true;
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<json> TryParseJson(std::string_view text, std::string* why) {
+    // The plain parser is much the faster; text that nests too deep is parsed with a guard,
+    // which stops at the first container too deep, or at a fault before it.
+    if (!NestsTooDeep(text)) {
+        try {
+            return json::parse(text.begin(), text.end());
+        } catch (const json::exception&) {
+            // The guarded parse below gives the reason, word for word as always.
+        }
+    }
     json::parser_callback_t guard = [](int depth, json::parse_event_t event, json&) {
         if ((event == json::parse_event_t::object_start ||
              event == json::parse_event_t::array_start) &&

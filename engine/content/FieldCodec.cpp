@@ -173,4 +173,15 @@ void FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& out, FieldContext
     }
 }
 
+void FieldCodec<std::vector<TemplateRef>>::Read(const json& j, std::vector<TemplateRef>& out,
+                                                FieldContext& ctx) {
+    if (j.is_array()) {
+        std::vector<std::string> names;
+        for (const json& e : j)
+            if (e.is_string()) names.push_back(e.get<std::string>());
+        Templates::Prefetch(names);
+    }
+    ReadArray(j, out, ctx);
+}
+
 }  // namespace engine

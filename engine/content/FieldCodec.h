@@ -251,18 +251,29 @@ void ReadMember(const nlohmann::json& j, const char* key, V& out, FieldContext& 
 }
 
 template <class T>
+void ReadArray(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
+    if (!j.is_array()) ctx.Fail("an array", j);
+    out.clear();
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.Enter(std::to_string(i));
+        T v{};
+        FieldCodec<T>::Read(j[i], v, ctx);
+        out.push_back(std::move(v));
+        ctx.Leave();
+    }
+}
+
+template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
-        if (!j.is_array()) ctx.Fail("an array", j);
-        out.clear();
-        for (size_t i = 0; i < j.size(); ++i) {
-            ctx.Enter(std::to_string(i));
-            T v{};
-            FieldCodec<T>::Read(j[i], v, ctx);
-            out.push_back(std::move(v));
-            ctx.Leave();
-        }
+        ReadArray(j, out, ctx);
     }
+};
+
+/// A list of templates is read and parsed side by side before each is loaded.
+template <>
+struct FieldCodec<std::vector<TemplateRef>> {
+    static void Read(const nlohmann::json& j, std::vector<TemplateRef>& out, FieldContext& ctx);
 };
 
 }  // namespace engine

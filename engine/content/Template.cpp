@@ -1,6 +1,10 @@
 #include "engine/content/Template.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/FieldCodec.h"
@@ -35,6 +39,11 @@ std::map<std::string, TemplateRef>& Cache() {
 std::set<std::string>& Loading() {
     static std::set<std::string> loading;
     return loading;
+}
+// Texts read and parsed ahead by Prefetch, until Load takes them.
+std::map<std::string, json>& Fetched() {
+    static std::map<std::string, json> fetched;
+    return fetched;
 }
 
 const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer", "active",
@@ -330,24 +339,64 @@ std::string PointerOf(const json& root, const json* node) {
     return FindPointer(root, node, out) ? out : std::string();
 }
 
-TemplateRef Templates::Parse(const std::string& name, const std::string& text) {
+namespace {
+TemplateRef Checked(const std::string& name, json root) {
     auto t = std::make_shared<Template>();
     t->file = name;
-    t->root = ParseJsonFile(name, text);
+    t->root = std::move(root);
     if (!t->root.is_object()) Builder::Fail(name, "", "an object at the root", t->root);
     return Validate(t);
+}
+}  // namespace
+
+TemplateRef Templates::Parse(const std::string& name, const std::string& text) {
+    return Checked(name, ParseJsonFile(name, text));
+}
+
+void Templates::Prefetch(const std::vector<std::string>& resources) {
+    std::vector<std::string> names;
+    for (const std::string& r : resources)
+        if (!Cache().count(r) && !Fetched().count(r) &&
+            std::find(names.begin(), names.end(), r) == names.end())
+            names.push_back(r);
+    if (names.size() < 2) return;
+    // What cannot be read or parsed is left out: Load tries it again and says why.
+    std::vector<std::optional<json>> roots(names.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < names.size();) {
+            std::optional<std::string> text = Resources::ReadText(names[i]);
+            if (text) roots[i] = TryParseJson(*text, nullptr);
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(names.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (roots[i]) Fetched().emplace(names[i], std::move(*roots[i]));
 }
 
 TemplateRef Templates::Load(const std::string& resource) {
     auto& cache = Cache();
     if (auto it = cache.find(resource); it != cache.end()) return it->second;
     if (Loading().count(resource)) throw ContentError(resource + ": includes itself");
-    auto text = Resources::ReadText(resource);
-    if (!text) throw ContentError(resource + ": no such content file");
+    std::optional<json> root;
+    if (auto fetched = Fetched().find(resource); fetched != Fetched().end()) {
+        root = std::move(fetched->second);
+        Fetched().erase(fetched);
+    }
+    std::optional<std::string> text;
+    if (!root) {
+        text = Resources::ReadText(resource);
+        if (!text) throw ContentError(resource + ": no such content file");
+    }
     Loading().insert(resource);
     TemplateRef t;
     try {
-        t = Parse(resource, *text);
+        t = root ? Checked(resource, std::move(*root)) : Parse(resource, *text);
     } catch (...) {
         Loading().erase(resource);
         throw;
@@ -357,7 +406,10 @@ TemplateRef Templates::Load(const std::string& resource) {
     return t;
 }
 
-void Templates::ClearCache() { Cache().clear(); }
+void Templates::ClearCache() {
+    Cache().clear();
+    Fetched().clear();
+}
 
 namespace {
 // Builds with the lifecycle held back, so that every field is set before any Awake; a fault

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,9 @@ public:
     /// Loads (once; cached) and validates a template resource, e.g. "levels/001.json".
     /// Throws ContentError with the whole message on any fault.
     static TemplateRef Load(const std::string& resource);
+    /// Reads and parses template resources ahead, side by side, for the Loads that follow (a
+    /// list of levels, say); each is still checked when it is loaded, one after the other.
+    static void Prefetch(const std::vector<std::string>& resources);
     /// Parses and validates template text under a name (for tests and tools).
     static TemplateRef Parse(const std::string& name, const std::string& text);
     static void ClearCache();

@@ -5,6 +5,7 @@
 #include "engine/core/LayerNames.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "tests/engine/render/TempContent.h"
 
 using namespace engine;
 
@@ -64,6 +65,31 @@ const char* kNested = R"({
      ]}
   ]
 })";
+
+// Templates read ahead side by side load as they would one by one: the same trees, and the same
+// faults for what cannot be read or parsed.
+TEST_F(ProbeFixture, PrefetchedTemplatesLoadAsTheyWouldAlone) {
+    engine::testing::TempContent content;
+    content.Write("pre/a.json", kNested);
+    content.Write("pre/b.json", R"({"name": "B"})");
+    content.Write("pre/bad.json", R"({"name": )");
+    Templates::ClearCache();
+    Templates::Prefetch({"pre/a.json", "pre/b.json", "pre/bad.json", "pre/missing.json"});
+    EXPECT_EQ(Templates::Load("pre/a.json")->root, Templates::Parse("a.json", kNested)->root);
+    EXPECT_EQ(Templates::Load("pre/b.json")->root["name"], "B");
+    const std::pair<const char*, const char*> faults[] = {
+        {"pre/bad.json", "pre/bad.json: not valid JSON: "},
+        {"pre/missing.json", "pre/missing.json: no such content file"}};
+    for (auto [name, fault] : faults) {
+        try {
+            Templates::Load(name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(fault, 0), 0u) << e.what();
+        }
+    }
+    Templates::ClearCache();
+}
 
 TEST_F(ProbeFixture, NestedTemplateWithReferencesInstantiates) {
     TemplateRef t = Templates::Parse("nested.json", kNested);
