@@ -15,6 +15,10 @@ namespace engine {
 namespace {
 constexpr int kRate = 44100;    // samples per second
 constexpr int kSamples = 1024;  // per buffer
+// Every sound of the game is mono: mixed as it is, each decoded clip takes half the memory it
+// would in stereo, and SDL spreads the mix over the device's own channels.
+constexpr int kChannelsMixed = 1;
+constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
 
 int MixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -31,7 +35,7 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 // SDL_mixer, loaded when the sound device is first opened: with its decoders it is some thirty
 // libraries, which would otherwise all be loaded and linked before the game could start.
 struct Mixer {
-    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_OpenAudioDevice) openAudioDevice = nullptr;
     decltype(&Mix_CloseAudio) closeAudio = nullptr;
     decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
     decltype(&Mix_ReserveChannels) reserveChannels = nullptr;
@@ -60,7 +64,7 @@ const Mixer& Mix() {
                 SDL_LoadFunction(lib, name));
             if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
         };
-        bind(m.openAudio, "Mix_OpenAudio");
+        bind(m.openAudioDevice, "Mix_OpenAudioDevice");
         bind(m.closeAudio, "Mix_CloseAudio");
         bind(m.allocateChannels, "Mix_AllocateChannels");
         bind(m.reserveChannels, "Mix_ReserveChannels");
@@ -94,10 +98,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = MIX_DEFAULT_FORMAT;
-    want.channels = 2;
+    want.channels = kChannelsMixed;
     want.samples = kSamples;
-    const SDL_AudioDeviceID probe =
-        SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, kAllowedChanges);
     if (probe == 0) {
         Log::Error(std::string("audio: no sound device opens: ") + SDL_GetError());
         return nullptr;
@@ -107,8 +110,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
         Log::Error("audio: " + error);
         return nullptr;
     }
-    if (Mix().openAudio(kRate, MIX_DEFAULT_FORMAT, 2, kSamples) != 0) {
-        Log::Error(std::string("audio: Mix_OpenAudio failed: ") + Mix_GetError());
+    if (Mix().openAudioDevice(kRate, MIX_DEFAULT_FORMAT, kChannelsMixed, kSamples, nullptr,
+                              kAllowedChanges) != 0) {
+        Log::Error(std::string("audio: Mix_OpenAudioDevice failed: ") + Mix_GetError());
         return nullptr;
     }
     b->open_ = true;

@@ -1,5 +1,5 @@
 #pragma once
-// The audible back end: SDL_mixer at 44.1 kHz stereo.
+// The audible back end: SDL_mixer at 44.1 kHz, mono (the game's sounds all are).
 #include <map>
 #include <memory>
 #include <string>
