@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/SdlSubsystem.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -24,9 +24,7 @@ int MixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
-#if defined(_WIN32)
-constexpr const char* kMixerLibrary = "SDL2_mixer.dll";
-#elif defined(__APPLE__)
+#if defined(__APPLE__)
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.0.dylib";
 #else
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
@@ -53,28 +51,23 @@ struct Mixer {
 const Mixer& Mix() {
     static const Mixer mixer = [] {
         Mixer m;
-        void* lib = SDL_LoadObject(kMixerLibrary);
-        if (!lib) {
-            m.error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
+        SharedLibrary lib(kMixerLibrary);
+        if (!lib.ok()) {
+            m.error = "cannot load SDL_mixer: " + lib.error();
             return m;
         }
-        std::string missing;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
-                SDL_LoadFunction(lib, name));
-            if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-        };
-        bind(m.openAudioDevice, "Mix_OpenAudioDevice");
-        bind(m.closeAudio, "Mix_CloseAudio");
-        bind(m.allocateChannels, "Mix_AllocateChannels");
-        bind(m.reserveChannels, "Mix_ReserveChannels");
-        bind(m.loadWavRw, "Mix_LoadWAV_RW");
-        bind(m.freeChunk, "Mix_FreeChunk");
-        bind(m.playChannelTimed, "Mix_PlayChannelTimed");
-        bind(m.haltChannel, "Mix_HaltChannel");
-        bind(m.playing, "Mix_Playing");
-        bind(m.volume, "Mix_Volume");
-        if (!missing.empty()) m.error = std::string(kMixerLibrary) + " lacks " + missing;
+        lib.Bind(m.openAudioDevice, "Mix_OpenAudioDevice");
+        lib.Bind(m.closeAudio, "Mix_CloseAudio");
+        lib.Bind(m.allocateChannels, "Mix_AllocateChannels");
+        lib.Bind(m.reserveChannels, "Mix_ReserveChannels");
+        lib.Bind(m.loadWavRw, "Mix_LoadWAV_RW");
+        lib.Bind(m.freeChunk, "Mix_FreeChunk");
+        lib.Bind(m.playChannelTimed, "Mix_PlayChannelTimed");
+        lib.Bind(m.haltChannel, "Mix_HaltChannel");
+        lib.Bind(m.playing, "Mix_Playing");
+        lib.Bind(m.volume, "Mix_Volume");
+        if (!lib.missing().empty())
+            m.error = std::string(kMixerLibrary) + " lacks " + lib.missing();
         return m;
     }();
     return mixer;

@@ -1,15 +1,14 @@
 #include "engine/platform/Http.h"
 
-#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 #include <curl/curl.h>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
+#include "engine/platform/SharedLibrary.h"
 #include "engine/platform/WebUrl.h"
 
 namespace engine {
@@ -35,26 +34,20 @@ struct Curl {
 const Curl& LoadCurl() {
     static const Curl curl = [] {
         Curl c;
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            c.error = std::string("cannot load libcurl: ") + (why ? why : "unknown error");
+        SharedLibrary lib("libcurl.so.4");
+        if (!lib.ok()) {
+            c.error = "cannot load libcurl: " + lib.error();
             return c;
         }
-        bool found = true;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn) found = false;
-        };
-        bind(c.globalInit, "curl_global_init");
-        bind(c.easyInit, "curl_easy_init");
-        bind(c.easySetopt, "curl_easy_setopt");
-        bind(c.easyPerform, "curl_easy_perform");
-        bind(c.easyGetinfo, "curl_easy_getinfo");
-        bind(c.easyStrerror, "curl_easy_strerror");
-        bind(c.easyCleanup, "curl_easy_cleanup");
-        if (!found) {
-            c.error = "libcurl lacks a function the game calls";
+        lib.Bind(c.globalInit, "curl_global_init");
+        lib.Bind(c.easyInit, "curl_easy_init");
+        lib.Bind(c.easySetopt, "curl_easy_setopt");
+        lib.Bind(c.easyPerform, "curl_easy_perform");
+        lib.Bind(c.easyGetinfo, "curl_easy_getinfo");
+        lib.Bind(c.easyStrerror, "curl_easy_strerror");
+        lib.Bind(c.easyCleanup, "curl_easy_cleanup");
+        if (!lib.missing().empty()) {
+            c.error = "libcurl lacks a function the game calls (" + lib.missing() + ")";
             return c;
         }
         c.initialised = c.globalInit(CURL_GLOBAL_DEFAULT);
