@@ -1515,13 +1515,24 @@ SDL_Texture* Renderer::SoftDot() {
 
 TTF_Font* Renderer::Font(bool bold, int pixels) {
     if (!ttf_.ok()) return nullptr;
-    auto key = std::make_pair(bold, pixels);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    const std::string path = Fonts::Path(bold).string();
-    FontPtr font(TTF_OpenFont(path.c_str(), pixels));
-    if (!font)
-        LogOnce("font:" + path, "renderer: cannot open font " + path + ": " + TTF_GetError());
-    return (fonts_[key] = std::move(font)).get();
+    // One font per weight, set to each size as it is asked for: a font opened per size keeps
+    // its own copy of the shaping tables, some hundreds of KiB each. Texts are made once and
+    // kept, so sizes change only when a new one is made.
+    TTF_Font* font = nullptr;
+    if (auto it = fonts_.find(bold); it != fonts_.end()) {
+        font = it->second.get();
+    } else {
+        const std::string path = Fonts::Path(bold).string();
+        FontPtr opened(TTF_OpenFont(path.c_str(), pixels));
+        if (!opened)
+            LogOnce("font:" + path, "renderer: cannot open font " + path + ": " + TTF_GetError());
+        font = (fonts_[bold] = std::move(opened)).get();
+    }
+    if (font && TTF_SetFontSize(font, pixels) != 0) {
+        LogOnce("font-size", std::string("renderer: TTF_SetFontSize failed: ") + TTF_GetError());
+        return nullptr;
+    }
+    return font;
 }
 
 const Renderer::Cached* Renderer::TextTexture(const Label& label, int pixels, int wrapWidth) {

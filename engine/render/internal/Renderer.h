@@ -321,7 +321,7 @@ private:
     std::vector<TextLoad> textsAhead_;
     std::unordered_map<std::string, Cached> texts_;
     std::string textKey_;
-    std::map<std::pair<bool, int>, FontPtr> fonts_;
+    std::map<bool, FontPtr> fonts_;  // by weight (bold or not)
     TexturePtr softDot_;
     bool softDotTried_ = false;
     std::optional<SDL_Rect> clip_;

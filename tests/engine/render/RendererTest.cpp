@@ -378,6 +378,57 @@ TEST_F(RendererTest, WhatAFullScreenPanelHidesIsNeitherMadeNorDrawn) {
     ExpectPixel(100, 200, {1, 0, 0, 1});
 }
 
+// Labels of several sizes in one frame each look as that label does drawn alone (fonts of both
+// weights are shared between sizes).
+TEST_F(RendererTest, LabelsOfSeveralSizesEachLookAsWhenDrawnAlone) {
+    struct Text {
+        float y;
+        int size;
+        bool bold;
+    };
+    const Text texts[] = {{1500, 200, true}, {1100, 90, true}, {700, 140, false}, {300, 60, false}};
+    auto build = [](Scene& into, const std::vector<Text>& which) {
+        into.input().screenWidth = 200;
+        into.input().screenHeight = 400;
+        into.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+        SceneObject* ui = into.CreateObject("ui");
+        ui->AddComponent<Canvas>();
+        for (const Text& t : which) {
+            SceneObject* o = into.CreateObject("text", ui);
+            auto* rt = o->AddComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+            rt->anchoredPosition = {0, t.y};
+            rt->sizeDelta = {1080, 380};
+            auto* label = o->AddComponent<Label>();
+            label->text = "Ag 42";
+            label->fontSize = t.size;
+            label->bold = t.bold;
+            label->color = Color::Black();
+        }
+    };
+    Scene together;
+    build(together, {std::begin(texts), std::end(texts)});
+    auto all = Offscreen::Create(200, 400);
+    ASSERT_TRUE(all && all->Render(together));
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.size);
+        Scene alone;
+        build(alone, {t});
+        auto one = Offscreen::Create(200, 400);
+        ASSERT_TRUE(one && one->Render(alone));
+        int differing = 0, inked = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color c = one->PixelAt(x, y);
+                inked += c.r < 0.5f;
+                // Where this label alone inks, the frame of all of them shows the same.
+                if (c.r < 0.9f) differing += !Near(c, all->PixelAt(x, y));
+            }
+        EXPECT_GT(inked, 10);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // A frame made ahead on another thread, for a picture of the size it is then drawn at, leaves
 // nothing to make when it is drawn, and looks like a frame drawn from nothing.
 TEST_F(RendererTest, AFramePreparedAheadIsDrawnWithNothingLeftToMake) {
