@@ -112,11 +112,10 @@ int RunWindow(const CommonFlags& flags, const WindowFlags& window,
     std::optional<std::thread> building;
     if (!editFirst)
         building.emplace([&] {
-            built = std::make_unique<GameSession>(
-                WindowSession(flags, window.width, window.height));
+            built =
+                std::make_unique<GameSession>(WindowSession(flags, window.width, window.height));
             if (built->ok())
-                prepared =
-                    engine::PreparedFrame::Make(built->scene(), window.width, window.height);
+                prepared = engine::PreparedFrame::Make(built->scene(), window.width, window.height);
         });
     engine::WindowOptions options;
     options.width = window.width;

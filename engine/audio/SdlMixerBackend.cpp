@@ -93,7 +93,8 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
     want.format = MIX_DEFAULT_FORMAT;
     want.channels = kChannelsMixed;
     want.samples = kSamples;
-    const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, kAllowedChanges);
+    const SDL_AudioDeviceID probe =
+        SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, kAllowedChanges);
     if (probe == 0) {
         Log::Error(std::string("audio: no sound device opens: ") + SDL_GetError());
         return nullptr;

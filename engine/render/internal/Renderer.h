@@ -303,10 +303,11 @@ private:
         int exactW = 0, exactH = 0;
         SurfacePtr surface;
         std::string error;
-        int bands = 1;  // at most, for a large SVG (see RasterizeSvg)
-        Opacity opacity;  // of the surface
+        int bands = 1;       // at most, for a large SVG (see RasterizeSvg)
+        Opacity opacity;     // of the surface
         bool world = false;  // drawn by the world, not (also) by the UI
-        /// Drawn by the UI over the whole target, untinted: the world is hidden if it is opaque.
+        /// Drawn by the UI over the whole target at full alpha: the world is hidden if it is
+        /// opaque.
         bool mayHideWorld = false;
     };
     static void LoadSurface(SpriteLoad& load);

@@ -1,6 +1,6 @@
-#include "engine/content/ContentJson.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/content/ContentJson.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
-#include "engine/platform/SharedLibrary.h"
-
 #include <cstring>
 
 #include <gtest/gtest.h>
+
+#include "engine/platform/SharedLibrary.h"
 
 using namespace engine;
 

@@ -456,7 +456,8 @@ TEST_F(RendererTest, AFramePreparedAheadIsDrawnWithNothingLeftToMake) {
     ASSERT_TRUE(fresh && fresh->Render(scene));
     int differing = 0;
     for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 200; ++x) differing += !Near(picture->PixelAt(x, y), fresh->PixelAt(x, y));
+        for (int x = 0; x < 200; ++x)
+            differing += !Near(picture->PixelAt(x, y), fresh->PixelAt(x, y));
     EXPECT_EQ(differing, 0);
 }
 
