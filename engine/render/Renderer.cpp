@@ -1024,6 +1024,13 @@ void Renderer::DrawComposite(const CompositeGraphic& graphic, const Affine2& toT
         if (w < 0.25f || h < 0.25f) continue;
         SDL_Texture* tex = SpriteTexture(q.sprite, w, h);
         if (!tex) continue;
+        if (m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0) {
+            // Upright and unmirrored (local y points up, the target's down): copied as a
+            // picture, which the software renderer does far faster than a textured mesh.
+            Tint(tex, q.color);
+            Copy(tex, nullptr, {m.tx - w / 2, m.ty - h / 2, w, h});
+            continue;
+        }
         Tint(tex, Color::White());
         SDL_Color c = ToSdl(q.color);
         // The sprite's top-left texel is at its square's (-0.5, 0.5): local y points up.
