@@ -43,6 +43,7 @@ struct Mixer {
     decltype(&Mix_HaltChannel) haltChannel = nullptr;
     decltype(&Mix_Playing) playing = nullptr;
     decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_GetChunk) getChunk = nullptr;
     std::string error;  // why it could not be loaded, if it could not
 };
 
@@ -66,6 +67,7 @@ const Mixer& Mix() {
         lib.Bind(m.haltChannel, "Mix_HaltChannel");
         lib.Bind(m.playing, "Mix_Playing");
         lib.Bind(m.volume, "Mix_Volume");
+        lib.Bind(m.getChunk, "Mix_GetChunk");
         if (!lib.missing().empty())
             m.error = std::string(kMixerLibrary) + " lacks " + lib.missing();
         return m;
@@ -153,6 +155,18 @@ Mix_Chunk* SdlMixerBackend::Chunk(const AudioClip& clip) {
     return slot.get();
 }
 
+void SdlMixerBackend::Preload(const AudioClip& clip) {
+    if (clip && clip->length <= kKeptSeconds) Chunk(clip);
+}
+
+void SdlMixerBackend::ReleaseIfLong(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end() || !it->second || !longClips_.count(path)) return;
+    for (int c = 0; c < kChannels; ++c)
+        if (Mix().playing(c) && Mix().getChunk(c) == it->second.get()) return;
+    chunks_.erase(it);
+}
+
 int SdlMixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return 0;
@@ -180,6 +194,8 @@ int SdlMixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
     }
     int voice = NextVoice();
     channelOf_[voice] = channel;
+    pathOf_[voice] = clip->path;
+    if (clip->length > kKeptSeconds) longClips_.insert(clip->path);
     return voice;
 }
 
@@ -188,6 +204,11 @@ void SdlMixerBackend::Stop(int voice) {
     if (it == channelOf_.end()) return;
     Mix().haltChannel(it->second);
     channelOf_.erase(it);
+    if (auto path = pathOf_.find(voice); path != pathOf_.end()) {
+        const std::string stopped = path->second;
+        pathOf_.erase(path);
+        ReleaseIfLong(stopped);
+    }
 }
 
 void SdlMixerBackend::SetVolume(int voice, float volume) {

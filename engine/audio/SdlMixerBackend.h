@@ -2,6 +2,7 @@
 // The audible back end: SDL_mixer at 44.1 kHz, mono (the game's sounds all are).
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
@@ -14,11 +15,15 @@ class SdlSubsystem;
 
 /// Sources (music, loops) each play on a channel of their own out of kSourceChannels reserved
 /// ones; one-shots take any other free channel and are dropped when none is free. Decoded
-/// clips are kept by file for the back end's life.
+/// clips are kept by file for the back end's life, but for those longer than kKeptSeconds (the
+/// music): they are decoded when they first play, not preloaded, and let go once the source
+/// playing them is stopped and no channel plays them, so one screen's music is not held while
+/// another's plays.
 class SdlMixerBackend : public AudioBackend {
 public:
     static constexpr int kChannels = 32;
     static constexpr int kSourceChannels = 8;
+    static constexpr double kKeptSeconds = 5;
 
     /// Opens the audio device; null (logged) when it cannot.
     static std::unique_ptr<SdlMixerBackend> Open();
@@ -35,7 +40,9 @@ public:
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
     void PlayOneShot(const AudioClip& clip, float volume) override;
-    void Preload(const AudioClip& clip) override { Chunk(clip); }
+    void Preload(const AudioClip& clip) override;
+    /// Decoded clips held right now.
+    size_t heldClips() const { return chunks_.size(); }
 
 private:
     struct ChunkDeleter {
@@ -43,12 +50,16 @@ private:
     };
     SdlMixerBackend();
     Mix_Chunk* Chunk(const AudioClip& clip);
+    /// Lets a long clip's decoded samples go if no channel plays them.
+    void ReleaseIfLong(const std::string& path);
     void LogOnce(const std::string& key, const std::string& text);
 
     std::unique_ptr<SdlSubsystem> audio_;
     bool open_ = false;
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
-    std::map<int, int> channelOf_;  // voice -> reserved channel
+    std::map<int, int> channelOf_;       // voice -> reserved channel
+    std::map<int, std::string> pathOf_;  // voice -> the file it plays
+    std::set<std::string> longClips_;    // files longer than kKeptSeconds
     std::map<std::string, bool> logged_;
 };
 

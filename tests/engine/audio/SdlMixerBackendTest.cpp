@@ -111,6 +111,35 @@ TEST_F(SdlMixerBackendTest, ClipsPlayThroughAndLoopsUntilStopped) {
     EXPECT_EQ(log.lines().size(), 1u);  // said once
 }
 
+// Music is decoded when it first plays and let go when its source stops; short sounds are
+// decoded ahead and kept.
+TEST_F(SdlMixerBackendTest, LongClipsAreHeldOnlyWhilePlayed) {
+    content.Write("sounds/mixer_theme.wav", Wav(6));
+    auto mixer = SdlMixerBackend::Open();
+    ASSERT_TRUE(mixer);
+    AudioClip theme = AudioClips::Load("mixer_theme");
+    AudioClip beep = AudioClips::Load("mixer_beep");
+    ASSERT_GT(theme->length, SdlMixerBackend::kKeptSeconds);
+    mixer->Preload(theme);
+    mixer->Preload(beep);
+    EXPECT_EQ(mixer->heldClips(), 1u);  // the beep
+    int first = mixer->Play(theme, true, 1);
+    int second = mixer->Play(theme, true, 1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(mixer->heldClips(), 2u);
+    mixer->Stop(first);
+    EXPECT_EQ(mixer->heldClips(), 2u);  // the other source still plays it
+    EXPECT_TRUE(mixer->IsPlaying(second));
+    mixer->Stop(second);
+    EXPECT_EQ(mixer->heldClips(), 1u);
+    int again = mixer->Play(theme, false, 1);  // decoded anew
+    EXPECT_TRUE(mixer->IsPlaying(again));
+    int shortVoice = mixer->Play(beep, false, 1);
+    mixer->Stop(shortVoice);
+    EXPECT_EQ(mixer->heldClips(), 2u);
+}
+
 TEST_F(SdlMixerBackendTest, SourcesPlayThroughTheInstalledMixer) {
     ASSERT_TRUE(SdlMixerBackend::Install());
     Scene scene;
