@@ -47,6 +47,18 @@ struct RendererTest : ::testing::Test {
         s->transform().setPosition({at.x, at.y, 0});
         return s;
     }
+    /// A canvas with one object over the whole window (a full-screen layer).
+    SceneObject* FullScreenLayer(const char* name) {
+        SceneObject* ui = scene.CreateObject("ui");
+        ui->AddComponent<Canvas>();
+        SceneObject* layer = scene.CreateObject(name, ui);
+        auto* rt = layer->AddComponent<RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        rt->fillScreen = true;
+        return layer;
+    }
     void Render() { ASSERT_TRUE(picture && picture->Render(scene)); }
     static bool Near(Color a, Color b) {
         return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f &&
@@ -360,14 +372,7 @@ TEST_F(RendererTest, FramesDrawnWhereTheyChangedMatchFramesDrawnWhole) {
 
 TEST_F(RendererTest, WhatAFullScreenPanelHidesIsNeitherMadeNorDrawn) {
     AddSprite("sprites/red", {0, 0}, {2, 2});
-    SceneObject* ui = scene.CreateObject("ui");
-    ui->AddComponent<Canvas>();
-    SceneObject* panel = scene.CreateObject("panel", ui);
-    auto* rt = panel->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    rt->fillScreen = true;
+    SceneObject* panel = FullScreenLayer("panel");
     panel->AddComponent<Image>()->color = {0, 0, 1, 1};
     Render();
     EXPECT_EQ(picture->lastRasters(), 0);  // the world's sprite was not needed
@@ -470,15 +475,7 @@ TEST_F(RendererTest, APictureOverTheWholeScreenSparesPreparingTheWorld) {
                   "fill-opacity=\"0.5\"/></svg>");
     content.WriteSvg("sprites/paper.svg", 16, 16, "#0000ff");
     AddSprite("sprites/red", {0, 0}, {2, 2});
-    SceneObject* ui = scene.CreateObject("ui");
-    ui->AddComponent<Canvas>();
-    SceneObject* layer = scene.CreateObject("layer", ui);
-    auto* rt = layer->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    rt->fillScreen = true;
-    auto* image = layer->AddComponent<Image>();
+    auto* image = FullScreenLayer("layer")->AddComponent<Image>();
     struct Case {
         const char* sprite;
         bool ahead;
