@@ -48,13 +48,7 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
                      EditorStart& out, std::string* why) {
     // A name no stored level has (the data dir is looked at only once the rest is good).
     auto fresh = [&](const std::string& base) {
-        std::vector<std::string> taken =
-            editor::LevelStore(engine::DataDir::Resolve(dataDir)).Names();
-        std::string name = editor::SafeLevelName(base);
-        if (name.empty()) name = "MyLevel";
-        for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++k)
-            name = editor::SafeLevelName(base).substr(0, 36) + "_" + std::to_string(k);
-        return name;
+        return editor::LevelStore(engine::DataDir::Resolve(dataDir)).FreeName(base);
     };
     if (!edit.name.empty()) {
         // Edited again under its own name: Save writes over it.
@@ -64,9 +58,9 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
         return true;
     }
     if (!edit.file.empty()) {
-        auto text = editor::ReadWholeFile(edit.file);
+        auto text = editor::ReadLevelFile(edit.file, why);
         if (!text) {
-            *why = edit.file + ": cannot be read";
+            *why = edit.file + ": " + *why;
             return false;
         }
         editor::StoredLevel level;
@@ -165,10 +159,11 @@ editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument
         return proof;
     };
     std::error_code ec;
-    fs::path dir = fs::temp_directory_path(ec) / ("inkguard-prove-" + std::to_string(::getpid()));
-    fs::remove_all(dir, ec);
     std::string why;
-    if (!editor::LevelStore::AtFolder(dir).Save(name, doc, false, &why)) {
+    std::optional<editor::LevelStore> scratch = editor::LevelStore::Scratch(&why);
+    if (!scratch) return fail(why);
+    fs::path dir = scratch->folder();
+    if (!scratch->Save(name, doc, false, &why)) {
         fs::remove_all(dir, ec);
         proof.tests = {{"the level loads", false, why}};
         return proof;

@@ -21,34 +21,40 @@ editor::LevelStore StoreOf(const CommonFlags& flags) {
 }  // namespace
 
 int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool asJson) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::cerr << "inkguard check: " << dir.string() << ": no such folder\n";
+    auto store = editor::LevelStore::AtFolder(dir);
+    std::vector<std::string> names;
+    std::vector<editor::SkippedEntry> skipped;
+    std::string why;
+    if (!store.List(names, skipped, &why)) {
+        std::cerr << "inkguard check: " << dir.string() << ": cannot be read (" << why << ")\n";
         return kUsageError;
     }
-    auto store = editor::LevelStore::AtFolder(dir);
     json rows = json::array();
     bool allGood = true;
-    auto names = store.Names();
+    auto addRow = [&](const std::string& level, const Proof& proof) {
+        json tests = json::array();
+        for (auto& t : proof.tests)
+            tests.push_back({{"test", t.name}, {"ok", t.ok}, {"detail", t.detail}});
+        rows.push_back(
+            {{"level", level}, {"tests", tests}, {"ok", proof.ok()}, {"verdict", proof.Summary()}});
+        allGood = allGood && proof.ok();
+    };
     for (auto& name : names) {
-        std::string why;
-        json row = {{"level", name}};
         auto level = store.Load(name, &why);
         Proof proof;
         if (!level)
             proof.tests.push_back({"the level loads", false, why});
         else
-            proof = ProveLevel(flags, level->doc, name);
-        json tests = json::array();
-        for (auto& t : proof.tests)
-            tests.push_back({{"test", t.name}, {"ok", t.ok}, {"detail", t.detail}});
-        row["tests"] = tests;
-        row["ok"] = proof.ok();
-        row["verdict"] = proof.Summary();
-        allGood = allGood && proof.ok();
-        rows.push_back(row);
+            proof = ProveLevel(flags, level->doc, name, (dir / (name + ".json")).string());
+        addRow(name, proof);
     }
-    allGood = allGood && !names.empty();
+    // A file that looks like a level but is not read is a level that does not load.
+    for (auto& s : skipped) {
+        Proof proof;
+        proof.tests.push_back({"the level loads", false, (dir / s.file).string() + ": " + s.why});
+        addRow(s.file, proof);
+    }
+    allGood = allGood && !rows.empty();
     if (asJson) {
         std::cout << json{{"levels", rows}, {"ok", allGood}}.dump(2) << "\n";
     } else {
@@ -60,32 +66,37 @@ int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool
                             t["test"].get<std::string>().c_str(),
                             t["detail"].get<std::string>().c_str());
         }
-        std::printf("%zu levels, %s\n", names.size(),
-                    names.empty() ? "none found"
-                    : allGood     ? "all proven"
-                                  : "some levels fall short");
+        std::printf("%zu levels, %s\n", rows.size(),
+                    rows.empty() ? "none found"
+                    : allGood    ? "all proven"
+                                 : "some levels fall short");
     }
     return allGood ? 0 : 1;
 }
 
 int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file) {
-    auto text = editor::ReadWholeFile(file);
+    std::string why;
+    auto text = editor::ReadLevelFile(file, &why);
     if (!text) {
-        std::cerr << "inkguard import: " << file.string() << ": cannot be read\n";
+        std::cerr << "inkguard import: " << file.string() << ": " << why << "\n";
         return kUsageError;
     }
     editor::StoredLevel level;
-    std::string why;
     if (!editor::LevelStore::Unpack(*text, level, &why)) {
         std::cerr << "inkguard import: " << file.filename().string() << ": " << why << "\n";
         return kUsageError;
     }
     auto store = StoreOf(flags);
+    // The same level (template and solutions) stored already: nothing to add.
+    const std::string fingerprint = editor::LevelStore::Fingerprint(level.doc);
+    for (const std::string& name : store.Names())
+        if (auto stored = store.Load(name, nullptr);
+            stored && editor::LevelStore::Fingerprint(stored->doc) == fingerprint) {
+            std::printf("\"%s\" is already there: nothing imported\n", name.c_str());
+            return 0;
+        }
     // An imported level never replaces one already stored.
-    std::string base = level.name;
-    auto taken = store.Names();
-    for (int k = 2; std::find(taken.begin(), taken.end(), level.name) != taken.end(); ++k)
-        level.name = editor::SafeLevelName(base.substr(0, 36) + "_" + std::to_string(k));
+    level.name = store.FreeName(level.name);
     Proof proof = ProveLevel(flags, level.doc, level.name);
     if (!store.Save(level.name, level.doc, proof.ok(), &why)) {
         std::cerr << "inkguard import: " << why << "\n";

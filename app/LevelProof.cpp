@@ -84,12 +84,13 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
 }  // namespace
 
 Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
-                 const std::string& name) {
+                 const std::string& name, const std::string& file) {
     Proof proof;
     RegisterGameTypes();
     engine::TemplateRef level;
     try {
-        level = engine::Templates::Parse("levels/" + name + ".json", doc.ToTemplate().dump());
+        level = engine::Templates::Parse(file.empty() ? "levels/" + name + ".json" : file,
+                                         doc.ToTemplate().dump());
     } catch (const engine::ContentError& e) {
         proof.tests.push_back({"the level loads", false, e.what()});
         return proof;

@@ -11,6 +11,6 @@ using editor::Proof;
 using editor::ProofTest;
 
 /// Plays every trial headless, each in a fresh session (in worker processes), and gives one
-/// line per test.
+/// line per test. A fault of the template names `file` (by default levels/NAME.json).
 Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
-                 const std::string& name);
+                 const std::string& name, const std::string& file = {});

@@ -411,6 +411,10 @@ void EditorScreen::Open(LevelDocument doc, const std::string& name) {
     proof_.reset();
     proofFingerprint_.clear();
     savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    // The stored level of that name, opened to go on with, is the one Save writes over unasked.
+    auto stored = LevelStore(dataDir).Load(name_, nullptr);
+    storedAs_ = stored && stored->doc == editor_.doc() ? name_ : std::string();
+    replaceAsked_.clear();
     focus_.reset();
     panelFor_ = "-";
     drawing_ = 0;
@@ -475,12 +479,36 @@ void EditorScreen::Prove() {
               !proof_->ok());
 }
 
+std::string EditorScreen::ReplaceQuestion(const LevelStore& store, bool proven) const {
+    if (!store.Holds(name_)) return {};
+    auto stored = store.Load(name_, nullptr);
+    bool storedProven = stored && stored->proven;
+    if (name_ != storedAs_)
+        return "\"" + name_ + "\" is another level of yours" +
+               (storedProven ? " (proven, it plays from My levels)" : "") +
+               ": Save again to replace it";
+    if (storedProven && !proven)
+        return "\"" + name_ + "\" is proven and plays from My levels; saved as it is now it " +
+               "becomes a draft: Save again to replace it";
+    return {};
+}
+
 void EditorScreen::Save() {
     LevelStore store(dataDir);
     bool proven = provenAsItIs();
+    // Another level stored under the name, or a proven level about to become a draft, is
+    // replaced only when Save is pressed again.
+    if (replaceAsked_ != name_) {
+        if (std::string ask = ReplaceQuestion(store, proven); !ask.empty()) {
+            replaceAsked_ = name_;
+            return SetStatus(ask, true);
+        }
+    }
     std::string why;
     if (!store.Save(name_, editor_.doc(), proven, &why)) return SetStatus(why, true);
     savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    storedAs_ = name_;
+    replaceAsked_.clear();
     leaveAsked_ = false;
     SetStatus(proven ? "Saved \"" + name_ + "\": proven, it plays from My levels"
                      : "Saved \"" + name_ + "\" as a draft (" +

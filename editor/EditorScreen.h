@@ -154,6 +154,9 @@ private:
     void RefreshPanel();
     void RefreshToolbar();
     void SetStatus(std::string text, bool error = false);
+    /// What Save would lose by writing over the stored level of the name, as the question the
+    /// status line asks; empty when it loses nothing.
+    std::string ReplaceQuestion(const LevelStore& store, bool proven) const;
 
     void Focus(size_t row);
     void TypeInto(const std::string& text);
@@ -169,6 +172,8 @@ private:
     std::string proofFingerprint_;
     std::string savedFingerprint_;
     bool leaveAsked_ = false;
+    std::string storedAs_;      // the stored level under this name is this one (opened or saved)
+    std::string replaceAsked_;  // the name Save asked about replacing: the next Save replaces
     int drawing_ = 0;
 
     // UI.

@@ -14,11 +14,18 @@ using nlohmann::json;
 
 namespace {
 
+// Whether `c` is a component of that type (a "type" that is not a string is none).
+bool IsComponent(const json& c, const char* type) {
+    if (!c.is_object()) return false;
+    auto it = c.find("type");
+    return it != c.end() && it->is_string() && it->get_ref<const std::string&>() == type;
+}
+
 const json* ComponentOf(const json& node, const char* type) {
     auto it = node.find("components");
     if (it == node.end() || !it->is_array()) return nullptr;
     for (auto& c : *it)
-        if (c.is_object() && c.value("type", std::string()) == type) return &c;
+        if (IsComponent(c, type)) return &c;
     return nullptr;
 }
 
@@ -26,8 +33,28 @@ json* LevelComponent(json& root) {
     if (!root.is_object() || !root.contains("components") || !root["components"].is_array())
         return nullptr;
     for (auto& c : root["components"])
-        if (c.is_object() && c.value("type", std::string()) == "Level") return &c;
+        if (IsComponent(c, "Level")) return &c;
     return nullptr;
+}
+
+// The root's components, each an object with a "type" string: what FromTemplate reads before
+// the level is checked as a whole.
+void CheckRootComponents(const json& root) {
+    auto it = root.find("components");
+    if (it == root.end()) return;
+    if (!it->is_array())
+        throw engine::ContentError("at /components: expected an array of components, got " +
+                                   engine::Preview(*it));
+    for (size_t i = 0; i < it->size(); ++i) {
+        const json& c = (*it)[i];
+        std::string at = "at /components/" + std::to_string(i);
+        if (!c.is_object() || !c.contains("type"))
+            throw engine::ContentError(at + ": expected a component object with a \"type\", got " +
+                                       engine::Preview(c));
+        if (!c["type"].is_string())
+            throw engine::ContentError(at + "/type: expected a string, got " +
+                                       engine::Preview(c["type"]));
+    }
 }
 
 bool NestsTemplates(const json& node) {
@@ -88,6 +115,7 @@ LevelDocument::LevelDocument() {
 LevelDocument LevelDocument::FromTemplate(const json& root) {
     LevelDocument d;
     d.root_ = root;
+    if (root.is_object()) CheckRootComponents(root);
     if (!root.is_object() || !LevelComponent(d.root_))
         throw engine::ContentError("a level has a Level component on its root");
     if (NestsTemplates(root))

@@ -62,7 +62,8 @@ public:
     /// An empty sheet: a root with a Level component and nothing else.
     LevelDocument();
     /// Takes a level template's root as it is. Throws engine::ContentError when it is not an
-    /// object with a Level component on the root, or when it nests other templates.
+    /// object with a Level component on the root (each root component an object with a "type"
+    /// string), or when it nests other templates; a fault's place is "at /components/0/type".
     static LevelDocument FromTemplate(const nlohmann::json& root);
 
     const nlohmann::json& root() const { return root_; }

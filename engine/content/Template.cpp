@@ -208,7 +208,7 @@ private:
         }
     }
 
-    // Reads member `key` of an object node; a fault names the member.
+    // Reads member `key` of an object node; a fault names the member and the numbers taken.
     template <class T>
     static void ReadAt(T& out, const Template& t, const json& node, const char* key) {
         const json& j = node[key];
@@ -216,8 +216,13 @@ private:
             FieldContext ctx(t.file, nullptr);
             FieldCodec<T>::Read(j, out, ctx);
         } catch (const ContentError&) {
-            Fail(t.file, At(t, node, key),
-                 std::is_same_v<T, float> ? "a number" : "an array of numbers", j);
+            const std::string numbers = Range{}.Expected(false);  // "a number from ... to ..."
+            std::string expected = numbers;
+            if constexpr (!std::is_same_v<T, float>)
+                expected = std::string(std::is_same_v<T, Vec3> ? "[x, y] or [x, y, z]"
+                                                               : "a number or [sx, sy]") +
+                           ", numbers" + numbers.substr(numbers.find(" from"));
+            Fail(t.file, At(t, node, key), expected, j);
         }
     }
 

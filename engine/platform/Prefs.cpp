@@ -259,9 +259,11 @@ Prefs::Opened Prefs::OpenDatabase(const std::string& name, Mode mode) {
         }
         if (rc == SQLITE_OK) rc = run("COMMIT");
         if (rc != SQLITE_OK) {
+            // Taken before the rollback, which leaves "not an error" in its place.
+            const std::string why = Message(o.db.get(), rc);
             (void)run("ROLLBACK");  // fails harmlessly when SQLite has already rolled back
             // A plain error here means the file holds some other "prefs" table: not ours to use.
-            return fail(rc, "create table", IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR);
+            return fail(rc, "create table", IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR, why);
         }
     }
 

@@ -8,13 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-Outcome Execute(const std::string& args, const std::filesystem::path& cwd) {
+Outcome Execute(const std::string& args, const std::filesystem::path& cwd, bool unprivileged) {
     char errPath[] = "/tmp/inkguard-stderr-XXXXXX";
     int fd = ::mkstemp(errPath);
     if (fd < 0) return {};
     ::close(fd);
     std::string cmd;
     if (!cwd.empty()) cmd = "cd '" + cwd.string() + "' && ";
+    if (unprivileged && ::geteuid() == 0)
+        cmd += "setpriv --reuid=65534 --regid=65534 --clear-groups env ";
     cmd += std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + INKGUARD_BINARY + " " +
            args + " 2>" + errPath;
     Outcome r;

@@ -10,8 +10,10 @@ struct Outcome {
 };
 
 /// Runs `inkguard ARGS` (ARGS as a shell would split them) with the dummy video and audio drivers,
-/// in `cwd` when one is given.
-Outcome Execute(const std::string& args, const std::filesystem::path& cwd = {});
+/// in `cwd` when one is given; `unprivileged`: as the user "nobody" when the tests run as root,
+/// so that file permissions apply.
+Outcome Execute(const std::string& args, const std::filesystem::path& cwd = {},
+                bool unprivileged = false);
 
 /// A new empty directory under the temporary directory; the caller removes it.
 std::filesystem::path MakeScratchDir();

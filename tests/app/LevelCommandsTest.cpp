@@ -1,13 +1,18 @@
 // Sharing levels of one's own from the command line: a good file is imported and proven, a bad
 // one gives its one-line message and changes nothing, and a level that fails "Prove" is kept
-// as a draft that does not play.
+// as a draft that does not play. `check --dir` names each file of the folder it cannot prove.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/Commands.h"
+#include "editor/LevelStore.h"
 #include "tests/app/Executable.h"
 
 namespace {
@@ -47,7 +52,10 @@ TEST_F(LevelCommands, ImportProvesAndExportGivesTheSameLevelBack) {
     Outcome r = Execute("import " + file.string() + DataDir());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("proven"), std::string::npos) << r.out;
-    EXPECT_TRUE(fs::exists(dir / "data/levels/Roll_to_the_flag.proof.json"));
+    std::string why;
+    auto stored = editor::LevelStore(dir / "data").Load("Roll_to_the_flag", &why);
+    ASSERT_TRUE(stored) << why;
+    EXPECT_TRUE(stored->proven);
 
     r = Execute("export 1 --out " + (dir / "back.json").string() + DataDir());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -68,8 +76,10 @@ TEST_F(LevelCommands, ALevelThatFailsProveIsADraftAndDoesNotPlay) {
     Outcome r = Execute("import " + file.string() + DataDir());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("as a draft (solution 1 wins"), std::string::npos) << r.out;
-    EXPECT_TRUE(fs::exists(dir / "data/levels/Roll_to_the_flag.json"));
-    EXPECT_FALSE(fs::exists(dir / "data/levels/Roll_to_the_flag.proof.json"));
+    std::string why;
+    auto stored = editor::LevelStore(dir / "data").Load("Roll_to_the_flag", &why);
+    ASSERT_TRUE(stored) << why;
+    EXPECT_FALSE(stored->proven);
 
     r = Execute("export 1 --out " + (dir / "x.json").string() + DataDir());
     EXPECT_EQ(r.status, 2);
@@ -166,7 +176,194 @@ INSTANTIATE_TEST_SUITE_P(
                 "at /inkguardLevel: expected 1"},
         BadFile{"StrokeSpaceNotAText",
                 [] { return With([](json& j) { j["solutions"][0]["space"] = 5; }).dump(); },
-                "at /solutions/0: expected {\"space\": \"world\""}),
+                "at /solutions/0: expected {\"space\": \"world\""},
+        BadFile{"RootComponentTypeNotAText",
+                [] {
+                    return With([](json& j) {
+                               auto& c = j["template"]["components"];
+                               c.insert(c.begin(), json::object({{"type", 5}}));
+                           })
+                        .dump();
+                },
+                "at /template/components/0/type: expected a string, got 5"}),
+    [](const auto& info) { return info.param.name; });
+
+// What is not a shared level file at all is refused before it is read, with the reason.
+struct NotALevelFile {
+    std::string name;
+    std::function<fs::path(const fs::path& dir)> make;
+    std::string message;
+};
+
+void PrintTo(const NotALevelFile& c, std::ostream* os) { *os << c.name; }
+
+class NotALevelFileImport : public LevelCommands,
+                            public ::testing::WithParamInterface<NotALevelFile> {};
+
+TEST_P(NotALevelFileImport, IsRefusedBeforeItIsRead) {
+    fs::path file = GetParam().make(dir);
+    Outcome r = Execute("import " + file.string() + DataDir());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "inkguard import: " + file.string() + ": " + GetParam().message + "\n");
+    EXPECT_FALSE(fs::exists(dir / "data/levels"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotALevelFileImport,
+    ::testing::Values(NotALevelFile{"AFolder", [](const fs::path& d) { return d; }, "is a folder"},
+                      NotALevelFile{"TheZeroDevice",
+                                    [](const fs::path&) { return fs::path("/dev/zero"); },
+                                    "is not a regular file"},
+                      NotALevelFile{"AFifo",
+                                    [](const fs::path& d) {
+                                        ::mkfifo((d / "pipe.json").c_str(), 0600);
+                                        return d / "pipe.json";
+                                    },
+                                    "is not a regular file"},
+                      NotALevelFile{"LargerThanALevel",
+                                    [](const fs::path& d) {
+                                        std::ofstream(d / "big.json")
+                                            << SharedLevel().dump()
+                                            << std::string(editor::kMaxLevelFileBytes, ' ');
+                                        return d / "big.json";
+                                    },
+                                    "is larger than 1 MiB, the most a level file holds"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LevelCommands, TheSameLevelImportedAgainIsAlreadyThere) {
+    fs::path file = Write("shared.json", SharedLevel().dump());
+    Outcome r = Execute("import " + file.string() + DataDir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Execute("import " + file.string() + DataDir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\"Roll_to_the_flag\" is already there: nothing imported\n");
+    EXPECT_EQ(editor::LevelStore(dir / "data").Names(),
+              std::vector<std::string>{"Roll_to_the_flag"});
+}
+
+// Once a 40-letter name and its cut-back variants up to _999 are taken, the next one is still
+// found (the cut-back names of 4 digits were cut to those of 3, over and over).
+TEST_F(LevelCommands, ALongNameTakenAThousandTimesStillFindsAFreeOne) {
+    const std::string name = "Roll_to_the_flag_and_roll_back_again_now";  // 40 letters
+    ASSERT_EQ(name.size(), 40u);
+    fs::create_directories(dir / "data/levels");
+    std::ofstream(dir / "data/levels" / (name + ".json"));
+    for (int k = 2; k < 1000; ++k)
+        std::ofstream(dir / "data/levels" /
+                      (name.substr(0, 36) + "_" + std::to_string(k) + ".json"));
+    json level = SharedLevel();
+    level["name"] = name;
+    fs::path file = Write("shared.json", level.dump());
+    Outcome r = Execute("import " + file.string() + DataDir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("imported \"" + name.substr(0, 35) + "_1000\""), std::string::npos)
+        << r.out;
+}
+
+// On a full disk (a write that fails at each step in turn), import leaves nothing behind and
+// says why.
+TEST_F(LevelCommands, ImportOnAFullDiskLeavesNothingBehindAndSaysWhy) {
+    fs::path file = Write("shared.json", SharedLevel().dump());
+    CommonFlags flags;
+    flags.dataDir = dir / "data";
+    bool finished = false;
+    for (int failAt = 0; !finished && failAt < 20; ++failAt) {
+        SCOPED_TRACE("failing step " + std::to_string(failAt));
+        fs::remove_all(dir / "data");
+        std::optional<editor::WriteStep> failed;
+        int calls = 0;
+        editor::SetWriteFaults([&](editor::WriteStep step) {
+            if (calls++ != failAt) return 0;
+            failed = step;
+            return ENOSPC;
+        });
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        int status = ImportLevel(flags, file);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        (void)::testing::internal::GetCapturedStdout();
+        editor::SetWriteFaults(nullptr);
+        finished = !failed;
+        if (!failed || *failed == editor::WriteStep::Tidy) {
+            EXPECT_EQ(status, 0) << err;  // the level was whole before
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "inkguard import: " + (dir / "data/levels/Roll_to_the_flag.json").string() +
+                           ": cannot be written (" + std::strerror(ENOSPC) + ")\n");
+        EXPECT_FALSE(fs::exists(dir / "data/levels")) << "something was left behind";
+    }
+    EXPECT_TRUE(finished);
+}
+
+// `check --dir`: a folder that cannot be read is exit status 2 with the reason; in one that
+// can, every file that is not a proven level is a row that says why, named as it is found.
+struct FolderCase {
+    std::string name;
+    std::function<fs::path(const fs::path& dir)> make;
+    int status;
+    std::string err;                // stderr begins with this
+    std::vector<std::string> rows;  // each on stdout
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckDir : public LevelCommands, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(CheckDir, SaysWhatIsWrongWithEachEntry) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::path folder = GetParam().make(dir);
+    Outcome r = Execute("check --dir " + folder.string(), {}, true);
+    EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
+    std::string err = GetParam().err;
+    for (size_t at; (at = err.find("DIR")) != std::string::npos;)
+        err.replace(at, 3, folder.string());
+    EXPECT_EQ(r.err.rfind(err, 0), 0u) << r.err;
+    for (std::string row : GetParam().rows) {
+        for (size_t at; (at = row.find("DIR")) != std::string::npos;)
+            row.replace(at, 3, folder.string());
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+    }
+    EXPECT_EQ(r.out.find("levels/"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not valid JSON"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckDir,
+    ::testing::Values(
+        FolderCase{"Missing",
+                   [](const fs::path& d) { return d / "none"; },
+                   2,
+                   "inkguard check: DIR: cannot be read (No such file or directory)\n",
+                   {}},
+        FolderCase{"Unreadable",
+                   [](const fs::path& d) {
+                       fs::create_directory(d / "locked");
+                       fs::permissions(d / "locked", fs::perms::none);
+                       return d / "locked";
+                   },
+                   2,
+                   "inkguard check: DIR: cannot be read (Permission denied)\n",
+                   {}},
+        FolderCase{"EntriesThatAreNotLevels",
+                   [](const fs::path& d) {
+                       fs::path f = d / "mine";
+                       fs::create_directory(f);
+                       json t = SharedLevel()["template"];
+                       std::ofstream(f / "my level.json") << t.dump();
+                       std::ofstream(f / (std::string(41, 'a') + ".json")) << t.dump();
+                       t["components"].insert(t["components"].begin(), json::object({{"type", 5}}));
+                       std::ofstream(f / "Typed.json") << t.dump();
+                       return f;
+                   },
+                   1,
+                   "",
+                   {"DIR/my level.json: not a level name (letters, digits, - and _, at most 40)",
+                    "DIR/" + std::string(41, 'a') +
+                        ".json: not a level name (letters, digits, - and _, at most 40)",
+                    "DIR/Typed.json: at /components/0/type: expected a string, got 5",
+                    "3 levels, some levels fall short"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

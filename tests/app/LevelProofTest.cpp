@@ -79,12 +79,16 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
         EXPECT_EQ(LevelManager::Instance()->ownLevelNames, std::vector<std::string>{"Roof"});
     }
 
-    // Changed after Prove: saved as a draft, and no longer playable.
+    // Changed after Prove: Save asks first, since the level would stop being playable; saved
+    // again, it is a draft and no longer playable.
     screen->model().Select("Saw");
     screen->model().MoveSelection({1, 0});
     EXPECT_FALSE(screen->provenAsItIs());
     screen->Save();
-    EXPECT_NE(screen->status().find("draft"), std::string::npos) << screen->status();
+    EXPECT_NE(screen->status().find("Save again"), std::string::npos) << screen->status();
+    EXPECT_EQ(store.Proven().size(), 1u);
+    screen->Save();
+    EXPECT_NE(screen->status().find("as a draft"), std::string::npos) << screen->status();
     EXPECT_TRUE(store.Proven().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "tests/engine/platform/TestSupport.h"
 
 namespace {
 
@@ -341,5 +342,69 @@ TEST_F(EditorScreenTest, ShortcutsAreOffWhileAFieldIsTyped) {
     Frame();
     EXPECT_FALSE(scene.input().textInput);
 }
+
+// Save under the name of a stored level asks first, unless it is that level saved again and
+// nothing proven is lost (a draft over its own draft): an empty sheet saved under the name of a
+// proven level does not replace it unasked. A second Save replaces it.
+struct SaveCase {
+    std::string name;
+    bool storedProven;  // the stored level "Roof" is proven (else a draft)
+    bool openedStored;  // the screen opened it and changed it (else an empty sheet renamed Roof)
+    bool asks;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorSave : public EditorScreenTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(EditorSave, AsksBeforeReplacingAStoredLevel) {
+    const SaveCase& c = GetParam();
+    TempDir dir;
+    editor::LevelStore store(dir.path());
+    screen->dataDir = dir.path();
+    editor::LevelEditor stored;
+    stored.Place("ground", {0, -20});
+    stored.Place("hero", {0, -16});
+    std::string why;
+    ASSERT_TRUE(store.Save("Roof", stored.doc(), c.storedProven, &why)) << why;
+    if (c.openedStored) {
+        screen->Open(stored.doc(), "Roof");
+        Frame();
+        screen->model().Place("saw", {0, 5});
+    } else {
+        ASSERT_TRUE(screen->FocusRow("Name"));
+        for (int i = 0; i < 5; ++i) Key(engine::Key::Backspace);  // "Sheet"
+        Type("Roof");
+        Key(engine::Key::Enter);
+    }
+    ASSERT_EQ(screen->levelName(), "Roof");
+    auto save = [&] {
+        ASSERT_TRUE(screen->ToolbarButton("Save")->Click());
+        Frame();
+    };
+    save();
+    auto now = store.Load("Roof", &why);
+    ASSERT_TRUE(now) << why;
+    if (c.asks) {
+        EXPECT_TRUE(now->doc == stored.doc()) << "replaced unasked";
+        EXPECT_EQ(now->proven, c.storedProven);
+        EXPECT_NE(screen->status().find("Save again to replace it"), std::string::npos)
+            << screen->status();
+        save();
+        now = store.Load("Roof", &why);
+        ASSERT_TRUE(now) << why;
+    }
+    EXPECT_TRUE(now->doc == screen->model().doc());
+    EXPECT_FALSE(now->proven);
+    EXPECT_NE(screen->status().find("Saved \"Roof\""), std::string::npos) << screen->status();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EditorSave,
+    ::testing::Values(SaveCase{"AnEmptySheetUnderAProvenLevelsName", true, false, true},
+                      SaveCase{"AnEmptySheetUnderADraftsName", false, false, true},
+                      SaveCase{"TheProvenLevelChangedIntoADraft", true, true, true},
+                      SaveCase{"TheDraftChangedAgain", false, true, false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

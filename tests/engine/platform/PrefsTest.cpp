@@ -163,8 +163,13 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideOnceAndPlayGoesOnFromDefaults) {
         const char* name;
         bool fromGoodStore;  // else the file is nothing but garbage
         std::streamoff at;  // where garbage overwrites it: page 1 is header and schema, 2 the table
+        const char* otherTable = nullptr;  // instead: a database with this table of its own
+        const char* reason = "";           // what the log line says is wrong
     };
-    for (const Case& c : {Case{"garbage", false, 0}, Case{"damaged table page", true, 4096}}) {
+    for (const Case& c :
+         {Case{"garbage", false, 0}, Case{"damaged table page", true, 4096},
+          Case{"another program's prefs table", false, 0, "CREATE TABLE prefs (name TEXT)",
+               "(create table: table prefs has no column named key)"}}) {
         SCOPED_TRACE(c.name);
         TempDir place;
         const fs::path file = place.path() / "prefs.sqlite3";
@@ -173,7 +178,14 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideOnceAndPlayGoesOnFromDefaults) {
             auto prefs = Prefs::Open(file);
             for (int i = 0; i < 200; ++i) prefs->SetInt("k" + std::to_string(i), i);
         }
-        WriteFile(file, std::string(4096, '\xA5'), c.at);
+        if (c.otherTable) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.otherTable, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            WriteFile(file, std::string(4096, '\xA5'), c.at);
+        }
         const std::string damagedBytes = ReadFile(file);
 
         auto prefs = Prefs::Open(file);
@@ -183,7 +195,10 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideOnceAndPlayGoesOnFromDefaults) {
         const auto copies = DamagedCopies(place.path());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_NE(line.text.find(copies[0].string()), std::string::npos) << line.text;
-        EXPECT_EQ(ReadFile(copies[0]), damagedBytes);
+        EXPECT_NE(line.text.find(c.reason), std::string::npos) << line.text;
+        if (!c.otherTable) {  // opened as a store first, that file is no longer byte for byte
+            EXPECT_EQ(ReadFile(copies[0]), damagedBytes);
+        }
 
         EXPECT_TRUE(prefs->All().empty());
         EXPECT_EQ(prefs->GetInt("k1", -1), -1);
