@@ -178,6 +178,12 @@ bool GameSession::EnterLevel(int number, std::string* why) {
 }
 
 void GameSession::Frame(double dt) {
+    if (worldPointer_) {
+        // The frame would run its posted work first, an ad's load that moves the view among it:
+        // the pointer must then be where the level has its point.
+        scene_->DrainPosted();
+        PlaceWorldPointer();
+    }
     scene_->Frame(dt);
     if (!interactive_) tasks_->WaitIdle();
 }
@@ -220,13 +226,20 @@ bool GameSession::PressButton(const std::string& objectName, std::string* why) {
 }
 
 void GameSession::PointerWorld(bool down, engine::Vec2 world) {
+    worldPointer_ = WorldPointer{down, world};
+    PlaceWorldPointer();
+}
+
+void GameSession::PlaceWorldPointer() {
+    const engine::Vec2 world = worldPointer_->at;
     engine::Camera* cam = engine::Camera::main();
     engine::Vec3 screen =
         cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec3{world.x, world.y, 0};
-    scene_->input().SetRawPointer(down, {screen.x, screen.y});
+    scene_->input().SetRawPointer(worldPointer_->down, {screen.x, screen.y});
 }
 
 void GameSession::PointerReference(bool down, engine::Vec2 reference) {
+    worldPointer_.reset();
     auto& in = scene_->input();
     float sx = static_cast<float>(in.screenWidth) / 1080.0f;
     float sy = static_cast<float>(in.screenHeight) / 1920.0f;

@@ -86,7 +86,10 @@ public:
     engine::SceneObject* Find(const std::string& name) const;
     /// Clicks the button on the named object; false with a reason when it is not clickable.
     bool PressButton(const std::string& objectName, std::string* why);
-    /// Puts the primary pointer at a world point (converted through the main camera).
+    /// Puts the primary pointer at a world point, converted through the main camera. It stays
+    /// on that point of the level, not of the screen, until the next pointer call: each frame
+    /// places it again through the camera as that frame has it, after the work posted for the
+    /// frame, so a view that moves (the banner's arrival) does not move it.
     void PointerWorld(bool down, engine::Vec2 world);
     /// Puts the primary pointer at a point of the 1080 x 1920 reference screen (origin top-left).
     void PointerReference(bool down, engine::Vec2 reference);
@@ -102,4 +105,10 @@ private:
     engine::SceneObject* root_ = nullptr;
     std::string error_;
     bool interactive_ = false;
+    struct WorldPointer {
+        bool down = false;
+        engine::Vec2 at;
+    };
+    std::optional<WorldPointer> worldPointer_;  // set by PointerWorld, until PointerReference
+    void PlaceWorldPointer();
 };
