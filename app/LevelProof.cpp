@@ -71,6 +71,43 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
     add("a tap does not win", loses(row["tap"]), Said(row["tap"]));
     add("a flat stroke in an empty corner does not win", loses(row["corner"]), Said(row["corner"]));
     add("no line does not win", loses(row["noLine"]), Said(row["noLine"]));
+    const json& scribbles = row["scribbles"];
+    auto rule = [&](const char* name) { return Text(row["rules"][name]); };
+    auto excepted = [&](const char* name) {
+        for (const json& e : row["exceptions"])
+            if (e["rule"] == name) return " (excepted: " + Text(e["why"]) + ")";
+        return std::string();
+    };
+    add(Format("scribbles dropped anywhere win at most %.0f %% of the time",
+               Fairness::kScribbleShareAllowed * 100),
+        rule("scribbles") != "fails",
+        Format("%.0f of %.0f won", scribbles["wins"].get<int>(), scribbles["drops"].get<int>()) +
+            excepted("scribbles"));
+    if (subject.Solution(0, nullptr))
+        add(Format("solution 1 wins moved up to a finger's width (%.0f of %.0f needed)",
+                   Fairness::kFingerWinsNeeded, row["finger"]["placements"].get<int>()),
+            rule("finger") != "fails",
+            Format("%.0f of %.0f won", row["finger"]["wins"].get<int>(),
+                   row["finger"]["placements"].get<int>()) +
+                excepted("finger"));
+    std::string shapes;
+    for (const json& shape : row["shapes"])
+        shapes += (shapes.empty() ? "" : ", ") + Text(shape["shape"]) +
+                  Format(" %.0f of %.0f", shape["wins"].get<int>(), shape["places"].get<int>());
+    add("shapes a person draws, tried all over (how many places win)", true, shapes);
+    std::string goals;
+    for (const json& g : row["goals"])
+        if (!Text(g["fault"]).empty()) goals += (goals.empty() ? "" : "; ") + Text(g["fault"]);
+    add("every goal lies within its picture", rule("goal") != "fails",
+        (goals.empty() ? std::to_string(row["goals"].size()) + " goals, all within their pictures"
+                       : goals) +
+            excepted("goal"));
+    std::string unsaid;
+    for (const json& u : row["unsaid"]) unsaid += (unsaid.empty() ? "" : ", ") + Text(u);
+    add("the question says what the rule needs", rule("question") != "fails",
+        (unsaid.empty() ? "the rule: " + Text(row["winCondition"])
+                        : "it does not say that " + unsaid) +
+            excepted("question"));
     std::string hidden = row.value("notInView", std::string());
     add("everything is on the narrowest screen", hidden.empty(),
         hidden.empty() ? "all in view" : "not in view: " + hidden);
@@ -106,6 +143,8 @@ Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
         subject.solutions.push_back(stroke);
         subject.errors.push_back(drawn ? "" : n + " is not drawn");
     }
+    subject.levelTemplate = doc.ToTemplate();
+    subject.question = doc.settings().question;
     SessionOptions options = CheckOptions(flags);
     options.levels = {level};
     int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
