@@ -28,9 +28,12 @@ std::string Marked(const std::string& figure, const json& row, const char* rule)
     return figure + (state == "fails" ? "!" : state == "excepted" ? "*" : "");
 }
 
+// One row of the table, the header's too.
+constexpr const char* kRow =
+    "%-6s %-14s %-10s %-8s %-6s %6s  %-5s %-6s %-8s %-13s %-7s %-5s %-8s %-22s %s\n";
+
 void PrintTable(const json& rows) {
-    std::printf("%-6s %-14s %-10s %-8s %-6s %6s  %-5s %-6s %-8s %-10s %-7s %-5s %-8s %-22s %s\n",
-                "level", "type", "solutions", "wobbled", "moved", "apart", "tap", "corner",
+    std::printf(kRow, "level", "type", "solutions", "wobbled", "moved", "apart", "tap", "corner",
                 "no line", "scribbles", "finger", "goal", "question", "wall roof up< up> bri cup",
                 "verdict");
     for (const json& r : rows) {
@@ -48,7 +51,7 @@ void PrintTable(const json& rows) {
             apart = text;
         }
         char scribbles[32], finger[32], shapes[64];
-        std::snprintf(scribbles, sizeof scribbles, "%.0f%% of %d",
+        std::snprintf(scribbles, sizeof scribbles, "%.1f%% of %d",
                       r["scribbles"]["share"].get<double>() * 100,
                       r["scribbles"]["drops"].get<int>());
         std::snprintf(finger, sizeof finger, "%d/%d", r["finger"]["wins"].get<int>(),
@@ -61,13 +64,11 @@ void PrintTable(const json& rows) {
         if (Word(r["rules"]["goal"]) != "ok") goal = Marked("no", r, "goal");
         std::string question =
             Marked(Word(r["rules"]["question"]) == "ok" ? "ok" : "no", r, "question");
-        std::printf(
-            "%-6d %-14s %-10s %-8s %-6s %6s  %-5s %-6s %-8s %-10s %-7s %-5s %-8s %-22s %s\n",
-            r["level"].get<int>(), Word(r["type"]).c_str(), sols.c_str(), wobbled.c_str(),
-            moved.c_str(), apart.c_str(), Word(r["tap"]).c_str(), Word(r["corner"]).c_str(),
-            Word(r["noLine"]).c_str(), Marked(scribbles, r, "scribbles").c_str(),
-            Marked(finger, r, "finger").c_str(), goal.c_str(), question.c_str(), shapes,
-            r["ok"].get<bool>() ? "ok" : "FAILS");
+        std::printf(kRow, std::to_string(r["level"].get<int>()).c_str(), Word(r["type"]).c_str(),
+                    sols.c_str(), wobbled.c_str(), moved.c_str(), apart.c_str(),
+                    Word(r["tap"]).c_str(), Word(r["corner"]).c_str(), Word(r["noLine"]).c_str(),
+                    Marked(scribbles, r, "scribbles").c_str(), Marked(finger, r, "finger").c_str(),
+                    goal.c_str(), question.c_str(), shapes, r["ok"].get<bool>() ? "ok" : "FAILS");
         for (const json& f : r["faults"])
             std::printf("       level %d: %s\n", r["level"].get<int>(),
                         f.get<std::string>().c_str());

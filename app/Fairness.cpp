@@ -746,7 +746,7 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
                         {"notDrawable", dropsRefused}};
     if (share > Fairness::kScribbleShareAllowed) {
         char text[128];
-        std::snprintf(text, sizeof text, "scribbles win %d of %d drops (%.0f %%, at most %.0f %%)",
+        std::snprintf(text, sizeof text, "scribbles win %d of %d drops (%.1f %%, at most %.0f %%)",
                       dropWins, drops, share * 100, Fairness::kScribbleShareAllowed * 100);
         ruleFault("scribbles", text);
     }

@@ -282,20 +282,31 @@ std::vector<WinCondition> WinConditionsOf(const json& level) {
     if (survivors > 0)
         out.push_back({"survive", survivors,
                        Counted(survivors, "hero", "heroes", "survives", "survive"), false});
+    // "the monster dies" when it is every monster, "1 monster dies" when it is some of them.
+    auto some = [](int n, bool all, const std::string& one, const std::string& many,
+                   const std::string& verbOne, const std::string& verbMany) {
+        if (all) return Counted(n, one, many, verbOne, verbMany);
+        return std::to_string(n) + " " + (n == 1 ? one + " " + verbOne : many + " " + verbMany);
+    };
     if (normal && enemyCount > 0)
         out.push_back(
-            {"die", enemyCount, Counted(enemyCount, "monster", "monsters", "dies", "die")});
+            {"die", enemyCount,
+             some(enemyCount, enemyCount >= monsters, "monster", "monsters", "dies", "die")});
     if (normal && monsters > enemyCount)
-        out.push_back({"spare", monsters - enemyCount,
-                       Counted(monsters - enemyCount, "monster", "monsters", "lives", "live")});
+        out.push_back(
+            {"spare", monsters - enemyCount,
+             some(monsters - enemyCount, enemyCount <= 0, "monster", "monsters", "lives", "live")});
     if (normal && finishCount > 0)
         out.push_back({"smash", finishCount,
-                       Counted(finishCount, "crate", "crates", "is smashed", "are smashed")});
+                       some(finishCount, finishCount >= crates, "crate", "crates", "is smashed",
+                            "are smashed")});
     if (normal && crates > finishCount)
+        out.push_back({"keep", crates - finishCount,
+                       some(crates - finishCount, finishCount <= 0, "crate", "crates",
+                            "stays whole", "stay whole")});
+    if (type == "Touching")
         out.push_back(
-            {"keep", crates - finishCount,
-             Counted(crates - finishCount, "crate", "crates", "stays whole", "stay whole")});
-    if (type == "Touching") out.push_back({"reach", 0, "a hero reaches the flag"});
+            {"reach", 0, heroes > 1 ? "a hero reaches the flag" : "the hero reaches the flag"});
     if (type == "SeesawBalance") out.push_back({"tip", 0, "the seesaw tips right"});
     if (type == "Teleport")
         out.push_back(

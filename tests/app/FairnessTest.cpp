@@ -156,7 +156,7 @@ TEST(Fairness, ScribbleShareAndFingersWidthHaveTheirLimits) {
     outcomes[IndexOf(plan, Trial::Kind::Finger, 0, 6)].result = "none";
     row = Judge(subject, plan, outcomes);
     EXPECT_EQ(row["faults"],
-              (nlohmann::json{"scribbles win 3 of 20 drops (15 %, at most 10 %)",
+              (nlohmann::json{"scribbles win 3 of 20 drops (15.0 %, at most 10 %)",
                               "solutions/001.json wins 8 of 15 moved up to a finger's width "
                               "(needs 9)"}));
     EXPECT_EQ(row["rules"]["scribbles"], "fails");
@@ -195,7 +195,7 @@ TEST(Fairness, ExceptionsAreNamedAndNeverSilent) {
               (nlohmann::json{"_checkExceptions/goal says no reason",
                               "_checkExceptions names no rule \"scribble\" (scribbles, finger, "
                               "goal, question)",
-                              "scribbles win 10 of 20 drops (50 %, at most 10 %)"}));
+                              "scribbles win 10 of 20 drops (50.0 %, at most 10 %)"}));
     EXPECT_TRUE(row["exceptions"].empty());
 }
 
