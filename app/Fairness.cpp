@@ -640,7 +640,9 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
                              {"shiftWins", 0}});
     int drops = 0, dropWins = 0, dropsRefused = plan.scribblesRefused;
     int placements = 0, fingerWins = 0;
-    std::vector<int> places(kShapeCount, 0), placeWins(kShapeCount, 0);
+    std::vector<int> places(kShapeCount, 0), placeWins(kShapeCount, 0),
+        placesRefused = plan.shapesRefused;
+    placesRefused.resize(kShapeCount, 0);
     // A trial that could not be played says why once; what it would have shown is not a fault
     // of its own.
     std::vector<bool> broken(Fairness::kSolutions, false);
@@ -707,7 +709,9 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
                 fingerWins += won ? 1 : 0;
                 break;
             case Trial::Kind::Shape:
-                if (o.error.empty() && o.result != "refused") {
+                if (o.error.empty() && o.result == "refused") {
+                    ++placesRefused[static_cast<size_t>(t.shape)];
+                } else if (o.error.empty()) {
                     ++places[static_cast<size_t>(t.shape)];
                     placeWins[static_cast<size_t>(t.shape)] += won ? 1 : 0;
                 }
@@ -762,7 +766,8 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
     for (int k = 0; k < kShapeCount; ++k)
         shapes.push_back({{"shape", ShapeName(static_cast<Shape>(k))},
                           {"places", places[static_cast<size_t>(k)]},
-                          {"wins", placeWins[static_cast<size_t>(k)]}});
+                          {"wins", placeWins[static_cast<size_t>(k)]},
+                          {"notDrawable", placesRefused[static_cast<size_t>(k)]}});
     row["shapes"] = shapes;
     // The goal is the goal.
     row["goals"] = plan.goals;
@@ -788,6 +793,7 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
         exceptions.push_back({{"rule", rule}, {"why", why}, {"needed", rules[rule] == "excepted"}});
     row["rules"] = rules;
     row["exceptions"] = exceptions;
+    row["plays"] = trials.size();
     row["type"] = type;
     row["solutions"] = solutions;
     row["faults"] = faults;

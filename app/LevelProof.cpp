@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 #include "app/Attempt.h"
@@ -78,35 +79,34 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
             if (e["rule"] == name) return " (excepted: " + Text(e["why"]) + ")";
         return std::string();
     };
-    add(Format("scribbles dropped anywhere win at most %.0f %% of the time",
-               Fairness::kScribbleShareAllowed * 100),
+    add(Format("scribbles win at most %.0f %% of drops", Fairness::kScribbleShareAllowed * 100),
         rule("scribbles") != "fails",
         Format("%.0f of %.0f won", scribbles["wins"].get<int>(), scribbles["drops"].get<int>()) +
             excepted("scribbles"));
     if (subject.Solution(0, nullptr))
-        add(Format("solution 1 wins moved up to a finger's width (%.0f of %.0f needed)",
+        add(Format("solution 1 wins a finger's width off (%.0f of %.0f)",
                    Fairness::kFingerWinsNeeded, row["finger"]["placements"].get<int>()),
             rule("finger") != "fails",
-            Format("%.0f of %.0f won", row["finger"]["wins"].get<int>(),
-                   row["finger"]["placements"].get<int>()) +
-                excepted("finger"));
+            Format("%.0f won", row["finger"]["wins"].get<int>()) + excepted("finger"));
+    // A report, never a failure: how many ideas the level takes.
+    const char* shortNames[] = {"wall", "roof", "ramp<", "ramp>", "bridge", "cup"};
     std::string shapes;
-    for (const json& shape : row["shapes"])
-        shapes += (shapes.empty() ? "" : ", ") + Text(shape["shape"]) +
-                  Format(" %.0f of %.0f", shape["wins"].get<int>(), shape["places"].get<int>());
-    add("shapes a person draws, tried all over (how many places win)", true, shapes);
+    for (size_t k = 0; k < row["shapes"].size() && k < std::size(shortNames); ++k) {
+        const json& shape = row["shapes"][k];
+        shapes += (shapes.empty() ? "" : ", ") + std::string(shortNames[k]) +
+                  Format(" %.0f/%.0f", shape["wins"].get<int>(), shape["places"].get<int>());
+    }
+    add("shapes that win", true, shapes);
     std::string goals;
     for (const json& g : row["goals"])
         if (!Text(g["fault"]).empty()) goals += (goals.empty() ? "" : "; ") + Text(g["fault"]);
-    add("every goal lies within its picture", rule("goal") != "fails",
-        (goals.empty() ? std::to_string(row["goals"].size()) + " goals, all within their pictures"
-                       : goals) +
+    add("goals lie within their pictures", rule("goal") != "fails",
+        (goals.empty() ? (row["goals"].empty() ? "no goal" : "all within") : goals) +
             excepted("goal"));
     std::string unsaid;
     for (const json& u : row["unsaid"]) unsaid += (unsaid.empty() ? "" : ", ") + Text(u);
-    add("the question says what the rule needs", rule("question") != "fails",
-        (unsaid.empty() ? "the rule: " + Text(row["winCondition"])
-                        : "it does not say that " + unsaid) +
+    add("the question says the rule", rule("question") != "fails",
+        (unsaid.empty() ? Text(row["winCondition"]) : "it does not say that " + unsaid) +
             excepted("question"));
     std::string hidden = row.value("notInView", std::string());
     add("everything is on the narrowest screen", hidden.empty(),

@@ -63,12 +63,14 @@ TEST(CheckCommand, ShippedLevelsReportEveryRule) {
         EXPECT_FALSE(level["winCondition"].get<std::string>().empty());
         EXPECT_EQ(level["ok"].get<bool>(), level["faults"].empty()) << level["faults"].dump();
         allOk = allOk && level["ok"].get<bool>();
-        plays += 29 + 15 + static_cast<size_t>(scribbles["drops"].get<int>() + shapePlaces);
+        // The fixed trials, the finger's width, and the scribbles and shapes the game took.
+        EXPECT_GE(level["plays"].get<size_t>(),
+                  29u + 15u + static_cast<size_t>(scribbles["drops"].get<int>() + shapePlaces));
+        plays += level["plays"].get<size_t>();
     }
     EXPECT_EQ(report["ok"].get<bool>(), allOk);
     EXPECT_EQ(r.status, allOk ? 0 : 1);
-    // Every play counted, and none played beyond these but those the game refused.
-    EXPECT_GE(report["plays"].get<size_t>(), plays);
+    EXPECT_EQ(report["plays"].get<size_t>(), plays);
 }
 
 // A change to a copy of the content and the fault the check must then find in the level.

@@ -115,8 +115,9 @@ TEST(Fairness, VerdictCountsWhatEachTrialShowed) {
     EXPECT_EQ(fair["solutions"][1]["jitterWins"], Fairness::kJitterTrials);
     EXPECT_EQ(fair["scribbles"]["drops"], 20);
     EXPECT_EQ(fair["finger"]["wins"], 15);
-    EXPECT_EQ(fair["shapes"][2],
-              (nlohmann::json{{"shape", "rampUpLeft"}, {"places", 1}, {"wins", 1}}));
+    EXPECT_EQ(
+        fair["shapes"][2],
+        (nlohmann::json{{"shape", "rampUpLeft"}, {"places", 1}, {"wins", 1}, {"notDrawable", 0}}));
 
     // Two wobbles of the second solution lose: still fair; three: not.
     std::vector<TrialOutcome> outcomes = Fair(plan);
