@@ -32,7 +32,8 @@ struct CheckFlags {
 int CheckLevels(const CommonFlags& flags, const CheckFlags& check);
 
 /// `inkguard levels`: one line per level, tab-separated: number, template, type, countdown
-/// seconds, mechanics (comma-separated), question, win text; or all of it as JSON.
+/// seconds, mechanics (comma-separated), question, win text, win condition (what the rule
+/// needs, in words); or all of it as JSON, the win condition also as a list of conditions.
 int LevelsCommand(const CommonFlags& flags, bool json);
 
 struct WindowFlags {

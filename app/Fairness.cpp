@@ -14,12 +14,15 @@
 #include "app/Attempt.h"
 #include "app/LevelCatalog.h"
 #include "drawing/CameraController.h"
+#include "drawing/DrawingLayers.h"
+#include "engine/content/Resources.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 
@@ -126,6 +129,113 @@ uint64_t JitterSeed(uint64_t seed, const Trial& t) {
            static_cast<uint64_t>(t.solution) * 100u + static_cast<uint64_t>(t.index);
 }
 
+// The scribbles of a level: the grid's and each drop's own (apart from the jitter's).
+uint64_t ScribbleSeed(uint64_t seed, int level, int drop) {
+    return (seed ^ 0x5C81BB1Eull) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(level) * 7919u +
+           static_cast<uint64_t>(drop);
+}
+
+// A line through `corners` with a point about every `step` units (the first corner included).
+Stroke Through(std::initializer_list<engine::Vec2> corners, float step = 0.35f) {
+    Stroke s;
+    const engine::Vec2* previous = nullptr;
+    for (const engine::Vec2& c : corners) {
+        if (previous) {
+            float length = engine::Vec2::Distance(*previous, c);
+            int n = std::max(1, static_cast<int>(std::ceil(length / step)));
+            for (int i = 1; i <= n; ++i)
+                s.points.push_back(*previous + (c - *previous) * (static_cast<float>(i) / n));
+        } else {
+            s.points.push_back(c);
+        }
+        previous = &c;
+    }
+    return s;
+}
+
+// Half an ellipse from angle `from` to `to` (degrees) about `centre`, a point every 0.35 units.
+Stroke Arc(engine::Vec2 centre, engine::Vec2 radii, float from, float to) {
+    Stroke s;
+    const float length = 3.14159265f * std::sqrt((radii.x * radii.x + radii.y * radii.y) / 2) *
+                         std::fabs(to - from) / 180;
+    int n = std::max(2, static_cast<int>(std::ceil(length / 0.35f)));
+    for (int i = 0; i <= n; ++i) {
+        float a = (from + (to - from) * static_cast<float>(i) / n) * 3.14159265f / 180;
+        s.points.push_back(centre + engine::Vec2{radii.x * std::cos(a), radii.y * std::sin(a)});
+    }
+    return s;
+}
+
+// Half the width and height of a shape.
+engine::Vec2 ShapeHalfSize(Shape shape) {
+    switch (shape) {
+        case Shape::Wall:
+            return {0, 3};
+        case Shape::Roof:
+            return {4, 1.5f};
+        case Shape::RampUpLeft:
+        case Shape::RampUpRight:
+            return {4, 2};
+        case Shape::Bridge:
+            return {5, 0};
+        case Shape::Cup:
+            return {3, 1.5f};
+    }
+    return {};
+}
+
+// Points from `from` to `to` a step apart, centred in the room left over.
+std::vector<float> Steps(float from, float to, float step) {
+    std::vector<float> out;
+    if (to < from) return out;
+    int n = static_cast<int>(std::floor((to - from) / step + 1e-4f));
+    float first = from + ((to - from) - static_cast<float>(n) * step) / 2;
+    for (int i = 0; i <= n; ++i) out.push_back(first + static_cast<float>(i) * step);
+    return out;
+}
+
+// Each goal (tagged Finish) and target (FinishDestroy) of the open level with a collider: its
+// picture must be a goal's own (a "goal_" or "target_" picture) and hold the collider.
+json GoalsOf(GameSession& session) {
+    json goals = json::array();
+    const engine::SceneObject& level = LevelManager::Instance()->curLevel()->gameObject();
+    for (auto& o : session.scene().objects()) {
+        bool goal = o->tag() == "Finish", target = o->tag() == "FinishDestroy";
+        if ((!goal && !target) || !o->activeInHierarchy() || !o->transform().IsChildOf(level))
+            continue;
+        std::vector<engine::Collider*> colliders = o->GetComponents<engine::Collider>();
+        if (colliders.empty()) continue;
+        auto* sprite = o->GetComponent<engine::SpriteRenderer>();
+        std::string picture = sprite && sprite->sprite ? sprite->sprite->resource : "";
+        std::string file = picture.substr(picture.find_last_of('/') + 1);
+        std::string what = std::string(goal ? "the goal " : "the target ") + o->name();
+        json g = {{"name", o->name()}, {"picture", picture}, {"beyond", 0.0}, {"fault", ""}};
+        if (picture.empty()) {
+            g["fault"] = what + " has no picture of its own";
+        } else if (file.rfind("goal_", 0) != 0 && file.rfind("target_", 0) != 0) {
+            g["fault"] =
+                what + " is drawn as " + file + ", not as a goal (a goal_ or target_ picture)";
+        } else {
+            engine::Vec2 centre = o->transform().position().xy(), half = HalfExtent(*o);
+            float beyond = 0;
+            for (engine::Collider* c : colliders) {
+                engine::Vec2 lower, upper;
+                if (!c->enabled() || !c->WorldBounds(lower, upper)) continue;
+                beyond = std::max({beyond, centre.x - half.x - lower.x, upper.x - centre.x - half.x,
+                                   centre.y - half.y - lower.y, upper.y - centre.y - half.y});
+            }
+            g["beyond"] = std::round(static_cast<double>(beyond) * 100) / 100;
+            if (beyond > Fairness::kGoalSlack) {
+                char text[64];
+                std::snprintf(text, sizeof text, " reaches %.1f beyond its picture (", beyond);
+                g["fault"] = what + text + file + ")";
+            }
+        }
+        goals.push_back(g);
+    }
+    return goals;
+}
+
 }  // namespace
 
 json TrialOutcome::ToJson() const {
@@ -183,10 +293,118 @@ Stroke Jittered(const Stroke& stroke, float radius, uint64_t seed) {
     return out;
 }
 
-Stroke Shifted(const Stroke& stroke, float dx) {
+Stroke Shifted(const Stroke& stroke, float dx) { return Moved(stroke, {dx, 0}); }
+
+Stroke Moved(const Stroke& stroke, engine::Vec2 d) {
     Stroke out = stroke;
-    for (engine::Vec2& p : out.points) p = p + InStrokeSpace(stroke, {dx, 0});
+    for (engine::Vec2& p : out.points) p = p + InStrokeSpace(stroke, d);
     return out;
+}
+
+const char* ShapeName(Shape shape) {
+    switch (shape) {
+        case Shape::Wall:
+            return "wall";
+        case Shape::Roof:
+            return "roof";
+        case Shape::RampUpLeft:
+            return "rampUpLeft";
+        case Shape::RampUpRight:
+            return "rampUpRight";
+        case Shape::Bridge:
+            return "bridge";
+        case Shape::Cup:
+            return "cup";
+    }
+    return "?";
+}
+
+Stroke Scribble(engine::Vec2 at, uint64_t seed) {
+    engine::Random random(seed);
+    bool leftward = random.Value() < 0.5f;
+    Stroke s;
+    const int n = Fairness::kScribblePoints;
+    for (int i = 0; i < n; ++i) {
+        int k = leftward ? n - 1 - i : i;
+        float x = Fairness::kScribbleWidth * static_cast<float>(k) / (n - 1);
+        float y = k % 2 ? Fairness::kScribbleHeight : 0.0f;
+        s.points.push_back(
+            at + engine::Vec2{x + random.Range(-0.1f, 0.1f), y + random.Range(-0.1f, 0.1f)});
+    }
+    return s;
+}
+
+std::vector<engine::Vec2> ScribbleGrid(const PlayArea& area, uint64_t seed) {
+    engine::Random random(seed);
+    const float step = Fairness::kScribbleStep;
+    engine::Vec2 origin =
+        area.lower + engine::Vec2{random.Range(0.0f, step), random.Range(0.0f, step)};
+    std::vector<engine::Vec2> grid;
+    for (float y = origin.y; y <= area.upper.y - Fairness::kScribbleHeight; y += step)
+        for (float x = origin.x; x <= area.upper.x - Fairness::kScribbleWidth; x += step)
+            grid.push_back({x, y});
+    return grid;
+}
+
+std::vector<engine::Vec2> FingerOffsets() {
+    std::vector<engine::Vec2> offsets;
+    for (float dy : {-1.0f, 0.0f, 1.0f})
+        for (float dx : {-1.5f, -0.75f, 0.0f, 0.75f, 1.5f}) offsets.push_back({dx, dy});
+    return offsets;
+}
+
+Stroke ShapeStroke(Shape shape, engine::Vec2 c) {
+    switch (shape) {
+        case Shape::Wall:  // drawn downwards
+            return Through({c + engine::Vec2{0, 3}, c + engine::Vec2{0, -3}});
+        case Shape::Roof:  // an arch over its centre, open below
+            return Arc(c + engine::Vec2{0, -1.5f}, {4, 3}, 180, 0);
+        case Shape::RampUpLeft:
+            return Through({c + engine::Vec2{-4, 2}, c + engine::Vec2{4, -2}});
+        case Shape::RampUpRight:
+            return Through({c + engine::Vec2{-4, -2}, c + engine::Vec2{4, 2}});
+        case Shape::Bridge:
+            return Through({c + engine::Vec2{-5, 0}, c + engine::Vec2{5, 0}});
+        case Shape::Cup:  // open above
+            return Arc(c + engine::Vec2{0, 1.5f}, {3, 3}, 180, 360);
+    }
+    return {};
+}
+
+std::vector<engine::Vec2> ShapePlaces(Shape shape, const PlayArea& area) {
+    engine::Vec2 half = ShapeHalfSize(shape);
+    std::vector<engine::Vec2> places;
+    for (float y : Steps(area.lower.y + half.y, area.upper.y - half.y, Fairness::kShapeStep))
+        for (float x : Steps(area.lower.x + half.x, area.upper.x - half.x, Fairness::kShapeStep))
+            places.push_back({x, y});
+    return places;
+}
+
+PlayArea PlayAreaOf(GameSession& session) {
+    View view = SmallestView(session);
+    PlayArea area;
+    area.lower = view.centre - view.half + engine::Vec2{0, Fairness::kBanner};
+    area.upper = view.centre + view.half - engine::Vec2{0, Fairness::kUnderTexts};
+    return area;
+}
+
+bool DrawingAllows(GameSession& session, const Stroke& stroke) {
+    if (stroke.points.empty()) return false;
+    auto& physics = engine::PhysicsWorld::Of(session.scene());
+    const int forbidden = (1 << kNoDrawZoneLayer) | (1 << kNoDrawBodyLayer);
+    // The drawing controller's own checks: the press within 0.1 of such an area fails, a drag
+    // within 0.08 stops the line.
+    for (engine::Vec2 p : stroke.points)
+        if (!physics.OverlapCircleAll(InWorldUnits(stroke, p), 0.1f, forbidden).empty())
+            return false;
+    const engine::Input& input = session.scene().input();
+    engine::Camera* cam = engine::Camera::main();
+    if (input.uiClaim && cam) {
+        engine::Vec2 first = InWorldUnits(stroke, stroke.points.front());
+        engine::Vec3 screen = cam->WorldToScreenPoint({first.x, first.y, 0});
+        if (input.uiClaim({screen.x, screen.y})) return false;
+    }
+    return true;
 }
 
 float StrokesApart(const Stroke& a, const Stroke& b) {
@@ -222,6 +440,11 @@ const Stroke* ProofSubject::Solution(int s, std::string* why) const {
 }
 
 ProofSubject ShippedSubject(int level) {
+    std::string why;
+    return ShippedSubject(level, ReadLevelCatalog(&why));
+}
+
+ProofSubject ShippedSubject(int level, const std::vector<LevelEntry>& catalog) {
     ProofSubject subject;
     subject.level = level;
     for (int s = 0; s < Fairness::kSolutions; ++s) {
@@ -231,7 +454,59 @@ ProofSubject ShippedSubject(int level) {
         subject.errors.push_back(LoadLevelSolution(level, s, stroke, &why) ? "" : why);
         subject.solutions.push_back(stroke);
     }
+    if (level >= 1 && static_cast<size_t>(level) <= catalog.size()) {
+        const LevelEntry& entry = catalog[static_cast<size_t>(level - 1)];
+        subject.question = entry.question;
+        auto text = engine::Resources::ReadText(entry.file);
+        if (text) subject.levelTemplate = json::parse(*text, nullptr, false);
+        if (subject.levelTemplate.is_discarded()) subject.levelTemplate = json();
+    }
     return subject;
+}
+
+ProofPlan PlanProof(const SessionOptions& options, const ProofSubject& subject, uint64_t seed) {
+    ProofPlan plan;
+    plan.level = subject.level;
+    plan.trials = TrialsOf(subject.level);
+    std::string why;
+    auto session = GameSession::OpenLevel(options, subject.level, &why);
+    if (!session) {
+        plan.error = why;
+        return plan;
+    }
+    PlayArea area = PlayAreaOf(*session);
+    std::vector<engine::Vec2> drops = ScribbleGrid(area, ScribbleSeed(seed, subject.level, -1));
+    for (size_t i = 0; i < drops.size(); ++i) {
+        Trial t{subject.level, Trial::Kind::Scribble, 0, static_cast<int>(i)};
+        t.at = drops[i];
+        t.stroke = Scribble(drops[i], ScribbleSeed(seed, subject.level, static_cast<int>(i)));
+        if (DrawingAllows(*session, t.stroke))
+            plan.trials.push_back(t);
+        else
+            ++plan.scribblesRefused;
+    }
+    std::vector<engine::Vec2> offsets = FingerOffsets();
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        Trial t{subject.level, Trial::Kind::Finger, 0, static_cast<int>(i)};
+        t.at = offsets[i];
+        plan.trials.push_back(t);
+    }
+    for (int k = 0; k < kShapeCount; ++k) {
+        Shape shape = static_cast<Shape>(k);
+        std::vector<engine::Vec2> places = ShapePlaces(shape, area);
+        for (size_t i = 0; i < places.size(); ++i) {
+            Trial t{subject.level, Trial::Kind::Shape, 0, static_cast<int>(i)};
+            t.at = places[i];
+            t.shape = shape;
+            t.stroke = ShapeStroke(shape, places[i]);
+            if (DrawingAllows(*session, t.stroke))
+                plan.trials.push_back(t);
+            else
+                ++plan.shapesRefused[static_cast<size_t>(k)];
+        }
+    }
+    plan.goals = GoalsOf(*session);
+    return plan;
 }
 
 TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subject,
@@ -251,6 +526,8 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
     bool drawn = trial.kind != Trial::Kind::NoLine;
     if (trial.kind == Trial::Kind::Corner) {
         stroke = CornerStroke(*session);
+    } else if (trial.kind == Trial::Kind::Scribble || trial.kind == Trial::Kind::Shape) {
+        stroke = trial.stroke;
     } else if (drawn) {
         const Stroke* solution = subject.Solution(trial.solution, &why);
         if (!solution) {
@@ -269,20 +546,30 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
         case Trial::Kind::ShiftRight:
             stroke = Shifted(stroke, Fairness::kShift);
             break;
+        case Trial::Kind::Finger:
+            stroke = Moved(stroke, trial.at);
+            break;
         case Trial::Kind::Tap:  // where the solution begins
             stroke.points.resize(1);
             break;
         default:
             break;
     }
-    // A solution may take a while to play out after the countdown's start (a goal reached late
-    // is still reached); a line that should not win is watched beyond the countdown.
-    bool solution = trial.kind != Trial::Kind::Tap && trial.kind != Trial::Kind::Corner &&
-                    trial.kind != Trial::Kind::NoLine;
+    // A solution, or a line a person means, may take a while to play out after the countdown's
+    // start (a goal reached late is still reached); a line that should not win is watched
+    // beyond the countdown.
+    bool meant = trial.kind != Trial::Kind::Tap && trial.kind != Trial::Kind::Corner &&
+                 trial.kind != Trial::Kind::NoLine && trial.kind != Trial::Kind::Scribble;
     if (trial.kind == Trial::Kind::NoLine) out.notInView = NotInView(*session);
     int frames = drawn ? PlayStroke(*session, stroke) : 0;
+    if ((trial.kind == Trial::Kind::Scribble || trial.kind == Trial::Kind::Shape) &&
+        !GameController::Instance()->played()) {
+        out.result = "refused";
+        out.frames = frames;
+        return out;
+    }
     AttemptOutcome played = RunUntilDecided(
-        *session, countdown + (solution ? 6.0 : Fairness::kNoLineExtraSeconds), frames);
+        *session, countdown + (meant ? 6.0 : Fairness::kNoLineExtraSeconds), frames);
     out.result = played.result;
     out.decidedBy = played.decidedBy;
     out.frames = played.frames;
@@ -291,13 +578,41 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
     return out;
 }
 
-json Judge(int level, const std::vector<TrialOutcome>& outcomes) {
-    return Judge(ShippedSubject(level), outcomes);
+namespace {
+
+// The rules a level's "_checkExceptions" key excepts it from, each with why. A key that names no
+// such rule, or gives no reason, is a fault: an exception is never silent.
+std::map<std::string, std::string> ExceptionsOf(const json& level,
+                                                const std::function<void(std::string)>& fault) {
+    std::map<std::string, std::string> out;
+    if (!level.is_object() || !level.contains("_checkExceptions")) return out;
+    const json& all = level["_checkExceptions"];
+    if (!all.is_object()) {
+        fault("_checkExceptions is not an object of rules and reasons");
+        return out;
+    }
+    for (auto& [rule, why] : all.items()) {
+        if (std::find(kExceptableRules.begin(), kExceptableRules.end(), rule) ==
+            kExceptableRules.end()) {
+            std::string names;
+            for (const std::string& r : kExceptableRules) names += (names.empty() ? "" : ", ") + r;
+            fault("_checkExceptions names no rule \"" + rule + "\" (" + names + ")");
+        } else if (!why.is_string() ||
+                   why.get<std::string>().find_first_not_of(" ") == std::string::npos) {
+            fault("_checkExceptions/" + rule + " says no reason");
+        } else {
+            out[rule] = why.get<std::string>();
+        }
+    }
+    return out;
 }
 
-json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcomes) {
+}  // namespace
+
+json Judge(const ProofSubject& subject, const ProofPlan& plan,
+           const std::vector<TrialOutcome>& outcomes) {
     const int level = subject.level;
-    std::vector<Trial> trials = TrialsOf(level);
+    const std::vector<Trial>& trials = plan.trials;
     json row = {{"level", level}};
     json faults = json::array();
     json solutions = json::array();
@@ -306,6 +621,16 @@ json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcome
     auto fault = [&](const std::string& text) {
         if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
     };
+    if (!plan.error.empty()) fault(plan.error);
+    std::map<std::string, std::string> excepted = ExceptionsOf(subject.levelTemplate, fault);
+    // A rule's shortfall is a fault unless the level is excepted from the rule; either way the
+    // rule is marked as failing.
+    json rules = json::object();
+    for (const std::string& r : kExceptableRules) rules[r] = "ok";
+    auto ruleFault = [&](const std::string& rule, const std::string& text) {
+        rules[rule] = excepted.count(rule) ? "excepted" : "fails";
+        if (!excepted.count(rule)) fault(text);
+    };
     for (int s = 0; s < Fairness::kSolutions; ++s)
         solutions.push_back({{"file", s < static_cast<int>(subject.names.size())
                                           ? subject.names[static_cast<size_t>(s)]
@@ -313,6 +638,11 @@ json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcome
                              {"result", "none"},
                              {"jitterWins", 0},
                              {"shiftWins", 0}});
+    int drops = 0, dropWins = 0, dropsRefused = plan.scribblesRefused;
+    int placements = 0, fingerWins = 0;
+    std::vector<int> places(kShapeCount, 0), placeWins(kShapeCount, 0),
+        placesRefused = plan.shapesRefused;
+    placesRefused.resize(kShapeCount, 0);
     // A trial that could not be played says why once; what it would have shown is not a fault
     // of its own.
     std::vector<bool> broken(Fairness::kSolutions, false);
@@ -326,7 +656,8 @@ json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcome
         if (!o.error.empty()) {
             fault(o.error);
             if (t.kind != Trial::Kind::Tap && t.kind != Trial::Kind::Corner &&
-                t.kind != Trial::Kind::NoLine)
+                t.kind != Trial::Kind::NoLine && t.kind != Trial::Kind::Scribble &&
+                t.kind != Trial::Kind::Shape)
                 broken[static_cast<size_t>(t.solution)] = true;
         }
         switch (t.kind) {
@@ -365,6 +696,26 @@ json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcome
                 if (!o.notInView.empty())
                     fault("not wholly on the narrowest screen at the start: " + o.notInView);
                 break;
+            case Trial::Kind::Scribble:
+                if (o.error.empty() && o.result == "refused") {
+                    ++dropsRefused;
+                } else if (o.error.empty()) {
+                    ++drops;
+                    dropWins += won ? 1 : 0;
+                }
+                break;
+            case Trial::Kind::Finger:
+                ++placements;
+                fingerWins += won ? 1 : 0;
+                break;
+            case Trial::Kind::Shape:
+                if (o.error.empty() && o.result == "refused") {
+                    ++placesRefused[static_cast<size_t>(t.shape)];
+                } else if (o.error.empty()) {
+                    ++places[static_cast<size_t>(t.shape)];
+                    placeWins[static_cast<size_t>(t.shape)] += won ? 1 : 0;
+                }
+                break;
         }
     }
     for (size_t s = 0; s < solutions.size(); ++s) {
@@ -390,6 +741,59 @@ json Judge(const ProofSubject& subject, const std::vector<TrialOutcome>& outcome
     } else {
         row["apart"] = nullptr;  // a missing solution is a fault already
     }
+
+    // Scribbles dropped anywhere.
+    double share = drops > 0 ? static_cast<double>(dropWins) / drops : 0.0;
+    row["scribbles"] = {{"drops", drops},
+                        {"wins", dropWins},
+                        {"share", std::round(share * 1000) / 1000},
+                        {"notDrawable", dropsRefused}};
+    if (share > Fairness::kScribbleShareAllowed) {
+        char text[128];
+        std::snprintf(text, sizeof text, "scribbles win %d of %d drops (%.1f %%, at most %.0f %%)",
+                      dropWins, drops, share * 100, Fairness::kScribbleShareAllowed * 100);
+        ruleFault("scribbles", text);
+    }
+    // A finger's width.
+    row["finger"] = {{"placements", placements}, {"wins", fingerWins}};
+    if (!broken[0] && placements > 0 && fingerWins < Fairness::kFingerWinsNeeded)
+        ruleFault("finger", solutions[0]["file"].get<std::string>() + " wins " +
+                                std::to_string(fingerWins) + " of " + std::to_string(placements) +
+                                " moved up to a finger's width (needs " +
+                                std::to_string(Fairness::kFingerWinsNeeded) + ")");
+    // Shapes a person draws: how many ideas the level takes.
+    json shapes = json::array();
+    for (int k = 0; k < kShapeCount; ++k)
+        shapes.push_back({{"shape", ShapeName(static_cast<Shape>(k))},
+                          {"places", places[static_cast<size_t>(k)]},
+                          {"wins", placeWins[static_cast<size_t>(k)]},
+                          {"notDrawable", placesRefused[static_cast<size_t>(k)]}});
+    row["shapes"] = shapes;
+    // The goal is the goal.
+    row["goals"] = plan.goals;
+    for (const json& g : plan.goals)
+        if (!g["fault"].get<std::string>().empty())
+            ruleFault("goal", g["fault"].get<std::string>());
+    // The question says the rule.
+    std::vector<WinCondition> conditions = WinConditionsOf(subject.levelTemplate);
+    json listed = json::array(), unsaid = json::array();
+    for (const WinCondition& c : conditions) {
+        listed.push_back(c.ToJson());
+        if (c.mustBeSaid && !QuestionNames(subject.question, c)) unsaid.push_back(c.text);
+    }
+    row["question"] = subject.question;
+    row["winCondition"] = WinConditionWords(conditions);
+    row["conditions"] = listed;
+    row["unsaid"] = unsaid;
+    for (const json& u : unsaid)
+        ruleFault("question", "the question does not say that " + u.get<std::string>());
+
+    json exceptions = json::array();
+    for (auto& [rule, why] : excepted)
+        exceptions.push_back({{"rule", rule}, {"why", why}, {"needed", rules[rule] == "excepted"}});
+    row["rules"] = rules;
+    row["exceptions"] = exceptions;
+    row["plays"] = trials.size();
     row["type"] = type;
     row["solutions"] = solutions;
     row["faults"] = faults;
@@ -482,10 +886,11 @@ std::vector<TrialOutcome> OutcomesFrom(const std::vector<json>& played, size_t f
 
 json ProveSubject(const SessionOptions& options, const ProofSubject& subject, uint64_t seed,
                   int workers) {
-    std::vector<Trial> trials = TrialsOf(subject.level);
+    ProofPlan plan = PlanProof(options, subject, seed);
+    const std::vector<Trial>& trials = plan.trials;
     workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
     std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
         return PlayTrial(options, subject, trials[i], seed).ToJson();
     });
-    return Judge(subject, OutcomesFrom(played, 0, played.size()));
+    return Judge(subject, plan, OutcomesFrom(played, 0, played.size()));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 #include "app/Attempt.h"
@@ -71,6 +72,42 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
     add("a tap does not win", loses(row["tap"]), Said(row["tap"]));
     add("a flat stroke in an empty corner does not win", loses(row["corner"]), Said(row["corner"]));
     add("no line does not win", loses(row["noLine"]), Said(row["noLine"]));
+    const json& scribbles = row["scribbles"];
+    auto rule = [&](const char* name) { return Text(row["rules"][name]); };
+    auto excepted = [&](const char* name) {
+        for (const json& e : row["exceptions"])
+            if (e["rule"] == name) return " (excepted: " + Text(e["why"]) + ")";
+        return std::string();
+    };
+    add(Format("scribbles win at most %.0f %% of drops", Fairness::kScribbleShareAllowed * 100),
+        rule("scribbles") != "fails",
+        Format("%.0f of %.0f won", scribbles["wins"].get<int>(), scribbles["drops"].get<int>()) +
+            excepted("scribbles"));
+    if (subject.Solution(0, nullptr))
+        add(Format("solution 1 wins a finger's width off (%.0f of %.0f)",
+                   Fairness::kFingerWinsNeeded, row["finger"]["placements"].get<int>()),
+            rule("finger") != "fails",
+            Format("%.0f won", row["finger"]["wins"].get<int>()) + excepted("finger"));
+    // A report, never a failure: how many ideas the level takes.
+    const char* shortNames[] = {"wall", "roof", "ramp<", "ramp>", "bridge", "cup"};
+    std::string shapes;
+    for (size_t k = 0; k < row["shapes"].size() && k < std::size(shortNames); ++k) {
+        const json& shape = row["shapes"][k];
+        shapes += (shapes.empty() ? "" : ", ") + std::string(shortNames[k]) +
+                  Format(" %.0f/%.0f", shape["wins"].get<int>(), shape["places"].get<int>());
+    }
+    add("shapes that win", true, shapes);
+    std::string goals;
+    for (const json& g : row["goals"])
+        if (!Text(g["fault"]).empty()) goals += (goals.empty() ? "" : "; ") + Text(g["fault"]);
+    add("goals lie within their pictures", rule("goal") != "fails",
+        (goals.empty() ? (row["goals"].empty() ? "no goal" : "all within") : goals) +
+            excepted("goal"));
+    std::string unsaid;
+    for (const json& u : row["unsaid"]) unsaid += (unsaid.empty() ? "" : ", ") + Text(u);
+    add("the question says the rule", rule("question") != "fails",
+        (unsaid.empty() ? Text(row["winCondition"]) : "it does not say that " + unsaid) +
+            excepted("question"));
     std::string hidden = row.value("notInView", std::string());
     add("everything is on the narrowest screen", hidden.empty(),
         hidden.empty() ? "all in view" : "not in view: " + hidden);
@@ -107,6 +144,8 @@ Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
         subject.solutions.push_back(stroke);
         subject.errors.push_back(drawn ? "" : n + " is not drawn");
     }
+    subject.levelTemplate = doc.ToTemplate();
+    subject.question = doc.settings().question;
     SessionOptions options = CheckOptions(flags);
     options.levels = {level};
     int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

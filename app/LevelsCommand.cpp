@@ -33,7 +33,8 @@ int LevelsCommand(const CommonFlags& flags, bool asJson) {
         std::string mechanics;
         for (const std::string& m : e.mechanics) mechanics += (mechanics.empty() ? "" : ", ") + m;
         std::cout << e.number << '\t' << e.file << '\t' << e.type << '\t' << e.countdown << '\t'
-                  << mechanics << '\t' << e.question << '\t' << e.win << '\n';
+                  << mechanics << '\t' << e.question << '\t' << e.win << '\t'
+                  << WinConditionWords(e.conditions) << '\n';
     }
     return 0;
 }

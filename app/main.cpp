@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
     CheckFlags checkFlags;
     auto* check = app.add_subcommand(
         "check",
-        "prove every level fair: both solutions win, also wobbled and moved; careless "
-        "lines and no line do not");
+        "prove every level fair: both solutions win, also wobbled, moved and a finger's width "
+        "off; careless lines, scribbles dropped anywhere and no line seldom or never do; goals "
+        "fit their pictures and the question says what the rule needs");
     AddContentFlags(*check, flags);
     check->add_option("--level", checkFlags.level, "prove only level N")
         ->type_name("N")
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
 
     bool levelsJson = false;
     auto* levels = app.add_subcommand(
-        "levels", "list every level: its type, countdown, mechanics and texts, one a line");
+        "levels",
+        "list every level: its type, countdown, mechanics, texts and win condition, one a line");
     AddContentFlags(*levels, flags);
     levels->add_flag("--json", levelsJson, "print the list as JSON");
 

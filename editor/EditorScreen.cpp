@@ -461,14 +461,20 @@ void EditorScreen::Prove() {
     SceneObject* popup = proofPopup_.get();
     for (SceneObject* child : popup->transform().children())
         if (child->name().rfind("ProofRow", 0) == 0) scene().Destroy(child);
-    float y = 990;
+    // Every row between the title and the OK button, closer together when there are many.
+    const float top = 990, lowest = 132;
+    const size_t count = proof_->tests.size();
+    const float step =
+        count > 1 ? std::min(66.0f, (top - lowest) / static_cast<float>(count - 1)) : 66.0f;
+    const float height = step - 4;
+    float y = top;
     int n = 0;
     for (const ProofTest& t : proof_->tests) {
-        SceneObject* row = UiObject(*popup, "ProofRow" + std::to_string(n++), 24, y, 812, 62);
-        y -= 66;
-        AddLabel(*UiObject(*row, "Mark", 0, 0, 70, 62), t.ok ? "ok" : "FAIL", 28,
+        SceneObject* row = UiObject(*popup, "ProofRow" + std::to_string(n++), 24, y, 812, height);
+        y -= step;
+        AddLabel(*UiObject(*row, "Mark", 0, 0, 70, height), t.ok ? "ok" : "FAIL", 28,
                  t.ok ? kGood : kError);
-        AddLabel(*UiObject(*row, "Test", 80, 0, 732, 62), t.name + " - " + t.detail, 24,
+        AddLabel(*UiObject(*row, "Test", 80, 0, 732, height), t.name + " - " + t.detail, 24,
                  t.ok ? kInk : kError, engine::TextAlign::Left, false);
     }
     proofText_->text = proof_->ok() ? "Proven fair" : "Not proven";

@@ -56,8 +56,9 @@ void GameController::Start() {
         timeResetCountDownAds = static_cast<float>(value);
         engine::Log::Error(std::to_string(value));
     } catch (const std::exception& e) {
+        // The documented fallback, not a fault of the game: an information line.
         timeResetCountDownAds = 15;
-        engine::Log::Error(std::string("15 = ") + e.what());
+        engine::Log::Info(std::string("15 = ") + e.what());
     }
 }
 

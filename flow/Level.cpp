@@ -59,10 +59,14 @@ bool Level::allPortalStop() const {
 
 bool Level::SeesawIsGood() {
     float z = objectForType ? objectForType->transform().localRotation().z : 0.0f;
-    std::ostringstream line;
-    line << "False " << z;
-    engine::Log::Error(line.str());
-    return static_cast<double>(z) < -0.05;
+    bool good = static_cast<double>(z) < -0.05;
+    // A plain trace of a seesaw that is not tipped far enough; a pass says nothing.
+    if (!good) {
+        std::ostringstream line;
+        line << "False " << z;
+        engine::Log::Info(line.str());
+    }
+    return good;
 }
 
 void Level::SetStaticAll() {

@@ -5,6 +5,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_shape.h>
 #include <box2d/b2_world.h>
 
 #include "engine/core/Scene.h"
@@ -311,6 +312,28 @@ bool Collider::OverlapPoint(Vec2 worldPoint) const {
     for (const b2Fixture* f : fixtures_)
         if (f->TestPoint({worldPoint.x, worldPoint.y})) return true;
     return false;
+}
+
+bool Collider::WorldBounds(Vec2& lower, Vec2& upper) const {
+    const b2Body* body = targetBody();
+    if (!body || fixtures_.empty()) return false;
+    b2AABB all;
+    bool first = true;
+    for (const b2Fixture* f : fixtures_) {
+        const b2Shape* shape = f->GetShape();
+        for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+            b2AABB box;
+            shape->ComputeAABB(&box, body->GetTransform(), child);
+            if (first)
+                all = box;
+            else
+                all.Combine(box);
+            first = false;
+        }
+    }
+    lower = {all.lowerBound.x, all.lowerBound.y};
+    upper = {all.upperBound.x, all.upperBound.y};
+    return true;
 }
 
 }  // namespace engine

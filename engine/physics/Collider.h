@@ -44,6 +44,9 @@ public:
     /// The body this collider is attached to; null when it sits on an implicit static body.
     Body2D* attachedBody() const;
     bool OverlapPoint(Vec2 worldPoint) const;
+    /// The smallest box with sides along the world axes around the collider's shapes where they
+    /// stand in the world now; false, with nothing written, when the collider is not in it.
+    bool WorldBounds(Vec2& lower, Vec2& upper) const;
     const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
     void OnEnable() override;
@@ -111,7 +114,7 @@ private:
     Vec2 implicitPosition_{};
     float implicitDegrees_ = 0;
     uint64_t poseStamp_ = 0;  // hierarchyStamp() when frame_ and the implicit pose were checked
-    size_t worldIndex_ = 0;  // in the world's list, while in the world
+    size_t worldIndex_ = 0;   // in the world's list, while in the world
     Ref<SurfaceEffector> effector_;          // cached for the contact callbacks
     uint64_t effectorsSeen_ = ~uint64_t{0};  // the world's effectorChanges() when looked up
 };

@@ -2,6 +2,7 @@
 
 #include "actors/HintAddMotor.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/platform/Log.h"
 #include "tests/actors/ActorScene.h"
 
 namespace actortest {
@@ -27,6 +28,32 @@ TEST_F(ActorTest, HingeMotorStartsWhenTheObstacleBodyLeavesAndStopsOnTheSeesawsR
 
     LevelManager::Instance()->ResetCurLevel(false);
     EXPECT_FALSE(hinge->useMotor());
+}
+
+// The seesaw's judgement says nothing when it passes, and only an information line when the plank
+// is not tipped far enough: a lost seesaw level is no fault of the game.
+TEST_F(ActorTest, SeesawJudgementLogsNoErrorAndNothingOnAPass) {
+    Level* level = SpawnFixture("seesaw.json");
+    ASSERT_NE(level, nullptr);
+    SceneObject* plank = Find("Plank");
+    struct Tilt {
+        float degrees;
+        bool passes;
+    };
+    for (Tilt tilt : {Tilt{-20, true}, Tilt{-5, false}, Tilt{20, false}}) {
+        SCOPED_TRACE(tilt.degrees);
+        plank->transform().setLocalRotationDegrees(tilt.degrees);
+        engine::Log::Capture log;
+        EXPECT_EQ(level->SeesawIsGood(), tilt.passes);
+        std::vector<engine::LogLine> lines = log.lines();
+        if (tilt.passes) {
+            EXPECT_TRUE(lines.empty()) << lines.front().text;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, engine::LogLevel::Info);
+        EXPECT_EQ(lines[0].text.rfind("False ", 0), 0u) << lines[0].text;
+    }
 }
 
 }  // namespace

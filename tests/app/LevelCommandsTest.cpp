@@ -25,12 +25,16 @@ json ReadJson(const fs::path& p) {
     return json::parse(in);
 }
 
-// Shipped level 3 (roll to the flag) with its two solutions, as a shared file.
+// Shipped level 3 (roll to the flag) with its two solutions and its question, as the editor
+// shares a copy of it.
 json SharedLevel() {
     fs::path content = INKGUARD_CONTENT_DIR;
+    json level = ReadJson(content / "levels/003.json");
+    level["components"][0]["questionStr"] =
+        ReadJson(content / "ui_text_data.json")["3"]["ques_text"];
     return {{"inkguardLevel", 1},
             {"name", "Roll to the flag"},
-            {"template", ReadJson(content / "levels/003.json")},
+            {"template", level},
             {"solutions", json::array({ReadJson(content / "solutions/003.json"),
                                        ReadJson(content / "solutions/003-b.json")})}};
 }

@@ -9,6 +9,7 @@
 #include "editor/LevelStore.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/LevelManager.h"
 #include "tests/engine/platform/TestSupport.h"
 
@@ -58,8 +59,23 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
     screen->Prove();
     ASSERT_TRUE(screen->proof().has_value());
     EXPECT_TRUE(screen->proof()->ok()) << screen->proof()->Summary();
-    // Both solutions, their wobbled and moved copies, the careless lines and the view.
-    EXPECT_GE(screen->proof()->tests.size(), 12u);
+    // Both solutions, their wobbled and moved copies, the careless lines, people's lines, the
+    // goals, the question and the view.
+    EXPECT_GE(screen->proof()->tests.size(), 17u);
+    // Every row shows between the popup's title and its OK button, none over another.
+    auto rectOf = [&](const std::string& name) {
+        engine::SceneObject* o = scene.FindByName(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->GetComponent<engine::RectTransform>()->ReferenceRect() : engine::Rect{};
+    };
+    const engine::Rect ok = rectOf("ProofClose"), title = rectOf("ProofTitle");
+    float below = title.y;
+    for (size_t i = 0; i < screen->proof()->tests.size(); ++i) {
+        engine::Rect row = rectOf("ProofRow" + std::to_string(i));
+        EXPECT_LE(row.y + row.height, below + 0.01f) << "row " << i;
+        below = row.y;
+    }
+    EXPECT_GE(below, ok.y + ok.height) << "the last row is clear of the OK button";
     screen->Save();
     std::string why;
     auto stored = store.Load("Roof", &why);

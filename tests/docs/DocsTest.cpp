@@ -321,7 +321,8 @@ TEST(Docs, EveryCommandWrittenInFullRuns) {
 }
 
 // docs/levels.md, written by scripts/level-docs, shows every level the scene lists, with both its
-// pictures: a level added without running the script is caught here.
+// pictures and its win condition as it is now: a level added or changed without running the
+// script is caught here.
 TEST(Docs, LevelsPageShowsEveryLevelWithItsPictures) {
     Outcome list = Execute("levels");
     ASSERT_EQ(list.status, 0) << list.err;
@@ -329,14 +330,19 @@ TEST(Docs, LevelsPageShowsEveryLevelWithItsPictures) {
     std::istringstream lines(list.out);
     int levels = 0;
     for (std::string line; std::getline(lines, line); ++levels) {
-        std::string n = line.substr(0, line.find('\t'));
-        std::string type = line.substr(line.find('\t', n.size() + 1) + 1);
-        type = type.substr(0, type.find('\t'));
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 8u) << line;
+        const std::string& n = fields[0];
+        const std::string& type = fields[2];
         SCOPED_TRACE("level " + n + " (run scripts/level-docs)");
         size_t at = page.find("\n## Level " + n + "\n");
         ASSERT_NE(at, std::string::npos);
         std::string section = page.substr(at, page.find("\n## ", at + 1) - at);
         EXPECT_NE(section.find("**" + type + "**"), std::string::npos);
+        EXPECT_NE(section.find("\nWins when " + fields[7] + ".\n"), std::string::npos) << fields[7];
+        EXPECT_NE(section.find("\nShapes that win, of the places tried: wall "), std::string::npos);
         char nnn[16];
         std::snprintf(nnn, sizeof nnn, "%03d", std::stoi(n));
         for (const char* kind : {"-start.png", "-solved.png"}) {

@@ -59,7 +59,13 @@ if(NOT out MATCHES "^inkguard ${VERSION}\n$")
   message(FATAL_ERROR "inkguard --version printed '${out}', expected 'inkguard ${VERSION}'")
 endif()
 
-run("installed inkguard check" COMMAND "${game}" check)
+# Every level's template and texts, and the first level proven with its solutions: the full proof
+# of every level is the inkguard_check test's.
+run("installed inkguard levels" COMMAND "${game}" levels)
+if(NOT out MATCHES "^1\tlevels/001.json\t")
+  message(FATAL_ERROR "installed inkguard levels printed '${out}'")
+endif()
+run("installed inkguard check" COMMAND "${game}" check --level 1)
 run("installed inkguard shot" COMMAND "${game}" shot --level 1
     --stroke "${prefix}/${DATADIR}/solutions/001.json" --after 1 --png "${WORK_DIR}/shot.png")
 file(READ "${WORK_DIR}/shot.png" magic LIMIT 4 HEX)

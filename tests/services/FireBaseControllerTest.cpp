@@ -159,6 +159,11 @@ TEST(FireBaseControllerTest, CoolDownComesFromTheValueActiveAtStart) {
         EXPECT_EQ(GameController::Instance()->timeResetCountDownAds, active ? 7.0f : 15.0f);
         EXPECT_TRUE(
             log.Contains(active ? "7" : "15 = no active remote value \"ads_countdown_time\""));
+        // The fallback to 15 seconds is documented behaviour: an information line, not an error.
+        for (const engine::LogLine& line : log.lines())
+            if (line.text.rfind("15 = ", 0) == 0) {
+                EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+            }
         EXPECT_EQ(session.remoteConfig().GetLong("ads_countdown_time"), 9);
         FireBaseController::instance->ShowData();
         EXPECT_TRUE(log.Contains("ads_countdown_time: 9"));

@@ -214,6 +214,35 @@ TEST_F(ColliderTest, BodylessColliderFollowsItsObjectAndScales) {
     EXPECT_EQ(world.OverlapCircleAll({at.x, at.y}, 0.05f).size(), 1u);
 }
 
+// The bounds are the shapes' where they stand: a box offset and turned with its body, a circle
+// on a scaled object, and nothing for a collider out of the world.
+TEST_F(ColliderTest, WorldBoundsHoldTheShapesWhereTheyStand) {
+    SceneObject* crate = Object("Crate", {10, 5});
+    Body(crate, BodyType::Static);
+    BoxCollider* box = Box(crate, {4, 2});
+    box->setOffset({1, 0});
+    crate->transform().setLocalRotationDegrees(90);
+    SceneObject* ball = Object("Ball", {-3, 0});
+    ball->transform().setLocalScale({2, 2});
+    CircleCollider* circle = Circle(ball, 0.5f);
+    Steps(1);
+    Vec2 lower, upper;
+    ASSERT_TRUE(box->WorldBounds(lower, upper));
+    // Turned a quarter: 2 wide, 4 tall, its centre 1 above the body's origin.
+    EXPECT_NEAR(lower.x, 9, 0.02f);
+    EXPECT_NEAR(upper.x, 11, 0.02f);
+    EXPECT_NEAR(lower.y, 4, 0.02f);
+    EXPECT_NEAR(upper.y, 8, 0.02f);
+    ASSERT_TRUE(circle->WorldBounds(lower, upper));
+    EXPECT_NEAR(lower.x, -4, 1e-4);
+    EXPECT_NEAR(upper.y, 1, 1e-4);
+
+    circle->setEnabled(false);
+    lower = upper = {7, 7};
+    EXPECT_FALSE(circle->WorldBounds(lower, upper));
+    EXPECT_EQ(lower, (Vec2{7, 7}));
+}
+
 TEST_F(ColliderTest, TakingThePlatformOutOfTheWorldLetsTheCrateFall) {
     const std::vector<std::function<void(BoxCollider&)>> ways = {
         [](BoxCollider& c) { c.setEnabled(false); },
