@@ -56,5 +56,23 @@ TEST_F(ActorTest, SeesawJudgementLogsNoErrorAndNothingOnAPass) {
     }
 }
 
+TEST_F(ActorTest, HingeMotorStaysOffWhileTheObstacleOnlyHopsOverItsLatch) {
+    ASSERT_NE(SpawnFixture("seesaw.json"), nullptr);
+    auto* hinge = Find<engine::HingeJoint>("Plank");
+    SceneObject* block = Find("Block");
+    Advance(0.5f);
+
+    block->transform().setPosition({3, -2});  // knocked up off the latch, still over it
+    Advance(0.2f);
+    EXPECT_FALSE(hinge->useMotor()) << "in the air over the latch";
+    Advance(1.0f);
+    EXPECT_NEAR(block->transform().position().y, -4.25f, 0.1f) << "back down on the latch";
+    EXPECT_FALSE(hinge->useMotor());
+
+    block->transform().setPosition({6.6f, -2});  // over the end: it falls past the latch
+    Advance(0.5f);
+    EXPECT_TRUE(hinge->useMotor());
+}
+
 }  // namespace
 }  // namespace actortest
