@@ -274,6 +274,8 @@ std::vector<Trial> TrialsOf(int level) {
             trials.push_back({level, Trial::Kind::Jitter, s, k});
         trials.push_back({level, Trial::Kind::ShiftLeft, s, 0});
         trials.push_back({level, Trial::Kind::ShiftRight, s, 0});
+        for (int k = 0; k < static_cast<int>(std::size(Fairness::kLateSeconds)); ++k)
+            trials.push_back({level, Trial::Kind::Late, s, k});
     }
     trials.push_back({level, Trial::Kind::Tap, 0, 0});
     trials.push_back({level, Trial::Kind::Corner, 0, 0});
@@ -561,7 +563,12 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
     bool meant = trial.kind != Trial::Kind::Tap && trial.kind != Trial::Kind::Corner &&
                  trial.kind != Trial::Kind::NoLine && trial.kind != Trial::Kind::Scribble;
     if (trial.kind == Trial::Kind::NoLine) out.notInView = NotInView(*session);
-    int frames = drawn ? PlayStroke(*session, stroke) : 0;
+    int frames = 0;
+    if (trial.kind == Trial::Kind::Late)
+        for (; frames < static_cast<int>(Fairness::kLateSeconds[trial.index] * engine::kFrameRate);
+             ++frames)
+            session->Frame();
+    if (drawn) frames += PlayStroke(*session, stroke);
     if ((trial.kind == Trial::Kind::Scribble || trial.kind == Trial::Kind::Shape) &&
         !GameController::Instance()->played()) {
         out.result = "refused";
@@ -707,6 +714,14 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
             case Trial::Kind::Finger:
                 ++placements;
                 fingerWins += won ? 1 : 0;
+                break;
+            case Trial::Kind::Late:
+                if (!won && o.error.empty()) {
+                    char text[160];
+                    std::snprintf(text, sizeof text, "%s drawn after %.2f s does not win (%s)",
+                                  name.c_str(), Fairness::kLateSeconds[t.index], said(o).c_str());
+                    fault(text);
+                }
                 break;
             case Trial::Kind::Shape:
                 if (o.error.empty() && o.result == "refused") {

@@ -27,6 +27,10 @@ struct Fairness {
     static constexpr float kShift = 0.5f;         // the whole line, left and right
     static constexpr float kSolutionsApart = 2.0f;
     static constexpr double kNoLineExtraSeconds = 2.0;  // waited beyond the countdown
+    // Each solution is also drawn after the player has looked at the level a while: before the
+    // banner comes, while it comes (it moves the view), and long after, one frame off the
+    // tenth. Each must still win.
+    static constexpr double kLateSeconds[] = {0.6, 1.5, 3.0 + 1.0 / 60};
 
     // A careless scribble: a zig-zag of kScribblePoints points, kScribbleWidth by
     // kScribbleHeight, dropped at every point of a grid kScribbleStep apart over the play area.
@@ -70,7 +74,8 @@ struct Trial {
         NoLine,
         Scribble,
         Finger,
-        Shape
+        Shape,
+        Late
     };
     Trial() = default;
     Trial(int level, Kind kind, int solution = 0, int index = 0)
@@ -78,7 +83,7 @@ struct Trial {
     int level = 1;
     Kind kind = Kind::NoLine;
     int solution = 0;   // 0: solutions/NNN.json, 1: solutions/NNN-b.json
-    int index = 0;      // the jitter trial, 0 to kJitterTrials - 1; the drop, offset or place
+    int index = 0;      // the jitter trial, 0 to kJitterTrials - 1; the drop, offset, place or wait
     engine::Vec2 at{};  // Scribble: where it is dropped; Finger: the offset; Shape: its centre
     Shape shape = Shape::Wall;
     Stroke stroke;  // Scribble and Shape: the line drawn

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Fairness.h"
+#include "engine/core/FrameRate.h"
 
 namespace {
 
@@ -135,6 +136,25 @@ TEST(Fairness, VerdictCountsWhatEachTrialShowed) {
     row = Judge(subject, plan, outcomes);
     EXPECT_EQ(row["faults"],
               (nlohmann::json{"solutions/001.json moved 0.5 right does not win", "a tap wins"}));
+
+    // A solution that only wins when drawn at once is not fair to a player who looked first.
+    outcomes = Fair(plan);
+    outcomes[IndexOf(plan, Trial::Kind::Late, 1, 2)].result = "lose";
+    row = Judge(subject, plan, outcomes);
+    EXPECT_EQ(row["faults"],
+              (nlohmann::json{"solutions/001-b.json drawn after 3.02 s does not win (lose)"}));
+}
+
+// A late trial looks at the level first: the same solution, decided as much later as it waited.
+TEST(Fairness, ALateTrialWaitsBeforeItDraws) {
+    SessionOptions options;
+    options.quietLog = true;
+    const ProofSubject subject = ShippedSubject(1);
+    TrialOutcome now = PlayTrial(options, subject, {1, Trial::Kind::Solution, 0, 0}, 1);
+    TrialOutcome late = PlayTrial(options, subject, {1, Trial::Kind::Late, 0, 2}, 1);
+    ASSERT_EQ(now.result, "win");
+    EXPECT_EQ(late.result, "win");
+    EXPECT_NEAR(late.time - now.time, Fairness::kLateSeconds[2], 1.5 / engine::kFrameRate);
 }
 
 // Scribbles: 2 of 20 winning is the most allowed; a refused one is no drop. A finger's width:
