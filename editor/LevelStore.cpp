@@ -1,5 +1,6 @@
 #include "editor/LevelStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -112,6 +113,18 @@ std::vector<std::string> LevelStore::Names() const {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::string LevelStore::FreeName(const std::string& base) const {
+    std::string safe = SafeLevelName(base);
+    if (safe.empty()) safe = "MyLevel";
+    std::vector<std::string> taken = Names();
+    std::string name = safe;
+    for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++k) {
+        std::string suffix = "_" + std::to_string(k);
+        name = SafeLevelName(safe.substr(0, kMaxLevelName - suffix.size())) + suffix;
+    }
+    return name;
 }
 
 std::optional<StoredLevel> LevelStore::Load(const std::string& name, std::string* why) const {

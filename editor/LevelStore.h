@@ -31,6 +31,9 @@ public:
     const std::filesystem::path& folder() const { return dir_; }
     /// The stored levels' names, sorted.
     std::vector<std::string> Names() const;
+    /// `base` made a safe name, or, when a level is stored under it, the first of BASE_2,
+    /// BASE_3, ... that none is (cut back to fit the longest name).
+    std::string FreeName(const std::string& base) const;
     /// The proven levels, sorted by name: the "My levels" page, in order.
     std::vector<StoredLevel> Proven() const;
     std::optional<StoredLevel> Load(const std::string& name, std::string* why) const;

@@ -88,4 +88,24 @@ TEST(LevelStoreTest, NamesThatAreNotPlainFileNamesAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "levels"));
 }
 
+// A name no stored level has: the safe form of the base, else the first free BASE_k, cut back
+// so that it still fits the longest name.
+TEST(LevelStoreTest, AFreeNameNeverReplacesAStoredLevel) {
+    TempDir dir;
+    LevelStore store(dir.path());
+    const std::string longest(editor::kMaxLevelName, 'a');
+    std::string why;
+    for (const std::string& name : {std::string("Tower"), std::string("Tower_2"), longest})
+        ASSERT_TRUE(store.Save(name, EditedLevel().doc(), false, &why)) << why;
+    struct Case {
+        std::string base, free;
+    };
+    for (const Case& c :
+         {Case{"Bridge", "Bridge"}, Case{"Tower", "Tower_3"}, Case{"my tower!", "my_tower"},
+          Case{"", "MyLevel"}, Case{longest, std::string(editor::kMaxLevelName - 2, 'a') + "_2"}}) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(store.FreeName(c.base), c.free);
+    }
+}
+
 }  // namespace
