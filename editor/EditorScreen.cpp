@@ -128,6 +128,24 @@ engine::GridLayout* ScrollingColumn(SceneObject& view, const std::string& name, 
     return grid;
 }
 
+// A popup over the level, hidden until shown: its title, and a button at its foot that hides
+// it again. Objects NAMEPopup, NAMETitle and NAMEClose.
+SceneObject* Popup(SceneObject& canvas, const std::string& name, const std::string& title,
+                   const std::string& closeText, engine::Ref<engine::Label>& titleLabel) {
+    SceneObject* popup = UiObject(canvas, name + "Popup", kPaletteRight + 10, kPanelTop + 10,
+                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
+    AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
+    titleLabel = AddLabel(*UiObject(*popup, name + "Title", 30, 1060, 800, 80), title, 44, kInk);
+    engine::Ref<SceneObject> shown(popup);
+    SceneObject* close = UiObject(*popup, name + "Close", 330, 24, 200, 96);
+    AddButton(*close, "sprites/btn_green.svg", [shown] {
+        if (shown) shown->SetActive(false);
+    });
+    AddLabel(*Inside(*close, "Face", {0, 0}, {1, 1}), closeText, 40, "#ffffff");
+    popup->SetActive(false);
+    return popup;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000);
@@ -400,36 +418,16 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
 }
 
 void EditorScreen::BuildProofPopup(SceneObject& canvas) {
-    SceneObject* popup = UiObject(canvas, "ProofPopup", kPaletteRight + 10, kPanelTop + 10,
-                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
-    AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
-    proofText_ = AddLabel(*UiObject(*popup, "ProofTitle", 30, 1060, 800, 80), "Prove", 44, kInk);
-    engine::Ref<EditorScreen> self(this);
-    SceneObject* ok = UiObject(*popup, "ProofClose", 330, 24, 200, 96);
-    AddButton(*ok, "sprites/btn_green.svg", [self] {
-        if (self) self->proofPopup_->SetActive(false);
-    });
-    AddLabel(*Inside(*ok, "Face", {0, 0}, {1, 1}), "OK", 40, "#ffffff");
-    popup->SetActive(false);
-    proofPopup_ = popup;
+    proofPopup_ = Popup(canvas, "Proof", "Prove", "OK", proofText_);
 }
 
 void EditorScreen::BuildOpenPopup(SceneObject& canvas) {
-    SceneObject* popup = UiObject(canvas, "OpenPopup", kPaletteRight + 10, kPanelTop + 10,
-                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
-    AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
-    AddLabel(*UiObject(*popup, "OpenTitle", 30, 1060, 800, 80), "Open a level", 44, kInk);
+    engine::Ref<engine::Label> title;
+    SceneObject* popup = Popup(canvas, "Open", "Open a level", "Close", title);
     openEmpty_ = AddLabel(*UiObject(*popup, "OpenEmpty", 30, 960, 800, 80),
                           "No level is stored yet: Save keeps one", 30, kMuted);
     SceneObject* view = UiObject(*popup, "OpenRows", 24, 140, 812, 900);
     openRows_ = &ScrollingColumn(*view, "OpenRowsContent", {812, 84}, 8, 4)->gameObject();
-    engine::Ref<EditorScreen> self(this);
-    SceneObject* close = UiObject(*popup, "OpenClose", 330, 24, 200, 96);
-    AddButton(*close, "sprites/btn_green.svg", [self] {
-        if (self) self->openPopup_->SetActive(false);
-    });
-    AddLabel(*Inside(*close, "Face", {0, 0}, {1, 1}), "Close", 40, "#ffffff");
-    popup->SetActive(false);
     openPopup_ = popup;
 }
 
