@@ -242,8 +242,10 @@ bool EditorSession::Step() {
         window_.CancelQuit();
         // A stop signal still stands: the window goes at once. A close request goes only once
         // nothing unsaved is lost unasked.
-        if (!window_.quitRequested() && !screen_->MayClose()) return true;
-        screen_->KeepDraft();
+        const bool stopped = window_.quitRequested();
+        if (!stopped && !screen_->MayClose()) return true;
+        // A draft the disk cannot take is said first too: the level is not lost unasked.
+        if (!screen_->KeepDraft() && !stopped) return true;
         window_.RequestQuit();
         done_ = true;
         return false;

@@ -42,7 +42,8 @@ public:
     /// One frame (and a Test asked for in it). False once the editor is done: its Home, or a
     /// request to quit that stands. A close request with something unsaved is first answered
     /// with the question, as Home is; when the window then really goes (closed again, or a stop
-    /// signal), the level is kept as a draft.
+    /// signal), the level is kept as a draft. A draft the disk cannot take keeps a closed
+    /// window open, saying why, until it is closed once more.
     bool Step();
     /// Whether the editor was left by its Home button (else by quitting).
     bool leftForHome() const { return home_; }

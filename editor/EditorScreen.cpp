@@ -575,23 +575,30 @@ bool EditorScreen::AskedBeforeLeaving(const std::string& action, const std::stri
     return false;
 }
 
+namespace {
+const char* const kCloseWithoutDraft = "close without a draft";
+}
+
 bool EditorScreen::MayClose() {
+    if (askedFor_ == kCloseWithoutDraft && askedAt_ == LevelStore::Fingerprint(editor_.doc()))
+        return true;
     return AskedBeforeLeaving("close", "Not saved: close again to quit (kept as a draft), or Save");
 }
 
-std::string EditorScreen::KeepDraft() {
-    if (LevelStore::Fingerprint(editor_.doc()) == savedFingerprint_) return "";
+bool EditorScreen::KeepDraft() {
+    if (LevelStore::Fingerprint(editor_.doc()) == savedFingerprint_) return true;
     // Never over a stored level: what was saved there stays, the unsaved one goes beside it.
     LevelStore store(dataDir);
     std::string name = store.FreeName(name_), why;
     if (!store.Save(name, editor_.doc(), false, &why)) {
         engine::Log::Error("editor: the unsaved level could not be kept as a draft: " + why);
-        return "";
+        return AskedBeforeLeaving(
+            kCloseWithoutDraft, "Not kept as a draft: " + why + ": close again to quit without it");
     }
     savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
     engine::Log::Info("editor: the unsaved level is kept as the draft \"" + name +
                       "\" (the editor's Open lists it)");
-    return name;
+    return true;
 }
 
 void EditorScreen::ShowOpen() {

@@ -85,9 +85,10 @@ public:
     /// now, as nothing is unsaved or this was asked already; else it says so and stays.
     bool MayClose();
     /// Stores what is not saved as a draft, never over a stored level (under a free name
-    /// then): the draft's name, or empty when nothing was unsaved or it could not be stored
-    /// (logged).
-    std::string KeepDraft();
+    /// then), written as Save writes. True when the editor may go: nothing was unsaved, the
+    /// draft is stored, or it could not be (logged) and that was said already; else the status
+    /// line says why it was not kept (a full disk) and that closing again quits without it.
+    bool KeepDraft();
     /// Shows the stored levels, drafts and proven ones (the Open button).
     void ShowOpen();
     bool openShown() const;

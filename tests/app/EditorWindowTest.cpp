@@ -1,8 +1,10 @@
 // What `inkguard edit` opens: a copy of a shipped level with its solutions and texts, under a
 // name no stored level has, or a stored level under its own name. And the editor in a window:
 // what closing the window does to a level that is not saved, and how its draft is found again.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -84,6 +86,7 @@ protected:
         engine::Log::SetQuiet(true);
     }
     void TearDown() override {
+        editor::SetWriteFaults(nullptr);
         session.reset();
         window.reset();
         engine::Log::SetQuiet(false);
@@ -201,6 +204,72 @@ TEST_P(EditorCloseTest, ASavedLevelClosesAtOnceAndNothingMoreIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, EditorCloseTest, ::testing::ValuesIn(kCloseRequests),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The draft is written as Save writes, into a temporary file renamed over NAME.json. When the
+// disk cannot take it, the window stays and says so, with nothing half written left; closed
+// again it goes without it, or keeps it once there is room.
+TEST_F(EditorWindowTest, ADraftTheDiskCannotTakeIsSaidAndTheWindowStays) {
+    const std::string notKept = "editor: the unsaved level could not be kept as a draft: " +
+                                (data.path() / "levels/Tower.json").string() +
+                                ": cannot be written (" + std::strerror(ENOSPC) + ")";
+    for (const auto& [request, roomAgain] :
+         {std::pair{&kCloseRequests[0], true}, std::pair{&kCloseRequests[1], false}}) {
+        SCOPED_TRACE(std::string(request->name) + (roomAgain ? ", room again" : ", still full"));
+        TearDown();
+        std::filesystem::remove_all(data.path() / "levels");
+        SetUp();
+        Open("Tower");
+        Build();
+        editor::LevelDocument edited = session->screen().model().doc();
+        const size_t logged = log.Count(notKept);
+        bool full = true;
+        std::vector<editor::WriteStep> steps;
+        editor::SetWriteFaults([&](editor::WriteStep step) {
+            steps.push_back(step);
+            return full && step == editor::WriteStep::Write ? ENOSPC : 0;
+        });
+        for (int i = 0; i < 2; ++i) {
+            request->send(*window);
+            ASSERT_TRUE(session->Step()) << "closed with the level lost, close " << i + 1;
+        }
+        const std::string& status = session->screen().status();
+        EXPECT_EQ(status.rfind("Not kept as a draft: ", 0), 0u) << status;
+        EXPECT_NE(status.find(std::strerror(ENOSPC)), std::string::npos) << status;
+        EXPECT_NE(status.find("close again to quit without it"), std::string::npos) << status;
+        EXPECT_FALSE(window->quitRequested());
+        EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "a half-written draft is left";
+
+        full = !roomAgain;
+        steps.clear();
+        request->send(*window);
+        EXPECT_FALSE(session->Step());
+        EXPECT_TRUE(window->quitRequested());
+        if (roomAgain) {
+            EXPECT_EQ(steps, (std::vector<editor::WriteStep>{
+                                 editor::WriteStep::Create, editor::WriteStep::Write,
+                                 editor::WriteStep::Sync, editor::WriteStep::Rename,
+                                 editor::WriteStep::Tidy, editor::WriteStep::Tidy}));
+            ASSERT_EQ(Stored(), std::vector<std::string>{"Tower"});
+            EXPECT_TRUE(editor::LevelStore(data.path()).Load("Tower", nullptr)->doc == edited);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+        }
+        EXPECT_EQ(log.Count(notKept) - logged, roomAgain ? 1u : 2u) << "each try logged";
+    }
+
+    // A stop signal does not wait for an answer: it goes at once, the draft tried once.
+    TearDown();
+    std::filesystem::remove_all(data.path() / "levels");
+    SetUp();
+    Open("Tower");
+    Build();
+    editor::SetWriteFaults([](editor::WriteStep) { return ENOSPC; });
+    const size_t logged = log.Count(notKept);
+    kCloseRequests[2].send(*window);
+    EXPECT_FALSE(session->Step());
+    EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+    EXPECT_EQ(log.Count(notKept), logged + 1);
+}
 
 // A draft of a level stored before goes beside it, and Open (in the panel of the level's
 // settings) finds both: a tap on a row opens it, asking first when the sheet has changes.
