@@ -213,29 +213,50 @@ editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument
     return proof;
 }
 
-bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart start) {
-    engine::Scene scene;
-    engine::UiRouter::Install(scene);
-    scene.input().targetFrameRate = engine::kFrameRate;
-    editor::EditorScreen* screen =
-        scene.CreateObject("Editor")->AddComponent<editor::EditorScreen>();
-    screen->dataDir = engine::DataDir::Resolve(flags.dataDir);
-    std::optional<editor::LevelDocument> test;
-    bool home = false;
-    screen->hooks.test = [&](const editor::LevelDocument& doc) { test = doc; };
-    screen->hooks.prove = [&](const editor::LevelDocument& doc, const std::string& name) {
-        return ProveInChild(flags, doc, name);
+EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, EditorStart start)
+    : window_(window), flags_(flags), scene_(std::make_unique<engine::Scene>()) {
+    engine::UiRouter::Install(*scene_);
+    scene_->input().targetFrameRate = engine::kFrameRate;
+    screen_ = scene_->CreateObject("Editor")->AddComponent<editor::EditorScreen>();
+    screen_->dataDir = engine::DataDir::Resolve(flags.dataDir);
+    screen_->hooks.test = [this](const editor::LevelDocument& doc) { test_ = doc; };
+    screen_->hooks.prove = [this](const editor::LevelDocument& doc, const std::string& name) {
+        return ProveInChild(flags_, doc, name);
     };
-    screen->hooks.home = [&] { home = true; };
-    screen->Open(std::move(start.doc), start.name);
-    while (!window.quitRequested() && !home) {
-        window.Step(scene);
-        if (test) {
-            // Played after the editor's frame, in a session of its own.
-            editor::LevelDocument doc = *test;
-            test.reset();
-            TestInWindow(window, flags, doc);
-        }
+    screen_->hooks.home = [this] { home_ = true; };
+    screen_->Open(std::move(start.doc), start.name);
+}
+
+EditorSession::~EditorSession() = default;
+
+bool EditorSession::Step() {
+    if (done_) return false;
+    window_.Step(*scene_);
+    if (test_) {
+        // Played after the editor's frame, in a session of its own.
+        editor::LevelDocument doc = *test_;
+        test_.reset();
+        TestInWindow(window_, flags_, doc);
     }
-    return home;
+    if (window_.quitRequested()) {
+        window_.CancelQuit();
+        // A stop signal still stands: the window goes at once. A close request goes only once
+        // nothing unsaved is lost unasked.
+        const bool stopped = window_.quitRequested();
+        if (!stopped && !screen_->MayClose()) return true;
+        // A draft the disk cannot take is said first too: the level is not lost unasked.
+        if (!screen_->KeepDraft() && !stopped) return true;
+        window_.RequestQuit();
+        done_ = true;
+        return false;
+    }
+    done_ = home_;
+    return !done_;
+}
+
+bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart start) {
+    EditorSession session(window, flags, std::move(start));
+    while (session.Step()) {
+    }
+    return session.leftForHome();
 }

@@ -3,6 +3,7 @@
 // (the level played by a game session as the game plays it) and its Prove (the checker, run in
 // a child process).
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,11 @@
 #include "editor/Proof.h"
 
 namespace engine {
+class Scene;
 class Window;
+}  // namespace engine
+namespace editor {
+class EditorScreen;
 }
 
 /// A level to open in the editor, and the name it saves under.
@@ -25,6 +30,35 @@ struct EditorStart {
 /// (none of them) an empty sheet under a name not yet stored. False with the one-line message.
 bool LoadEditorStart(const EditFlags& edit, const std::optional<std::filesystem::path>& dataDir,
                      EditorStart& out, std::string* why);
+
+/// The editor in the window, a frame at a time: its scene, its Test and its Prove.
+class EditorSession {
+public:
+    EditorSession(engine::Window& window, const CommonFlags& flags, EditorStart start);
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    /// One frame (and a Test asked for in it). False once the editor is done: its Home, or a
+    /// request to quit that stands. A close request with something unsaved is first answered
+    /// with the question, as Home is; when the window then really goes (closed again, or a stop
+    /// signal), the level is kept as a draft. A draft the disk cannot take keeps a closed
+    /// window open, saying why, until it is closed once more.
+    bool Step();
+    /// Whether the editor was left by its Home button (else by quitting).
+    bool leftForHome() const { return home_; }
+    editor::EditorScreen& screen() { return *screen_; }
+    engine::Scene& scene() { return *scene_; }
+
+private:
+    engine::Window& window_;
+    CommonFlags flags_;
+    std::unique_ptr<engine::Scene> scene_;
+    editor::EditorScreen* screen_ = nullptr;
+    std::optional<editor::LevelDocument> test_;
+    bool home_ = false;
+    bool done_ = false;
+};
 
 /// Runs the editor in the window until its Home (true) or a quit request (false).
 bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart start);

@@ -9,6 +9,7 @@
 
 #include "app/Commands.h"
 #include "app/GameSession.h"
+#include "app/LevelCatalog.h"
 #include "app/Report.h"
 #include "app/Script.h"
 #include "engine/content/Template.h"
@@ -54,6 +55,21 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath,
     } catch (const engine::ContentError& e) {
         std::cerr << "inkguard run: " << e.what() << "\n";
         return kUsageError;
+    }
+
+    if (startLevel > 0) {
+        // Refused before the session opens the data dir: a refused command changes nothing.
+        std::string why;
+        std::vector<LevelEntry> levels = ReadLevelCatalog(&why);
+        if (levels.empty()) {
+            std::cerr << "inkguard run: " << why << "\n";
+            return kUsageError;
+        }
+        if (startLevel > static_cast<int>(levels.size())) {
+            std::cerr << "inkguard run: there is no level " << startLevel << " (levels 1 to "
+                      << levels.size() << ")\n";
+            return kUsageError;
+        }
     }
 
     engine::Log::Capture capture;

@@ -98,9 +98,12 @@ void DrawController::Reset() {
     if (pointCheck) pointCheck->gameObject().SetActive(true);
     isDrawing = false;
     beginFail = false;
-    // The end caps of the previous line.
-    for (engine::CircleCollider* c : gameObject().GetComponents<engine::CircleCollider>())
+    // The end caps of the previous line, out of the world at once: a reset between frames is
+    // followed by a physics step before the destruction is done.
+    for (engine::CircleCollider* c : gameObject().GetComponents<engine::CircleCollider>()) {
+        c->setEnabled(false);
         scene().Destroy(c);
+    }
 }
 
 void DrawController::UsePhysics(bool usePhysics) {

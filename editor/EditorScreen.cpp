@@ -7,6 +7,7 @@
 #include "drawing/CameraController.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -125,6 +126,24 @@ engine::GridLayout* ScrollingColumn(SceneObject& view, const std::string& name, 
     grid->paddingTop = padding;
     scroll->content = rt;
     return grid;
+}
+
+// A popup over the level, hidden until shown: its title, and a button at its foot that hides
+// it again. Objects NAMEPopup, NAMETitle and NAMEClose.
+SceneObject* Popup(SceneObject& canvas, const std::string& name, const std::string& title,
+                   const std::string& closeText, engine::Ref<engine::Label>& titleLabel) {
+    SceneObject* popup = UiObject(canvas, name + "Popup", kPaletteRight + 10, kPanelTop + 10,
+                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
+    AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
+    titleLabel = AddLabel(*UiObject(*popup, name + "Title", 30, 1060, 800, 80), title, 44, kInk);
+    engine::Ref<SceneObject> shown(popup);
+    SceneObject* close = UiObject(*popup, name + "Close", 330, 24, 200, 96);
+    AddButton(*close, "sprites/btn_green.svg", [shown] {
+        if (shown) shown->SetActive(false);
+    });
+    AddLabel(*Inside(*close, "Face", {0, 0}, {1, 1}), closeText, 40, "#ffffff");
+    popup->SetActive(false);
+    return popup;
 }
 
 std::string Number(double v) {
@@ -258,6 +277,7 @@ void EditorScreen::BuildUi() {
     BuildPalette(*canvas);
     BuildPanel(*canvas);
     BuildProofPopup(*canvas);
+    BuildOpenPopup(*canvas);
     SetStatus("Drag an object from the left into the level");
 }
 
@@ -380,6 +400,15 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
         AddLabel(*Inside(*o, "Face", {0, 0}, {1, 1}), t.text, 32, "#ffffff");
     }
     selectionButtons_ = buttons;
+    // With nothing selected, in the same place: the stored levels.
+    SceneObject* levelButtons = UiObject(*panel, "LevelButtons", 672, 436, 360, 76);
+    SceneObject* open = UiObject(*levelButtons, "ToolOpen", 184, 0, 170, 76);
+    engine::Button* openButton = AddButton(*open, "sprites/btn_blue.svg", [self] {
+        if (EditorScreen* e = self.get()) e->ShowOpen();
+    });
+    toolbar_.emplace_back("Open", openButton);
+    AddLabel(*Inside(*open, "Face", {0, 0}, {1, 1}), "Open", 32, "#ffffff");
+    levelButtons_ = levelButtons;
     // Inside the panel's frame.
     SceneObject* view = UiObject(*panel, "PanelRows", 40, 30, kWidth - 80, 370);
     // Rows of a finger's height.
@@ -389,18 +418,17 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
 }
 
 void EditorScreen::BuildProofPopup(SceneObject& canvas) {
-    SceneObject* popup = UiObject(canvas, "ProofPopup", kPaletteRight + 10, kPanelTop + 10,
-                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
-    AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
-    proofText_ = AddLabel(*UiObject(*popup, "ProofTitle", 30, 1060, 800, 80), "Prove", 44, kInk);
-    engine::Ref<EditorScreen> self(this);
-    SceneObject* ok = UiObject(*popup, "ProofClose", 330, 24, 200, 96);
-    AddButton(*ok, "sprites/btn_green.svg", [self] {
-        if (self) self->proofPopup_->SetActive(false);
-    });
-    AddLabel(*Inside(*ok, "Face", {0, 0}, {1, 1}), "OK", 40, "#ffffff");
-    popup->SetActive(false);
-    proofPopup_ = popup;
+    proofPopup_ = Popup(canvas, "Proof", "Prove", "OK", proofText_);
+}
+
+void EditorScreen::BuildOpenPopup(SceneObject& canvas) {
+    engine::Ref<engine::Label> title;
+    SceneObject* popup = Popup(canvas, "Open", "Open a level", "Close", title);
+    openEmpty_ = AddLabel(*UiObject(*popup, "OpenEmpty", 30, 960, 800, 80),
+                          "No level is stored yet: Save keeps one", 30, kMuted);
+    SceneObject* view = UiObject(*popup, "OpenRows", 24, 140, 812, 900);
+    openRows_ = &ScrollingColumn(*view, "OpenRowsContent", {812, 84}, 8, 4)->gameObject();
+    openPopup_ = popup;
 }
 
 // ---- opening and the actions -----------------------------------------------------------
@@ -479,6 +507,7 @@ void EditorScreen::Prove() {
     }
     proofText_->text = proof_->ok() ? "Proven fair" : "Not proven";
     proofText_->color = Hex(proof_->ok() ? kGood : kError);
+    openPopup_->SetActive(false);
     popup->SetActive(true);
     SetStatus(proof_->ok() ? "Proven: Save makes it playable in My levels"
                            : "Not proven: " + proof_->Summary(),
@@ -515,7 +544,7 @@ void EditorScreen::Save() {
     savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
     storedAs_ = name_;
     replaceAsked_.clear();
-    leaveAsked_ = false;
+    askedFor_.clear();
     SetStatus(proven ? "Saved \"" + name_ + "\": proven, it plays from My levels"
                      : "Saved \"" + name_ + "\" as a draft (" +
                            (proof_ ? (proof_->ok() ? "changed since Prove" : "not proven")
@@ -539,12 +568,103 @@ void EditorScreen::CycleLine() {
 }
 
 void EditorScreen::Home() {
-    bool unsaved = LevelStore::Fingerprint(editor_.doc()) != savedFingerprint_;
-    if (unsaved && !leaveAsked_) {
-        leaveAsked_ = true;
-        return SetStatus("Not saved: press Home again to leave without saving", true);
-    }
+    if (!AskedBeforeLeaving("home", "Not saved: press Home again to leave without saving")) return;
     if (hooks.home) hooks.home();
+}
+
+bool EditorScreen::AskedBeforeLeaving(const std::string& action, const std::string& question) {
+    std::string now = LevelStore::Fingerprint(editor_.doc());
+    if (now == savedFingerprint_ || (askedFor_ == action && askedAt_ == now)) return true;
+    askedFor_ = action;
+    askedAt_ = now;
+    SetStatus(question, true);
+    return false;
+}
+
+namespace {
+const char* const kCloseWithoutDraft = "close without a draft";
+}
+
+bool EditorScreen::MayClose() {
+    if (askedFor_ == kCloseWithoutDraft && askedAt_ == LevelStore::Fingerprint(editor_.doc()))
+        return true;
+    return AskedBeforeLeaving("close", "Not saved: close again to quit (kept as a draft), or Save");
+}
+
+bool EditorScreen::KeepDraft() {
+    if (LevelStore::Fingerprint(editor_.doc()) == savedFingerprint_) return true;
+    // Never over a stored level: what was saved there stays, the unsaved one goes beside it.
+    LevelStore store(dataDir);
+    std::string name = store.FreeName(name_), why;
+    if (!store.Save(name, editor_.doc(), false, &why)) {
+        engine::Log::Error("editor: the unsaved level could not be kept as a draft: " + why);
+        return AskedBeforeLeaving(
+            kCloseWithoutDraft, "Not kept as a draft: " + why + ": close again to quit without it");
+    }
+    savedFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    engine::Log::Info("editor: the unsaved level is kept as the draft \"" + name +
+                      "\" (the editor's Open lists it)");
+    return true;
+}
+
+void EditorScreen::ShowOpen() {
+    Unfocus(true);
+    for (SceneObject* child : openRows_->transform().children()) {
+        child->SetActive(false);
+        scene().Destroy(child);
+    }
+    openList_.clear();
+    openShownRows_.clear();
+    LevelStore store(dataDir);
+    engine::Ref<EditorScreen> self(this);
+    for (const std::string& name : store.Names()) {
+        std::string why;
+        std::optional<StoredLevel> level = store.Load(name, &why);
+        std::string kind = !level ? "cannot be opened" : level->proven ? "proven" : "draft";
+        SceneObject* row = scene().CreateObject("OpenRow_" + name, openRows_.get());
+        row->AddComponent<engine::RectTransform>();
+        engine::Button* b = AddButton(*row, "", [self, name] {
+            if (EditorScreen* e = self.get()) e->OpenStored(name);
+        });
+        b->interactable = level.has_value();
+        AddLabel(*Inside(*row, "Name", {0.03f, 0}, {0.68f, 1}), name, 30, kInk,
+                 engine::TextAlign::Left, false);
+        AddLabel(*Inside(*row, "Kind", {0.68f, 0}, {0.97f, 1}), kind, 26,
+                 level && level->proven ? kGood : kMuted, engine::TextAlign::Right, false);
+        openList_.emplace_back(name, b);
+        openShownRows_.push_back(name + " (" + kind + ")");
+    }
+    openEmpty_->gameObject().SetActive(openList_.empty());
+    if (auto* grid = openRows_->GetComponent<engine::GridLayout>()) grid->Layout();
+    if (auto* scroll = openRows_->transform().parent()->GetComponent<engine::ScrollRect>())
+        scroll->scroll = 0;
+    proofPopup_->SetActive(false);
+    openPopup_->SetActive(true);
+}
+
+bool EditorScreen::openShown() const { return openPopup_ && openPopup_->activeSelf(); }
+
+std::vector<std::string> EditorScreen::OpenList() const { return openShownRows_; }
+
+engine::Button* EditorScreen::OpenRow(const std::string& name) const {
+    for (auto& [n, b] : openList_)
+        if (n == name) return b.get();
+    return nullptr;
+}
+
+bool EditorScreen::OpenStored(const std::string& name) {
+    std::string why;
+    std::optional<StoredLevel> level = LevelStore(dataDir).Load(name, &why);
+    if (!level) {
+        SetStatus(why, true);
+        return false;
+    }
+    if (!AskedBeforeLeaving("open " + name,
+                            "Not saved: tap \"" + name + "\" again to open it without saving"))
+        return false;
+    openPopup_->SetActive(false);
+    Open(std::move(level->doc), level->name);
+    return true;
 }
 
 void EditorScreen::Delete() {
@@ -595,7 +715,8 @@ Vec2 EditorScreen::ScreenOfReference(Vec2 reference) const {
 }
 
 bool EditorScreen::InWorldView(Vec2 screen) const {
-    return worldView_ && worldView_->Contains(screen) && !proofPopup_->activeSelf();
+    return worldView_ && worldView_->Contains(screen) && !proofPopup_->activeSelf() &&
+           !openPopup_->activeSelf();
 }
 
 bool EditorScreen::InPalette(Vec2 screen) const {
@@ -709,6 +830,8 @@ void EditorScreen::HandleKeys() {
         } else if (k.key == Key::Escape) {
             if (proofPopup_->activeSelf())
                 proofPopup_->SetActive(false);
+            else if (openPopup_->activeSelf())
+                openPopup_->SetActive(false);
             else
                 editor_.ClearSelection();
         }
@@ -1031,6 +1154,7 @@ void EditorScreen::RefreshToolbar() {
         b->color = drawing_ == 0 ? Color::White() : Hex(drawing_ == 1 ? "#ffd27f" : "#a9c8f5");
     if (auto* b = ToolbarButton("Grid")) b->color = editor_.snap ? Color::White() : Hex("#cccccc");
     selectionButtons_->SetActive(!editor_.selection().empty());
+    levelButtons_->SetActive(editor_.selection().empty());
 }
 
 // ---- the panel -----------------------------------------------------------------------------

@@ -9,7 +9,11 @@
 // round handle above a selection turns it, the square one at its corner scales it; a drag on
 // empty ground selects what its box covers (with Shift, adds to the selection). Keys: Ctrl+Z
 // undo, Ctrl+Y or Ctrl+Shift+Z redo, Delete, Ctrl+D duplicate, Ctrl+A select all, G grid,
-// Escape clear the selection.
+// Escape clear the selection (or close the open popup).
+//
+// Nothing unsaved is lost unasked: Home, Open and the window's close button first say so, and
+// act when asked again; a window that really closes keeps the level as a draft, which Open (in
+// the panel of the level's settings) lists with every stored level.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -77,6 +81,25 @@ public:
     void Delete();
     void Duplicate();
 
+    /// The window's close button (or another request to quit): true when the editor may go
+    /// now, as nothing is unsaved or this was asked already; else it says so and stays.
+    bool MayClose();
+    /// Stores what is not saved as a draft, never over a stored level (under a free name
+    /// then), written as Save writes. True when the editor may go: nothing was unsaved, the
+    /// draft is stored, or it could not be (logged) and that was said already; else the status
+    /// line says why it was not kept (a full disk) and that closing again quits without it.
+    bool KeepDraft();
+    /// Shows the stored levels, drafts and proven ones (the Open button).
+    void ShowOpen();
+    bool openShown() const;
+    /// The list's rows as shown: "NAME (draft)" or "NAME (proven)".
+    std::vector<std::string> OpenList() const;
+    /// A row's button, by the level's name; null when it is not listed.
+    engine::Button* OpenRow(const std::string& name) const;
+    /// Opens a stored level in place of the one edited, as a tap on its row does; when
+    /// something is not saved it says so first and opens it when asked again.
+    bool OpenStored(const std::string& name);
+
     /// Window pixels (origin bottom-left) of a world point and of a reference-screen point
     /// (1080 x 1920, origin top-left): where tests and tools put the pointer.
     engine::Vec2 ScreenOfWorld(engine::Vec2 world) const;
@@ -135,6 +158,10 @@ private:
     void BuildPalette(engine::SceneObject& canvas);
     void BuildPanel(engine::SceneObject& canvas);
     void BuildProofPopup(engine::SceneObject& canvas);
+    void BuildOpenPopup(engine::SceneObject& canvas);
+    /// Whether the question about `action` has been asked already for the level as it is now;
+    /// else asks it (the status line) and returns false. Nothing unsaved: true at once.
+    bool AskedBeforeLeaving(const std::string& action, const std::string& question);
     void LayoutCamera();
     engine::Vec2 ToWorld(engine::Vec2 screen) const;
     bool InWorldView(engine::Vec2 screen) const;
@@ -171,9 +198,10 @@ private:
     std::optional<Proof> proof_;
     std::string proofFingerprint_;
     std::string savedFingerprint_;
-    bool leaveAsked_ = false;
     std::string storedAs_;      // the stored level under this name is this one (opened or saved)
     std::string replaceAsked_;  // the name Save asked about replacing: the next Save replaces
+    // The question last asked before leaving the level (what, and the level as it was then).
+    std::string askedFor_, askedAt_;
     int drawing_ = 0;
 
     // UI.
@@ -187,6 +215,10 @@ private:
     std::vector<PanelRow> rows_;
     engine::Ref<engine::SceneObject> proofPopup_;
     engine::Ref<engine::Label> proofText_;
+    engine::Ref<engine::SceneObject> openPopup_, openRows_, levelButtons_;
+    engine::Ref<engine::Label> openEmpty_;
+    std::vector<std::pair<std::string, engine::Ref<engine::Button>>> openList_;
+    std::vector<std::string> openShownRows_;
 
     // World.
     engine::Ref<engine::SceneObject> levelRoot_, overlayRoot_, gridRoot_;

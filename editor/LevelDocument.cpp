@@ -379,7 +379,7 @@ void DropReferences(json& node, const std::set<std::string>& names) {
 std::string SafeLevelName(const std::string& raw) {
     std::string out;
     for (char c : raw) {
-        if (out.size() >= 40) break;
+        if (out.size() >= kMaxLevelName) break;
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
             c == '-' || c == '_')
             out += c;

@@ -128,8 +128,11 @@ void RenameStrings(nlohmann::json& node,
 /// set to null.
 void DropReferences(nlohmann::json& node, const std::set<std::string>& names);
 
+/// The longest name a saved level has, in characters.
+constexpr size_t kMaxLevelName = 40;
+
 /// A saved level's name made safe as a file name: letters, digits, '-' and '_' only, at most
-/// 40 characters; empty when nothing usable is left.
+/// kMaxLevelName characters; empty when nothing usable is left.
 std::string SafeLevelName(const std::string& raw);
 
 }  // namespace editor

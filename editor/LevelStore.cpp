@@ -297,7 +297,7 @@ std::string LevelStore::FreeName(const std::string& base) const {
     // no two numbers give the same name.
     for (int k = 2; Holds(name); ++k) {
         std::string suffix = "_" + std::to_string(k);
-        name = safe.substr(0, std::min<size_t>(36, 40 - suffix.size())) + suffix;
+        name = safe.substr(0, std::min<size_t>(36, kMaxLevelName - suffix.size())) + suffix;
     }
     return name;
 }

@@ -53,6 +53,10 @@ void GameController::Start() {
         engine::RemoteConfigService* remote = engine::RemoteConfigService::Current();
         if (!remote) throw std::runtime_error("no remote configuration service");
         int64_t value = remote->GetLong("ads_countdown_time");
+        if (value < 0 || value > kMaxAdsCoolDownSeconds)
+            throw std::out_of_range("ads_countdown_time " + std::to_string(value) +
+                                    " is out of range (0 to " +
+                                    std::to_string(kMaxAdsCoolDownSeconds) + " seconds)");
         timeResetCountDownAds = static_cast<float>(value);
         engine::Log::Error(std::to_string(value));
     } catch (const std::exception& e) {

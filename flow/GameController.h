@@ -1,6 +1,7 @@
 #pragma once
 // The controller of play: the finish/pause/played flags, the judgement when the countdown ends,
 // moving to the next level, the interstitial cool-down, the network watch and the key economy.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -17,6 +18,9 @@ public:
     bool cantShowAds = false;
     bool countDowning = false;
     float timeResetCountDownAds = 15;  // seconds
+    /// The longest cool-down the remote configuration may set; a value outside 0 to this is
+    /// refused (logged) and the default kept.
+    static constexpr int64_t kMaxAdsCoolDownSeconds = 86400;
 
     virtual int coinWatchAds() const { return _keyWatchAds; }
     virtual bool finish() const { return _finish; }

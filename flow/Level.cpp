@@ -14,6 +14,23 @@ using engine::Ref;
 void Level::Init() {
     GetAllMain();
     GetAllObstacle();
+    GetDesignedBodies();
+}
+
+void Level::GetDesignedBodies() {
+    _designedBodies.clear();
+    std::vector<engine::SceneObject*> pending = {&gameObject()};
+    while (!pending.empty()) {
+        engine::SceneObject* o = pending.back();
+        pending.pop_back();
+        for (engine::SceneObject* child : o->transform().children()) pending.push_back(child);
+        auto* body = o->GetComponent<engine::Body2D>();
+        // Characters and obstacles have resets of their own, body type and all.
+        if (!body || o->GetComponent<MainObjController>() || o->GetComponent<Obstacles>()) continue;
+        _designedBodies.push_back({body, o->transform().localPosition(),
+                                   o->transform().localRotationDegrees(), body->velocity(),
+                                   body->angularVelocity(), body->bodyType()});
+    }
 }
 
 void Level::GetAllMain() {
@@ -88,6 +105,17 @@ void Level::ResetLevel() {
     if (thisLevelType == LevelType::SeesawBalance && objectForType) {
         if (auto* hinge = objectForType->GetComponent<engine::HingeJoint>())
             hinge->setUseMotor(false);
+    }
+    // Every other body as the template made it: a hinged plank level again, its joint at its
+    // angle of rest, and nothing left moving, so that each retry starts as the first did.
+    for (DesignedBody& d : _designedBodies) {
+        if (!d.body) continue;
+        engine::Transform& t = d.body->transform();
+        t.setLocalPosition(d.localPosition);
+        t.setLocalRotationDegrees(d.localRotation);
+        d.body->setBodyType(d.type);
+        d.body->setVelocity(d.velocity);
+        d.body->setAngularVelocity(d.angularVelocity);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Body2D.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Sprite.h"
 #include "flow/LevelType.h"
@@ -45,10 +46,23 @@ public:
     void OnResetLevel(bool hasAds);
 
 private:
+    // A body that no character or obstacle puts back (a hinged plank, a loose box): as the
+    // template made it, to be put back so on every reset.
+    struct DesignedBody {
+        engine::Ref<engine::Body2D> body;
+        engine::Vec3 localPosition;
+        float localRotation = 0;  // degrees
+        engine::Vec2 velocity;
+        float angularVelocity = 0;  // degrees per second
+        engine::BodyType type = engine::BodyType::Dynamic;
+    };
+
     void GetAllMain();
     void GetAllObstacle();
+    void GetDesignedBodies();
     void ResetLevel();
 
     std::vector<engine::Ref<MainObjController>> _lstMainObj;
     std::vector<engine::Ref<Obstacles>> _lstObstacle;
+    std::vector<DesignedBody> _designedBodies;
 };

@@ -1,6 +1,7 @@
 #include "fuzz/FuzzEntries.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -50,6 +51,11 @@ GameSession& LevelSession() {
         engine::Log::SetQuiet(true);
         session = std::make_unique<GameSession>(QuietSession());
         session->Frame();
+        // Released before the statics it uses (the audio back end, the log) are destroyed at
+        // exit, which is how a fuzz run ends: a handler registered after they were made runs
+        // before their destructors.
+        static bool releasedAtExit = std::atexit(ReleaseFuzzSessions) == 0;
+        (void)releasedAtExit;
     }
     return *session;
 }

@@ -1,15 +1,19 @@
 #include "engine/platform/Log.h"
 
 #include <cstdio>
-#include <fstream>
+#include <memory>
+
+#include "engine/platform/LineFile.h"
 
 namespace engine {
 
 namespace {
 std::mutex g_mutex;
 Log::Capture* g_capture = nullptr;
-std::ofstream g_file;
+std::unique_ptr<LineFile> g_file;
+bool g_fileFailed = false;  // said once: a full disk must not flood stderr
 bool g_quiet = false;
+
 }  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -17,23 +21,33 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    const char* tag = level == LogLevel::Error ? "error" : "info";
-    if (!g_quiet)
-        std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
-    if (g_file.is_open()) {
-        g_file << '[' << tag << "] " << text << '\n';
-        g_file.flush();
-    }
-    if (g_capture) {
-        std::lock_guard<std::mutex> cl(g_capture->mutex_);
-        g_capture->lines_.push_back({level, std::string(text)});
+    auto record = [](LogLevel level, std::string_view text) {
+        const char* tag = level == LogLevel::Error ? "error" : "info";
+        if (!g_quiet)
+            std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+        if (g_capture) {
+            std::lock_guard<std::mutex> cl(g_capture->mutex_);
+            g_capture->lines_.push_back({level, std::string(text)});
+        }
+    };
+    record(level, text);
+    if (!g_file) return;
+    std::string line = level == LogLevel::Error ? "[error] " : "[info] ";
+    line += text;
+    std::string why;
+    if (!g_file->Append(line, &why) && !g_fileFailed) {
+        g_fileFailed = true;
+        record(LogLevel::Error, "log: cannot append to " + g_file->path().string() + " (" + why +
+                                    "); lines go on to stderr only");
     }
 }
 
 void Log::SetFile(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_file.is_open()) g_file.close();
-    if (!path.empty()) g_file.open(path, std::ios::app);
+    g_file.reset();
+    g_fileFailed = false;
+    if (path.empty()) return;
+    g_file = std::make_unique<LineFile>(path);
 }
 
 void Log::SetQuiet(bool quiet) {

@@ -1,6 +1,7 @@
 #pragma once
-// The platform log: information and error lines to stderr and, once a file is set, game.log.
-// Thread-safe. Tests install a Capture to read what was written.
+// The platform log: information and error lines to stderr and, once a file is set, game.log
+// (each line whole, rotated at LineFile::kRotateBytes into game.log.1; a file that cannot be
+// written is said once on stderr). Thread-safe. Tests install a Capture to read what was written.
 #include <filesystem>
 #include <mutex>
 #include <string>

@@ -393,6 +393,14 @@ bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
     return false;
 }
 
+void Prefs::GoOnInMemory() {
+    // What the file holds can still be read when it can no longer be written; the failed
+    // statement has been reset, so the read sees the last committed state.
+    std::vector<std::pair<std::string, int>> entries = AllLocked();
+    memory_ = {entries.begin(), entries.end()};
+    inMemory_ = true;
+}
+
 int Prefs::GetInt(const std::string& key, int defaultValue) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (inMemory_) {
@@ -438,12 +446,16 @@ void Prefs::SetInt(const std::string& key, int value) {
         Log::Error("prefs: cannot " + what + " (no database)");
         return;
     }
-    StatementUse use(set_.get());
-    if (!BindKey(set_.get(), key) || sqlite3_bind_int(set_.get(), 2, value) != SQLITE_OK) {
-        Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
-        return;
+    {
+        StatementUse use(set_.get());
+        if (!BindKey(set_.get(), key) || sqlite3_bind_int(set_.get(), 2, value) != SQLITE_OK) {
+            Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
+            return;
+        }
+        if (RunWrite(set_.get(), what)) return;
     }
-    RunWrite(set_.get(), what);
+    GoOnInMemory();
+    memory_[key] = value;
 }
 
 void Prefs::DeleteKey(const std::string& key) {
@@ -457,12 +469,16 @@ void Prefs::DeleteKey(const std::string& key) {
         Log::Error("prefs: cannot " + what + " (no database)");
         return;
     }
-    StatementUse use(delete_.get());
-    if (!BindKey(delete_.get(), key)) {
-        Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
-        return;
+    {
+        StatementUse use(delete_.get());
+        if (!BindKey(delete_.get(), key)) {
+            Log::Error("prefs: cannot " + what + " (" + Message(db_.get(), SQLITE_TOOBIG) + ")");
+            return;
+        }
+        if (RunWrite(delete_.get(), what)) return;
     }
-    RunWrite(delete_.get(), what);
+    GoOnInMemory();
+    memory_.erase(key);
 }
 
 void Prefs::DeleteAll() {
@@ -475,8 +491,12 @@ void Prefs::DeleteAll() {
         Log::Error("prefs: cannot delete all keys (no database)");
         return;
     }
-    StatementUse use(deleteAll_.get());
-    RunWrite(deleteAll_.get(), "delete all keys");
+    {
+        StatementUse use(deleteAll_.get());
+        if (RunWrite(deleteAll_.get(), "delete all keys")) return;
+    }
+    GoOnInMemory();
+    memory_.clear();
 }
 
 void Prefs::Save() {}
@@ -488,6 +508,10 @@ std::string Prefs::saveProblem() const {
 
 std::vector<std::pair<std::string, int>> Prefs::All() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    return AllLocked();
+}
+
+std::vector<std::pair<std::string, int>> Prefs::AllLocked() const {
     std::vector<std::pair<std::string, int>> out;
     if (inMemory_) return {memory_.begin(), memory_.end()};
     if (!all_) return out;

@@ -7,8 +7,10 @@
 // database file (not a database, or corrupt) is moved aside with one error line in the log and the
 // store starts empty. A file that is only unwritable (read-only, in a read-only folder, another
 // user's, locked past the wait) is never moved or reset: what it holds is read into memory, play
-// goes on there, and saveProblem() says that nothing lasts. No failure ever escapes as an
-// exception. Thread-safe.
+// goes on there, and saveProblem() says that nothing lasts. The same when a write fails later (a
+// full disk): from then on the store lives in memory, holding what the file held and every write
+// since, and the file keeps its last committed state. No failure ever escapes as an exception.
+// Thread-safe.
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -39,7 +41,8 @@ public:
     Prefs& operator=(const Prefs&) = delete;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
-    /// Committed when it returns; a failed write is logged and leaves the old value.
+    /// Committed when it returns. A failed write is logged and the store goes on in memory:
+    /// later reads see the value all the same, and nothing more reaches the file.
     void SetInt(const std::string& key, int value);
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
@@ -83,6 +86,9 @@ private:
         const std::string& reason, const std::vector<std::pair<std::string, int>>& entries);
     static std::unique_ptr<Prefs> OnFile(Opened&& opened);
     bool RunWrite(sqlite3_stmt* stmt, const std::string& what);
+    /// After a failed write: the store holds what the file holds, in memory, from now on.
+    void GoOnInMemory();
+    std::vector<std::pair<std::string, int>> AllLocked() const;
     void NoteSaveProblem(const std::string& why);
     void SetSaveProblem(const std::string& why);
     static std::atomic<bool>& AnyProblem();
@@ -91,8 +97,8 @@ private:
     // Declared before the statements so that they are finalized before it closes.
     Database db_;
     Statement get_, set_, delete_, deleteAll_, all_;
-    bool onFile_ = false;  // opened on a file that takes writes
-    bool inMemory_ = false;
+    bool onFile_ = false;                // opened on a file that takes writes
+    bool inMemory_ = false;              // made in memory, or gone on there after a failure
     std::map<std::string, int> memory_;  // the entries of a store in memory
     std::string saveProblem_;
 };

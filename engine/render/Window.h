@@ -81,6 +81,9 @@ public:
 
     bool quitRequested() const;
     void RequestQuit() { quit_ = true; }
+    /// Takes back a close request (the window's close button, SDL_QUIT) that the program
+    /// answers with a question instead; a stop signal (SIGINT, SIGTERM) stays requested.
+    void CancelQuit() { quit_ = false; }
     /// Runs once, right after the first frame is shown.
     void setOnFirstPresent(std::function<void()> hook) { onFirstPresent_ = std::move(hook); }
     /// The name of SDL's renderer drawing the window ("software", "opengl", ...).

@@ -1,6 +1,5 @@
 #include "engine/services/EventLog.h"
 
-#include <fstream>
 #include <map>
 
 #include "engine/platform/Log.h"
@@ -36,6 +35,10 @@ std::string Quoted(const std::string& s) {
     return out;
 }
 }  // namespace
+
+EventLog::EventLog(const std::filesystem::path& dir, bool keepInMemory) : keep_(keepInMemory) {
+    if (!dir.empty()) file_ = std::make_unique<LineFile>(dir / "events.jsonl");
+}
 
 // The events a level's end and a paid ad send are written straight to their line, keys in the
 // order the dump of an object puts them.
@@ -97,14 +100,12 @@ void EventLog::Append(nlohmann::json event) {
 
 void EventLog::AppendLine(std::string line) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (keep_) lines_.push_back(line);
-    if (dir_.empty()) return;
-    std::ofstream out(dir_ / "events.jsonl", std::ios::app);
-    if (out) out << line << '\n';
-    if (!out && !reported_) {
+    std::string why;
+    if (file_ && !file_->Append(line, &why) && !reported_) {
         reported_ = true;  // once: a full disk must not flood the log
-        Log::Error("events: cannot append to " + (dir_ / "events.jsonl").string());
+        Log::Error("events: cannot append to " + file_->path().string() + " (" + why + ")");
     }
+    if (keep_) lines_.push_back(std::move(line));
 }
 
 }  // namespace engine

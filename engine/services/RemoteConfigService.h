@@ -33,7 +33,7 @@ public:
     virtual Task ActivateAsync() = 0;
     virtual FetchInfo Info() const = 0;
     /// The active value of a key as a 64-bit integer. Throws std::runtime_error with the
-    /// reason when the key has no active value or it is not an integer.
+    /// reason when the key has no active value or it is not an integer that fits 64 bits.
     virtual int64_t GetLong(const std::string& key) const = 0;
 
     /// The service in use, or null when there is none.

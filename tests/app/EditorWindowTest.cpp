@@ -1,12 +1,23 @@
 // What `inkguard edit` opens: a copy of a shipped level with its solutions and texts, under a
-// name no stored level has, or a stored level under its own name.
+// name no stored level has, or a stored level under its own name. And the editor in a window:
+// what closing the window does to a level that is not saved, and how its draft is found again.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/EditorWindow.h"
+#include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Window.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/platform/TestSupport.h"
 
 namespace {
@@ -59,6 +70,239 @@ TEST(EditorStartTest, AFileThatIsNotASharedLevelIsRefusedWithItsReason) {
         EXPECT_EQ(why, c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
+}
+
+// A real window on SDL's dummy driver, driven by the events a window manager and a mouse send.
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        engine::WindowOptions options;
+        options.width = 360;
+        options.height = 640;
+        window = engine::Window::Open(options);
+        ASSERT_TRUE(window) << SDL_GetError();
+        flags.dataDir = data.path();
+        engine::Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        editor::SetWriteFaults(nullptr);
+        session.reset();
+        window.reset();
+        engine::Log::SetQuiet(false);
+    }
+    void Open(const std::string& name) {
+        EditorStart start;
+        start.name = name;
+        session = std::make_unique<EditorSession>(*window, flags, std::move(start));
+        ASSERT_TRUE(session->Step());
+    }
+    // A level with a hero on the ground, placed as the palette places them.
+    void Build() {
+        session->screen().model().Place("ground", {0, -20});
+        session->screen().model().Place("hero", {0, -16});
+        ASSERT_TRUE(session->Step());
+    }
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    // A click of the left button on a button of the editor's UI.
+    void Click(engine::Button* button) {
+        ASSERT_NE(button, nullptr);
+        engine::Rect r = button->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        int x = static_cast<int>(r.x + r.width / 2);
+        int y = window->pixelHeight() - static_cast<int>(r.y + r.height / 2);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            Push(e);
+            ASSERT_TRUE(session->Step());
+        }
+        ASSERT_TRUE(session->Step());
+    }
+    std::vector<std::string> Stored() { return editor::LevelStore(data.path()).Names(); }
+
+    TempDir data;
+    CommonFlags flags;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<EditorSession> session;
+    engine::Log::Capture log;
+};
+
+struct CloseRequest {
+    const char* name;
+    std::function<void(engine::Window&)> send;
+    bool asks;  // a stop signal is not asked about: the window goes
+};
+
+void PrintTo(const CloseRequest& c, std::ostream* os) { *os << c.name; }
+
+void PushEvent(SDL_Event e) { EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+const CloseRequest kCloseRequests[] = {
+    {"Quit",
+     [](engine::Window&) {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         PushEvent(e);
+     },
+     true},
+    {"WindowClose",
+     [](engine::Window& w) {
+         SDL_Event e{};
+         e.type = SDL_WINDOWEVENT;
+         e.window.event = SDL_WINDOWEVENT_CLOSE;
+         e.window.windowID = SDL_GetWindowID(w.sdlWindow());
+         PushEvent(e);
+     },
+     true},
+    {"Sigterm", [](engine::Window&) { std::raise(SIGTERM); }, false},
+};
+
+class EditorCloseTest : public EditorWindowTest,
+                        public ::testing::WithParamInterface<CloseRequest> {};
+
+TEST_P(EditorCloseTest, AnUnsavedLevelIsAskedAboutThenKeptAsADraft) {
+    Open("Tower");
+    Build();
+    editor::LevelDocument edited = session->screen().model().doc();
+    GetParam().send(*window);
+    if (GetParam().asks) {
+        ASSERT_TRUE(session->Step()) << "closed at once";
+        EXPECT_EQ(session->screen().status().rfind("Not saved: close again to quit", 0), 0u)
+            << session->screen().status();
+        EXPECT_FALSE(window->quitRequested());
+        EXPECT_TRUE(Stored().empty());
+        ASSERT_TRUE(session->Step()) << "the question stays until it is answered";
+        GetParam().send(*window);
+    }
+    EXPECT_FALSE(session->Step());
+    EXPECT_FALSE(session->leftForHome());
+    EXPECT_TRUE(window->quitRequested()) << "the program around the editor quits too";
+    ASSERT_EQ(Stored(), std::vector<std::string>{"Tower"});
+    std::string why;
+    auto kept = editor::LevelStore(data.path()).Load("Tower", &why);
+    ASSERT_TRUE(kept) << why;
+    EXPECT_TRUE(kept->doc == edited);
+    EXPECT_FALSE(kept->proven);
+    EXPECT_TRUE(log.Contains(
+        "editor: the unsaved level is kept as the draft \"Tower\" (the editor's Open lists it)"));
+}
+
+TEST_P(EditorCloseTest, ASavedLevelClosesAtOnceAndNothingMoreIsWritten) {
+    Open("Tower");
+    Build();
+    session->screen().Save();
+    ASSERT_EQ(Stored(), std::vector<std::string>{"Tower"});
+    auto before = editor::LevelStore(data.path()).Load("Tower", nullptr);
+    GetParam().send(*window);
+    EXPECT_FALSE(session->Step());
+    EXPECT_EQ(Stored(), std::vector<std::string>{"Tower"});
+    EXPECT_TRUE(editor::LevelStore(data.path()).Load("Tower", nullptr)->doc == before->doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, EditorCloseTest, ::testing::ValuesIn(kCloseRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The draft is written as Save writes, into a temporary file renamed over NAME.json. When the
+// disk cannot take it, the window stays and says so, with nothing half written left; closed
+// again it goes without it, or keeps it once there is room.
+TEST_F(EditorWindowTest, ADraftTheDiskCannotTakeIsSaidAndTheWindowStays) {
+    const std::string notKept = "editor: the unsaved level could not be kept as a draft: " +
+                                (data.path() / "levels/Tower.json").string() +
+                                ": cannot be written (" + std::strerror(ENOSPC) + ")";
+    for (const auto& [request, roomAgain] :
+         {std::pair{&kCloseRequests[0], true}, std::pair{&kCloseRequests[1], false}}) {
+        SCOPED_TRACE(std::string(request->name) + (roomAgain ? ", room again" : ", still full"));
+        TearDown();
+        std::filesystem::remove_all(data.path() / "levels");
+        SetUp();
+        Open("Tower");
+        Build();
+        editor::LevelDocument edited = session->screen().model().doc();
+        const size_t logged = log.Count(notKept);
+        bool full = true;
+        std::vector<editor::WriteStep> steps;
+        editor::SetWriteFaults([&](editor::WriteStep step) {
+            steps.push_back(step);
+            return full && step == editor::WriteStep::Write ? ENOSPC : 0;
+        });
+        for (int i = 0; i < 2; ++i) {
+            request->send(*window);
+            ASSERT_TRUE(session->Step()) << "closed with the level lost, close " << i + 1;
+        }
+        const std::string& status = session->screen().status();
+        EXPECT_EQ(status.rfind("Not kept as a draft: ", 0), 0u) << status;
+        EXPECT_NE(status.find(std::strerror(ENOSPC)), std::string::npos) << status;
+        EXPECT_NE(status.find("close again to quit without it"), std::string::npos) << status;
+        EXPECT_FALSE(window->quitRequested());
+        EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "a half-written draft is left";
+
+        full = !roomAgain;
+        steps.clear();
+        request->send(*window);
+        EXPECT_FALSE(session->Step());
+        EXPECT_TRUE(window->quitRequested());
+        if (roomAgain) {
+            EXPECT_EQ(steps, (std::vector<editor::WriteStep>{
+                                 editor::WriteStep::Create, editor::WriteStep::Write,
+                                 editor::WriteStep::Sync, editor::WriteStep::Rename,
+                                 editor::WriteStep::Tidy, editor::WriteStep::Tidy}));
+            ASSERT_EQ(Stored(), std::vector<std::string>{"Tower"});
+            EXPECT_TRUE(editor::LevelStore(data.path()).Load("Tower", nullptr)->doc == edited);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+        }
+        EXPECT_EQ(log.Count(notKept) - logged, roomAgain ? 1u : 2u) << "each try logged";
+    }
+
+    // A stop signal does not wait for an answer: it goes at once, the draft tried once.
+    TearDown();
+    std::filesystem::remove_all(data.path() / "levels");
+    SetUp();
+    Open("Tower");
+    Build();
+    editor::SetWriteFaults([](editor::WriteStep) { return ENOSPC; });
+    const size_t logged = log.Count(notKept);
+    kCloseRequests[2].send(*window);
+    EXPECT_FALSE(session->Step());
+    EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+    EXPECT_EQ(log.Count(notKept), logged + 1);
+}
+
+// A draft of a level stored before goes beside it, and Open (in the panel of the level's
+// settings) finds both: a tap on a row opens it, asking first when the sheet has changes.
+TEST_F(EditorWindowTest, TheDraftIsFoundAgainWithOpen) {
+    Open("Tower");
+    Build();
+    session->screen().Save();
+    session->screen().model().Place("wall", {8, -10});
+    editor::LevelDocument unsaved = session->screen().model().doc();
+    for (int i = 0; i < 2; ++i) {
+        kCloseRequests[0].send(*window);
+        session->Step();
+    }
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Tower", "Tower_2"}));
+    EXPECT_FALSE(editor::LevelStore(data.path()).Load("Tower", nullptr)->doc == unsaved)
+        << "the stored level keeps what was saved";
+
+    TearDown();
+    SetUp();
+    Open("MyLevel");
+    Click(session->screen().ToolbarButton("Open"));
+    ASSERT_TRUE(session->screen().openShown());
+    EXPECT_EQ(session->screen().OpenList(),
+              (std::vector<std::string>{"Tower (draft)", "Tower_2 (draft)"}));
+    session->screen().model().Place("hero", {0, 0});  // the sheet has a change of its own
+    Click(session->screen().OpenRow("Tower_2"));
+    EXPECT_EQ(session->screen().status().rfind("Not saved: tap \"Tower_2\" again", 0), 0u)
+        << session->screen().status();
+    EXPECT_EQ(session->screen().levelName(), "MyLevel");
+    Click(session->screen().OpenRow("Tower_2"));
+    EXPECT_EQ(session->screen().levelName(), "Tower_2");
+    EXPECT_TRUE(session->screen().model().doc() == unsaved);
+    EXPECT_FALSE(session->screen().openShown());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // next button, headless, and its report and stored progress say so.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -134,6 +136,48 @@ TEST_F(RunCommandTest, FolderInThePlaceOfTheStoreIsLeftAloneAndPlayGoesOn) {
     EXPECT_EQ(report["levelIndex"], 1);
     EXPECT_EQ(report["prefs"]["level"], 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "prefs.sqlite3"));
+}
+
+// Every file below a folder with its size and a hash of its bytes: what a command changed there.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(dir)) return files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        files[std::filesystem::relative(e.path(), dir).string()] =
+            e.is_regular_file() ? std::to_string(bytes.size()) + " bytes, hash " +
+                                      std::to_string(std::hash<std::string>{}(bytes))
+                                : "folder";
+    }
+    return files;
+}
+
+// A start level the game does not have is refused before anything is touched: no data dir made,
+// a store already there left byte for byte as it was.
+TEST_F(RunCommandTest, RefusedStartLevelChangesNothingInTheDataDir) {
+    auto script = Script({{{"wait", 0.1}}});
+    const auto data = dir / "data";
+    Outcome played = Execute("run " + script.string() + " --level 5 --data-dir " + data.string());
+    ASSERT_EQ(played.status, 0) << played.err;
+    for (const char* level : {"41", "99", "2147483647"}) {
+        SCOPED_TRACE(level);
+        for (bool stored : {false, true}) {
+            if (!stored) std::filesystem::remove_all(dir / "fresh");
+            const auto d = stored ? data : dir / "fresh";
+            auto before = Snapshot(d);
+            Outcome r = Execute("run " + script.string() + " --level " + level + " --data-dir " +
+                                d.string());
+            EXPECT_EQ(r.status, 2) << r.out;
+            EXPECT_NE(r.err.find("there is no level " + std::string(level) + " (levels 1 to 40)"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(Snapshot(d), before) << (stored ? "the store was changed" : "files made");
+            EXPECT_EQ(std::filesystem::exists(d), stored);
+        }
+    }
+    EXPECT_EQ(engine::Prefs::Open(data / "prefs.sqlite3")->GetInt("level"), 4);
 }
 
 // A step the game refuses fails with its reason; a step that is not one (see

@@ -328,4 +328,24 @@ TEST(LevelStoreTest, AScratchStoreIsANewPrivateFolder) {
     fs::remove_all(b->folder(), ec);
 }
 
+// A name no stored level has: the safe form of the base, else the first free BASE_k, the base
+// cut back to 36 characters.
+TEST(LevelStoreTest, AFreeNameNeverReplacesAStoredLevel) {
+    TempDir dir;
+    LevelStore store(dir.path());
+    const std::string longest(editor::kMaxLevelName, 'a');
+    std::string why;
+    for (const std::string& name : {std::string("Tower"), std::string("Tower_2"), longest})
+        ASSERT_TRUE(store.Save(name, EditedLevel().doc(), false, &why)) << why;
+    struct Case {
+        std::string base, free;
+    };
+    for (const Case& c :
+         {Case{"Bridge", "Bridge"}, Case{"Tower", "Tower_3"}, Case{"my tower!", "my_tower"},
+          Case{"", "MyLevel"}, Case{longest, std::string(36, 'a') + "_2"}}) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(store.FreeName(c.base), c.free);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // fuzz/regressions/<target>/ and fed again to the same entry point, in the sanitized build. The
 // shipped file of each format goes through as accepted, so the entries test what they claim to.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,5 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Target{"settings", FuzzSettingsInput, "content/settings.json"},
                       Target{"svg", FuzzSvgSizeInput, "content/sprites/hero.svg"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// libFuzzer ends a run with exit(), so whatever the entries keep between inputs is torn down
+// with the process's statics: a target that plays a level must still end cleanly.
+TEST(FuzzExitTest, AProcessThatPlayedALevelExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string level = ReadFile(fs::path(INKGUARD_SOURCE_DIR) / "content/levels/033.json");
+    EXPECT_EXIT(
+        {
+            FuzzResult r = FuzzTemplateInput(level);
+            std::exit(r.accepted && r.problem.empty() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace

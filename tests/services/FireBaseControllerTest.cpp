@@ -1,5 +1,7 @@
 // Analytics event names and their level numbers, the won level's attribution event, the
 // remote configuration's fetch at start with its log lines, and the missing-dependency path.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
@@ -167,6 +169,48 @@ TEST(FireBaseControllerTest, CoolDownComesFromTheValueActiveAtStart) {
         EXPECT_EQ(session.remoteConfig().GetLong("ads_countdown_time"), 9);
         FireBaseController::instance->ShowData();
         EXPECT_TRUE(log.Contains("ads_countdown_time: 9"));
+    }
+}
+
+// A cool-down the game cannot use (negative, past a day, or not a 64-bit integer at all) is
+// refused with a warning, and the default is used.
+TEST(FireBaseControllerTest, CoolDownOutOfRangeIsRefusedForTheDefault) {
+    struct Case {
+        const char* name;
+        nlohmann::json value;
+        float coolDown;
+        const char* warning;  // the start of the line, empty when the value is taken
+    };
+    const Case cases[] = {
+        {"zero", 0, 0, ""},
+        {"a minute", 60, 60, ""},
+        {"a day", 86400, 86400, ""},
+        {"whole number as text", "40", 40, ""},
+        {"past a day", 86401, 15, "15 = ads_countdown_time 86401 is out of range"},
+        {"negative", -5, 15, "15 = ads_countdown_time -5 is out of range"},
+        {"INT64_MIN", INT64_MIN, 15, "15 = ads_countdown_time -9223372036854775808 is out of"},
+        {"UINT64_MAX", UINT64_MAX, 15, "15 = remote value \"ads_countdown_time\" is not a 64-bit"},
+        {"UINT64_MAX as text", "18446744073709551615", 15,
+         "15 = remote value \"ads_countdown_time\" is not a 64-bit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Capture log;
+        GameSession session(Quiet());
+        ASSERT_TRUE(session.ok());
+        session.remoteConfig().SetActiveValues({{"ads_countdown_time", c.value}});
+        session.Frame();
+        EXPECT_EQ(GameController::Instance()->timeResetCountDownAds, c.coolDown);
+        auto lines = log.lines();
+        auto warning = std::find_if(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+            return l.text.rfind("15 = ", 0) == 0;
+        });
+        std::string said = warning == lines.end() ? "" : warning->text;
+        EXPECT_EQ(said.rfind(c.warning, 0), 0u) << said;
+        EXPECT_EQ(said.empty(), !*c.warning) << said;
+        if (warning != lines.end()) {
+            EXPECT_EQ(warning->level, engine::LogLevel::Error);
+        }
     }
 }
 

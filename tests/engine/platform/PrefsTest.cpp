@@ -2,6 +2,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "tests/engine/platform/FullDisk.h"
 #include "tests/engine/platform/TestSupport.h"
 
 using namespace engine;
@@ -222,20 +224,50 @@ TEST_F(PrefsTest, UnusablePlaceFallsBackToMemory) {
     EXPECT_EQ(Prefs::InMemory()->saveProblem(), "");  // memory on purpose is no problem
 }
 
-TEST_F(PrefsTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
-    auto prefs = Prefs::Open(file);
-    prefs->SetInt("level", 1);
-
-    {
-        WriteLock other(file);  // held past the busy timeout
-        prefs->SetInt("level", 2);
+// A write that fails (the disk is full, another program holds the lock past the wait) is said
+// once, and play goes on in memory from what the store held plus that write: every later read
+// sees what was written since. The file keeps what it held, whole.
+TEST_F(PrefsTest, FailedWriteGoesOnInMemoryAndLeavesTheFileWhole) {
+    struct Cause {
+        const char* name;
+        const char* reason;  // in the logged line
+    };
+    for (Cause cause : {Cause{"disk full", "full"}, Cause{"locked", "locked"}}) {
+        SCOPED_TRACE(cause.name);
+        log.Clear();
+        fs::remove(file);
+        {
+            FullDisk disk;
+            auto prefs = Prefs::Open(file);
+            prefs->SetInt("level", 1);
+            prefs->SetInt("keyHint", 3);
+            {
+                std::optional<WriteLock> other;
+                if (std::string(cause.name) == "locked")
+                    other.emplace(file);  // held past the busy timeout
+                else
+                    disk.setFull(true);
+                prefs->SetInt("level", 2);
+            }
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+            EXPECT_NE(log.lines()[0].text.find("'level'"), std::string::npos)
+                << log.lines()[0].text;
+            EXPECT_NE(log.lines()[0].text.find(cause.reason), std::string::npos)
+                << log.lines()[0].text;
+            EXPECT_EQ(prefs->saveProblem(), log.lines()[0].text);
+            EXPECT_EQ(prefs->GetInt("level"), 2);
+            prefs->SetInt("count_lv_unlock", 2);
+            prefs->DeleteKey("keyHint");
+            EXPECT_EQ(prefs->All(), (Entries{{"count_lv_unlock", 2}, {"level", 2}}));
+            EXPECT_FALSE(prefs->HasKey("keyHint"));
+            EXPECT_EQ(log.lines().size(), 1u) << "said once";
+        }
+        auto reopened = Prefs::Open(file);
+        EXPECT_EQ(reopened->All(), (Entries{{"keyHint", 3}, {"level", 1}}));
+        EXPECT_EQ(reopened->saveProblem(), "");
+        EXPECT_TRUE(DamagedCopies(dir.path()).empty());
     }
-
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
-    EXPECT_NE(log.lines()[0].text.find("'level'"), std::string::npos) << log.lines()[0].text;
-    EXPECT_EQ(prefs->GetInt("level"), 1);
-    EXPECT_EQ(prefs->saveProblem(), log.lines()[0].text);
 }
 
 TEST_F(PrefsTest, CurrentIsTheInstalledStoreOrAnInMemoryFallback) {
