@@ -15,6 +15,7 @@ void Level::Init() {
     GetAllMain();
     GetAllObstacle();
     GetDesignedBodies();
+    HoldDesignedBodies(true);
 }
 
 void Level::GetDesignedBodies() {
@@ -29,8 +30,16 @@ void Level::GetDesignedBodies() {
         if (!body || o->GetComponent<MainObjController>() || o->GetComponent<Obstacles>()) continue;
         _designedBodies.push_back({body, o->transform().localPosition(),
                                    o->transform().localRotationDegrees(), body->velocity(),
-                                   body->angularVelocity(), body->bodyType()});
+                                   body->angularVelocity(), body->bodyType(), body->constraints()});
     }
+}
+
+void Level::HoldDesignedBodies(bool hold) {
+    // A plank that tipped while the player looked would show a level other than the one the
+    // line was drawn for, and a solution drawn a second later would lose.
+    for (DesignedBody& d : _designedBodies)
+        if (d.body && d.type == engine::BodyType::Dynamic)
+            d.body->setConstraints(hold ? engine::kFreezeAll : d.constraints);
 }
 
 void Level::GetAllMain() {
@@ -117,6 +126,7 @@ void Level::ResetLevel() {
         d.body->setVelocity(d.velocity);
         d.body->setAngularVelocity(d.angularVelocity);
     }
+    HoldDesignedBodies(true);
 }
 
 void Level::OnResetLevel(bool hasAds) {

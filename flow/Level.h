@@ -44,6 +44,9 @@ public:
     bool SeesawIsGood();
     void SetStaticAll();
     void OnResetLevel(bool hasAds);
+    /// Holds every other moving body of the level (a hinged plank, a loose box) still until the
+    /// line is lifted, as the characters and hazards are; `false` lets them go.
+    void HoldDesignedBodies(bool hold);
 
 private:
     // A body that no character or obstacle puts back (a hinged plank, a loose box): as the
@@ -55,6 +58,7 @@ private:
         engine::Vec2 velocity;
         float angularVelocity = 0;  // degrees per second
         engine::BodyType type = engine::BodyType::Dynamic;
+        int constraints = engine::kFreezeNone;
     };
 
     void GetAllMain();

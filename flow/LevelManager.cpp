@@ -111,6 +111,7 @@ void LevelManager::StartLevel() {
     Level* level = curLevel();
     if (!level) return;
     level->SetOnPlay(true);
+    level->HoldDesignedBodies(false);
     for (size_t i = 0; i < level->lstMainObj().size(); ++i)
         if (auto& m = level->lstMainObj()[i]) m->Move(true);
     auto obstacles = level->lstObstacle();

@@ -46,6 +46,7 @@ const Kind kKinds[] = {
     {"BulletsObstacle", 23},
     {"SpawningObstacle", 19},
     {"PortalLevelWithAMover", 26},
+    {"PlankUnderAnUnevenLoad", 8},  // a hinged plank whose cradle tips it while it waits
 };
 
 // What a body is doing: its pose, its speeds, its type and whether it is in play.
@@ -237,6 +238,22 @@ TEST_P(LevelResetTest, RestartInTheMiddleOfAnAttemptResetsToTheLevelAsDesigned) 
         ASSERT_FALSE(GameController::Instance()->played()) << "Restart did not reset the attempt";
         ExpectAsDesigned(designed, waiting, Now(), kOneStepOn, true);
         ExpectMotorsAsTheyWait();
+    }
+}
+
+// Until the line is lifted nothing of the level moves but what is meant to (a dart drifts): a
+// plank does not tip while the player looks, so a line drawn late meets the level it was drawn
+// for.
+TEST_P(LevelResetTest, NothingTipsWhileTheLevelWaitsForItsLine) {
+    session->RunSeconds(2.5);
+    LevelState later = Now();
+    for (auto& [name, want] : designed.bodies) {
+        if (want.ownReset || !waiting.bodies.at(name).active) continue;
+        SCOPED_TRACE(name);
+        const BodyState& got = later.bodies.at(name);
+        EXPECT_NEAR(got.position.x, want.position.x, kAsReset.pose);
+        EXPECT_NEAR(got.position.y, want.position.y, kAsReset.pose);
+        EXPECT_LE(AngleApart(got.rotation, want.rotation), kAsReset.pose) << got.rotation;
     }
 }
 
