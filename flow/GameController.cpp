@@ -59,8 +59,16 @@ void GameController::Start() {
                                     std::to_string(kMaxAdsCoolDownSeconds) + " seconds)");
         timeResetCountDownAds = static_cast<float>(value);
         engine::Log::Error(std::to_string(value));
+    } catch (const engine::InvalidRemoteValue& e) {
+        // A value that was set but cannot be a cool-down is refused, and said as a fault.
+        timeResetCountDownAds = 15;
+        engine::Log::Error(std::string("15 = ") + e.what());
+    } catch (const std::out_of_range& e) {
+        timeResetCountDownAds = 15;
+        engine::Log::Error(std::string("15 = ") + e.what());
     } catch (const std::exception& e) {
-        // The documented fallback, not a fault of the game: an information line.
+        // No value to read is the documented fallback, not a fault of the game: an information
+        // line.
         timeResetCountDownAds = 15;
         engine::Log::Info(std::string("15 = ") + e.what());
     }

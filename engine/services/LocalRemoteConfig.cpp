@@ -136,7 +136,7 @@ int64_t LocalRemoteConfig::GetLong(const std::string& key) const {
     if (it == active_.end()) throw std::runtime_error("no active remote value \"" + key + "\"");
     // A whole number past INT64_MAX is no 64-bit integer: read as one it would wrap round.
     if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t{INT64_MAX})
-        throw std::runtime_error("remote value \"" + key +
+        throw InvalidRemoteValue("remote value \"" + key +
                                  "\" is not a 64-bit integer: " + it->dump());
     if (it->is_number_integer()) return it->get<int64_t>();
     // The server keeps values as text; a whole number in text reads as that number.
@@ -149,7 +149,7 @@ int64_t LocalRemoteConfig::GetLong(const std::string& key) const {
         } catch (const std::exception&) {
         }
     }
-    throw std::runtime_error("remote value \"" + key + "\" is not a 64-bit integer: " + it->dump());
+    throw InvalidRemoteValue("remote value \"" + key + "\" is not a 64-bit integer: " + it->dump());
 }
 
 void LocalRemoteConfig::Shutdown() {

@@ -3,6 +3,7 @@
 // values fetched from the server become visible to lookups only once activated.
 #include <chrono>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "engine/services/Task.h"
@@ -22,6 +23,13 @@ struct FetchInfo {
     SystemTime fetchTime{};         // the last successful fetch
 };
 
+/// A key that has an active value which is not what was asked for (GetLong: not an integer that
+/// fits 64 bits): a fault of the configuration, unlike a key with no value at all.
+class InvalidRemoteValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class RemoteConfigService {
 public:
     virtual ~RemoteConfigService() = default;
@@ -33,7 +41,8 @@ public:
     virtual Task ActivateAsync() = 0;
     virtual FetchInfo Info() const = 0;
     /// The active value of a key as a 64-bit integer. Throws std::runtime_error with the
-    /// reason when the key has no active value or it is not an integer that fits 64 bits.
+    /// reason when the key has no active value, InvalidRemoteValue (one) when it is not an
+    /// integer that fits 64 bits.
     virtual int64_t GetLong(const std::string& key) const = 0;
 
     /// The service in use, or null when there is none.

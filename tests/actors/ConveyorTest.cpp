@@ -11,7 +11,7 @@ struct ConveyorFixture : ActorTest {
         ASSERT_NE(SpawnFixture("conveyor.json"), nullptr);
         gear = Find("Gear");
         belt = Find<engine::SurfaceEffector>("Belt");
-        DrawController::Instance()->drawed = true;
+        StartAttempt();  // the crate rides only once the line is drawn
     }
     // Turns the gear by `degrees` in each of `frames` frames.
     void Turn(float degrees, int frames) {

@@ -11,6 +11,7 @@ namespace {
 TEST_F(ActorTest, HingeMotorStartsWhenTheObstacleBodyLeavesAndStopsOnTheSeesawsReset) {
     Level* level = SpawnFixture("seesaw.json");
     ASSERT_NE(level, nullptr);
+    StartAttempt();
     auto* hinge = Find<engine::HingeJoint>("Plank");
     SceneObject* plank = Find("Plank");
     Advance(0.5f);
@@ -58,6 +59,7 @@ TEST_F(ActorTest, SeesawJudgementLogsNoErrorAndNothingOnAPass) {
 
 TEST_F(ActorTest, HingeMotorStaysOffWhileTheObstacleOnlyHopsOverItsLatch) {
     ASSERT_NE(SpawnFixture("seesaw.json"), nullptr);
+    StartAttempt();
     auto* hinge = Find<engine::HingeJoint>("Plank");
     SceneObject* block = Find("Block");
     Advance(0.5f);

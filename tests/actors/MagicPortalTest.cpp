@@ -43,6 +43,7 @@ TEST_F(ActorTest, CharacterPortalMovesOnlyItsCharacterAndThrowsItAlongItsOwnUpAx
 TEST_F(ActorTest, BodyPortalMovesTaggedBodiesOnlyAndThrowsAlongTheExitsUpAxis) {
     engine::Log::Capture log;
     ASSERT_NE(SpawnFixture("portals.json"), nullptr);
+    StartAttempt();  // the loose bodies fall once the line is drawn
     SceneObject* crate = Find("Crate");
     SceneObject* flash = Find("BodyFlash");
     ASSERT_GE(FrameFlashed(*this, flash, 2), 0);

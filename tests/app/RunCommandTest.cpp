@@ -160,7 +160,14 @@ TEST_F(RunCommandTest, RefusedStartLevelChangesNothingInTheDataDir) {
     const auto data = dir / "data";
     Outcome played = Execute("run " + script.string() + " --level 5 --data-dir " + data.string());
     ASSERT_EQ(played.status, 0) << played.err;
-    for (const char* level : {"41", "99", "2147483647"}) {
+    // The scene lists the levels: one past the last of them, and far past it.
+    std::ifstream sceneFile(std::filesystem::path(INKGUARD_CONTENT_DIR) / "scene.json");
+    const std::string scene((std::istreambuf_iterator<char>(sceneFile)), {});
+    int count = 0;
+    for (size_t at = 0; (at = scene.find("\"levels/", at)) != std::string::npos; ++at) ++count;
+    ASSERT_GT(count, 0);
+    const std::string pastTheLast = std::to_string(count + 1);
+    for (const std::string& level : {pastTheLast, std::string("99"), std::string("2147483647")}) {
         SCOPED_TRACE(level);
         for (bool stored : {false, true}) {
             if (!stored) std::filesystem::remove_all(dir / "fresh");
@@ -169,7 +176,8 @@ TEST_F(RunCommandTest, RefusedStartLevelChangesNothingInTheDataDir) {
             Outcome r = Execute("run " + script.string() + " --level " + level + " --data-dir " +
                                 d.string());
             EXPECT_EQ(r.status, 2) << r.out;
-            EXPECT_NE(r.err.find("there is no level " + std::string(level) + " (levels 1 to 40)"),
+            EXPECT_NE(r.err.find("there is no level " + level + " (levels 1 to " +
+                                 std::to_string(count) + ")"),
                       std::string::npos)
                 << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
