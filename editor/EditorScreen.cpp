@@ -568,7 +568,9 @@ void EditorScreen::CycleLine() {
 }
 
 void EditorScreen::Home() {
-    if (!AskedBeforeLeaving("home", "Not saved: press Home again to leave without saving")) return;
+    if (!AskedBeforeLeaving("home",
+                            "Not saved: press Home (or Escape) again to leave without saving"))
+        return;
     if (hooks.home) hooks.home();
 }
 
@@ -832,8 +834,13 @@ void EditorScreen::HandleKeys() {
                 proofPopup_->SetActive(false);
             else if (openPopup_->activeSelf())
                 openPopup_->SetActive(false);
-            else
+            else if (drawing_ > 0) {
+                drawing_ = 0;
+                SetStatus("Editing objects");
+            } else if (!editor_.selection().empty())
                 editor_.ClearSelection();
+            else
+                Home();  // back to the home screen, asking first when something is not saved
         }
     }
 }
