@@ -805,6 +805,11 @@ void EditorScreen::HandleKeys() {
                 size_t next = *focus_ + 1;
                 if (CheckFocused(true)) {
                     Unfocus(false);
+                    // Tab only moves the focus: the Type row (a choice, stepped by a tap) is
+                    // passed over.
+                    if (k.key == engine::Key::Tab && next < rows_.size() &&
+                        rows_[next].kind == PanelRow::Kind::Type)
+                        ++next;
                     if (k.key == engine::Key::Tab && next < rows_.size()) Focus(next);
                 }
             } else if (k.key == engine::Key::Escape) {
@@ -1217,7 +1222,7 @@ void EditorScreen::RefreshPanel() {
     std::string target = editor_.selection().size() == 1 ? *editor_.selection().begin()
                          : editor_.selection().empty()
                              ? std::string("#level ") + editor_.doc().settings().type
-                             : std::string("#many");
+                             : "#many " + std::to_string(editor_.selection().size());
     if (target != panelFor_) {
         Unfocus(false);
         panelFor_ = target;
@@ -1302,6 +1307,8 @@ std::vector<EditorScreen::Row> EditorScreen::PanelRows() const {
         out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? typed_ : RowValue(r)});
     return out;
 }
+
+std::string EditorScreen::panelTitle() const { return panelTitle_ ? panelTitle_->text : ""; }
 
 bool EditorScreen::FocusRow(const std::string& label) {
     Refresh();

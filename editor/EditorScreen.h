@@ -115,6 +115,8 @@ public:
         std::string label, value;
     };
     std::vector<Row> PanelRows() const;
+    /// The panel's title: "Level settings", the object's name, or how many are selected.
+    std::string panelTitle() const;
     /// Gives a panel row the focus, as a tap on its value does (false when there is none).
     bool FocusRow(const std::string& label);
     /// The panel's error line: why the value being typed is refused; empty when it is good.

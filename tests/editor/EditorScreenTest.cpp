@@ -407,4 +407,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"TheDraftChangedAgain", false, true, false}),
     [](const auto& info) { return info.param.name; });
 
+// Tab out of the Name row goes to the next text row and leaves the level's type as it was.
+TEST_F(EditorScreenTest, TabOnlyMovesTheFocus) {
+    ASSERT_TRUE(screen->FocusRow("Name"));
+    Key(engine::Key::Tab);
+    EXPECT_EQ(screen->model().doc().settings().type, "Normal");
+    Type("9");
+    Key(engine::Key::Enter);
+    EXPECT_EQ(screen->model().doc().settings().type, "Normal");
+    EXPECT_EQ(screen->model().doc().settings().countdown % 10, 9) << "typed into the countdown";
+}
+
+// The panel counts what is selected: Ctrl+A, then a Shift-click takes one away.
+TEST_F(EditorScreenTest, ThePanelCountsTheRealSelection) {
+    SmallLevel();
+    Drag(CentreOf(screen->PaletteButton("saw")), World({8, 0}));
+    Key(engine::Key::A, true);
+    ASSERT_EQ(screen->model().selection().size(), 3u);
+    EXPECT_EQ(screen->panelTitle(), "3 objects selected");
+    scene.input().shiftHeld = true;
+    Tap(World({8, 0}));
+    scene.input().shiftHeld = false;
+    ASSERT_EQ(screen->model().selection().size(), 2u);
+    EXPECT_EQ(screen->panelTitle(), "2 objects selected");
+}
+
 }  // namespace
