@@ -432,4 +432,26 @@ TEST_F(EditorScreenTest, ThePanelCountsTheRealSelection) {
     EXPECT_EQ(screen->panelTitle(), "2 objects selected");
 }
 
+// Prove's rows are each as tall as their text wraps to and never overlap, however many there
+// are and however long they say what happened.
+TEST_F(EditorScreenTest, ProveRowsThatWrapDoNotOverlap) {
+    SmallLevel();
+    screen->hooks.prove = [](const editor::LevelDocument&, const std::string&) {
+        editor::Proof p;
+        for (int i = 0; i < 18; ++i)
+            p.tests.push_back({"test " + std::to_string(i), i % 3 != 0,
+                               std::string(i % 2 ? 20 : 150, 'w') + " end"});
+        return p;
+    };
+    screen->Prove();
+    Frame(2);
+    std::vector<engine::Rect> rows = screen->ProofRowRects();
+    ASSERT_EQ(rows.size(), 18u);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(rows[i - 1].y, rows[i].y + rows[i].height) << "under the row above";
+    }
+    EXPECT_GT(rows[0].height, rows[1].height * 2) << "a long text takes three lines";
+}
+
 }  // namespace
