@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/DesktopKeys.h"
 #include "app/GameSession.h"
 #include "app/LevelCatalog.h"
 #include "app/Stroke.h"
@@ -136,14 +137,13 @@ void TestInWindow(engine::Window& window, const CommonFlags& flags,
         engine::Log::Error("test: " + (game.ok() ? why : game.error()));
         return;
     }
-    // Back to the editor by the level's Home button, Escape, or a while after a win (a loss
-    // resets the level for another try, as in the game).
+    // Back to the editor by the level's Home button, Escape (once no popup is open), or a while
+    // after a win (a loss resets the level for another try, as in the game); R restarts it.
     std::optional<double> wonAt;
     while (!window.quitRequested()) {
         window.Step(game.scene());
         if (game.Find("HomePanel")) return;
-        for (const engine::KeyPress& k : game.scene().input().keys())
-            if (k.key == engine::Key::Escape) return;
+        if (HandleDesktopKeys(game) || game.Find("HomePanel")) return;
         double now = game.scene().time().unscaledTime;
         for (const AttemptRecord& r : GameController::Instance()->attempts().records())
             if (r.result == AttemptResult::Won && !wonAt) wonAt = now;

@@ -32,6 +32,23 @@ std::string Format(const char* format, double a, double b = 0) {
     return buf;
 }
 
+// What decided a solution's play, in plain words: " - the hero died at 0.9 s".
+std::string Why(const json& sol, const json& row) {
+    std::string by = sol.contains("decidedBy") ? Text(sol["decidedBy"]) : "";
+    std::string at = sol.contains("time") && sol["time"].is_number()
+                         ? Format(" at %.1f s", sol["time"].get<double>())
+                         : "";
+    std::string rule = Text(row["winCondition"]);
+    if (by == "mainDied") return ": the hero died" + at;
+    if (by == "goal") return ": a hero reached the goal" + at;
+    if (by == "countdown")
+        return Text(sol["result"]) == "win"
+                   ? ": the countdown ended" + at + " with the rule met"
+                   : ": the countdown ended" + at + " and the rule was not met" +
+                         (rule.empty() ? "" : " (" + rule + ")");
+    return by.empty() ? at : " by " + by + at;
+}
+
 // One line per test, read from the checker's row for the level.
 Proof LinesOf(const json& row, const ProofSubject& subject) {
     Proof proof;
@@ -47,10 +64,7 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
             continue;
         }
         std::string result = Text(sol["result"]);
-        std::string how = Said(sol["result"]);
-        if (sol.contains("decidedBy") && !Text(sol["decidedBy"]).empty())
-            how += " by " + Text(sol["decidedBy"]);
-        if (sol.contains("time")) how += Format(" after %.1f s", sol["time"].get<double>());
+        std::string how = Said(sol["result"]) + Why(sol, row);
         add(n + " wins", result == "win", how);
         int wobbled = sol["jitterWins"].get<int>();
         add(n + Format(" wins wobbled (%.0f of %.0f needed)", Fairness::kJitterWinsNeeded,

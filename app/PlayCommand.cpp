@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/DesktopKeys.h"
 #include "app/EditorWindow.h"
 #include "app/GameSession.h"
 #include "app/StartupLoader.h"
@@ -89,6 +90,7 @@ bool RunGame(engine::Window& window, GameSession& game) {
         // handed back: the game's later allocations come from the main one, so it would only
         // add up. Once the first frame is shown, which does not wait for it.
         if (first) malloc_trim(0);
+        HandleDesktopKeys(game);
         if (home && home->editorRequested) return true;
     }
     return false;

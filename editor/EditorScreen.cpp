@@ -146,6 +146,20 @@ SceneObject* Popup(SceneObject& canvas, const std::string& name, const std::stri
     return popup;
 }
 
+// A Prove row: its text's size, width and the gap under it, in reference pixels.
+constexpr int kProofFont = 24;
+constexpr float kProofTextWidth = 732, kProofRowGap = 6;
+
+// The height a Prove row's text wraps to: a line for each width's worth of its characters (the
+// UI font's letters are narrower than 0.6 of its size), and a little air.
+float ProofRowHeight(const std::string& text) {
+    size_t perLine = static_cast<size_t>(kProofTextWidth / (kProofFont * 0.6f));
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80 ? 1 : 0;
+    size_t lines = std::max<size_t>(1, (chars + perLine - 1) / perLine);
+    return static_cast<float>(lines) * kProofFont * 1.3f + 12;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000);
@@ -419,6 +433,16 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
 
 void EditorScreen::BuildProofPopup(SceneObject& canvas) {
     proofPopup_ = Popup(canvas, "Proof", "Prove", "OK", proofText_);
+    SceneObject* view = UiObject(*proofPopup_, "ProofRows", 24, 132, 812, 918);
+    view->AddComponent<engine::ScrollRect>();
+    SceneObject* content = scene().CreateObject("ProofRowsContent", view);
+    auto* rt = content->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, 0};
+    view->GetComponent<engine::ScrollRect>()->content = rt;
+    proofRows_ = content;
 }
 
 void EditorScreen::BuildOpenPopup(SceneObject& canvas) {
@@ -485,30 +509,38 @@ void EditorScreen::Prove() {
     if (std::string why; !editor_.doc().CheckPlayable(name_, &why)) return SetStatus(why, true);
     proof_ = hooks.prove(editor_.doc(), name_);
     proofFingerprint_ = LevelStore::Fingerprint(editor_.doc());
-    // The popup: one row per test, a mark and what happened.
-    SceneObject* popup = proofPopup_.get();
-    for (SceneObject* child : popup->transform().children())
-        if (child->name().rfind("ProofRow", 0) == 0) scene().Destroy(child);
-    // Every row between the title and the OK button, closer together when there are many.
-    const float top = 990, lowest = 132;
-    const size_t count = proof_->tests.size();
-    const float step =
-        count > 1 ? std::min(66.0f, (top - lowest) / static_cast<float>(count - 1)) : 66.0f;
-    const float height = step - 4;
-    float y = top;
+    // The popup: one row per test, a mark and what happened, each as tall as its text wraps
+    // to, one under the other in a list that scrolls between the title and the OK button.
+    SceneObject* content = proofRows_.get();
+    for (SceneObject* child : content->transform().children()) {
+        child->SetActive(false);
+        scene().Destroy(child);
+    }
+    float y = 0;
     int n = 0;
     for (const ProofTest& t : proof_->tests) {
-        SceneObject* row = UiObject(*popup, "ProofRow" + std::to_string(n++), 24, y, 812, height);
-        y -= step;
+        std::string text = t.name + " - " + t.detail;
+        float height = ProofRowHeight(text);
+        SceneObject* row = scene().CreateObject("ProofRow" + std::to_string(n++), content);
+        auto* rt = row->AddComponent<engine::RectTransform>();
+        rt->anchorMin = {0, 1};
+        rt->anchorMax = {1, 1};
+        rt->pivot = {0.5f, 1};
+        rt->anchoredPosition = {0, -y};
+        rt->sizeDelta = {0, height};
+        y += height + kProofRowGap;
         AddLabel(*UiObject(*row, "Mark", 0, 0, 70, height), t.ok ? "ok" : "FAIL", 28,
                  t.ok ? kGood : kError);
-        AddLabel(*UiObject(*row, "Test", 80, 0, 732, height), t.name + " - " + t.detail, 24,
+        AddLabel(*UiObject(*row, "Test", 80, 0, kProofTextWidth, height), text, kProofFont,
                  t.ok ? kInk : kError, engine::TextAlign::Left, false);
     }
+    content->GetComponent<engine::RectTransform>()->sizeDelta.y = y;
+    if (auto* scroll = content->transform().parent()->GetComponent<engine::ScrollRect>())
+        scroll->scroll = 0;
     proofText_->text = proof_->ok() ? "Proven fair" : "Not proven";
     proofText_->color = Hex(proof_->ok() ? kGood : kError);
     openPopup_->SetActive(false);
-    popup->SetActive(true);
+    proofPopup_->SetActive(true);
     SetStatus(proof_->ok() ? "Proven: Save makes it playable in My levels"
                            : "Not proven: " + proof_->Summary(),
               !proof_->ok());
@@ -568,7 +600,9 @@ void EditorScreen::CycleLine() {
 }
 
 void EditorScreen::Home() {
-    if (!AskedBeforeLeaving("home", "Not saved: press Home again to leave without saving")) return;
+    if (!AskedBeforeLeaving("home",
+                            "Not saved: press Home (or Escape) again to leave without saving"))
+        return;
     if (hooks.home) hooks.home();
 }
 
@@ -640,6 +674,15 @@ void EditorScreen::ShowOpen() {
         scroll->scroll = 0;
     proofPopup_->SetActive(false);
     openPopup_->SetActive(true);
+}
+
+std::vector<engine::Rect> EditorScreen::ProofRowRects() const {
+    std::vector<engine::Rect> out;
+    if (proofRows_)
+        for (SceneObject* row : proofRows_->transform().children())
+            if (row->activeSelf() && !row->destroyMarked())
+                out.push_back(row->GetComponent<engine::RectTransform>()->ScreenRect());
+    return out;
 }
 
 bool EditorScreen::openShown() const { return openPopup_ && openPopup_->activeSelf(); }
@@ -803,6 +846,11 @@ void EditorScreen::HandleKeys() {
                 size_t next = *focus_ + 1;
                 if (CheckFocused(true)) {
                     Unfocus(false);
+                    // Tab only moves the focus: the Type row (a choice, stepped by a tap) is
+                    // passed over.
+                    if (k.key == engine::Key::Tab && next < rows_.size() &&
+                        rows_[next].kind == PanelRow::Kind::Type)
+                        ++next;
                     if (k.key == engine::Key::Tab && next < rows_.size()) Focus(next);
                 }
             } else if (k.key == engine::Key::Escape) {
@@ -832,8 +880,13 @@ void EditorScreen::HandleKeys() {
                 proofPopup_->SetActive(false);
             else if (openPopup_->activeSelf())
                 openPopup_->SetActive(false);
-            else
+            else if (drawing_ > 0) {
+                drawing_ = 0;
+                SetStatus("Editing objects");
+            } else if (!editor_.selection().empty())
                 editor_.ClearSelection();
+            else
+                Home();  // back to the home screen, asking first when something is not saved
         }
     }
 }
@@ -1210,7 +1263,7 @@ void EditorScreen::RefreshPanel() {
     std::string target = editor_.selection().size() == 1 ? *editor_.selection().begin()
                          : editor_.selection().empty()
                              ? std::string("#level ") + editor_.doc().settings().type
-                             : std::string("#many");
+                             : "#many " + std::to_string(editor_.selection().size());
     if (target != panelFor_) {
         Unfocus(false);
         panelFor_ = target;
@@ -1295,6 +1348,8 @@ std::vector<EditorScreen::Row> EditorScreen::PanelRows() const {
         out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? typed_ : RowValue(r)});
     return out;
 }
+
+std::string EditorScreen::panelTitle() const { return panelTitle_ ? panelTitle_->text : ""; }
 
 bool EditorScreen::FocusRow(const std::string& label) {
     Refresh();

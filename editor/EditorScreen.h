@@ -94,6 +94,8 @@ public:
     bool openShown() const;
     /// The list's rows as shown: "NAME (draft)" or "NAME (proven)".
     std::vector<std::string> OpenList() const;
+    /// The Prove popup's rows as laid out, in window pixels, top to bottom.
+    std::vector<engine::Rect> ProofRowRects() const;
     /// A row's button, by the level's name; null when it is not listed.
     engine::Button* OpenRow(const std::string& name) const;
     /// Opens a stored level in place of the one edited, as a tap on its row does; when
@@ -115,6 +117,8 @@ public:
         std::string label, value;
     };
     std::vector<Row> PanelRows() const;
+    /// The panel's title: "Level settings", the object's name, or how many are selected.
+    std::string panelTitle() const;
     /// Gives a panel row the focus, as a tap on its value does (false when there is none).
     bool FocusRow(const std::string& label);
     /// The panel's error line: why the value being typed is refused; empty when it is good.
@@ -215,6 +219,7 @@ private:
     std::vector<PanelRow> rows_;
     engine::Ref<engine::SceneObject> proofPopup_;
     engine::Ref<engine::Label> proofText_;
+    engine::Ref<engine::SceneObject> proofRows_;
     engine::Ref<engine::SceneObject> openPopup_, openRows_, levelButtons_;
     engine::Ref<engine::Label> openEmpty_;
     std::vector<std::pair<std::string, engine::Ref<engine::Button>>> openList_;

@@ -7,6 +7,8 @@ void Input::Sample() {
     queuedKeys_.clear();
     text_.swap(queuedText_);
     queuedText_.clear();
+    wheel_ = queuedWheel_;
+    queuedWheel_ = 0;
     rawPressedThisFrame_ = rawDown_ && !prevRawDown_;
     rawReleasedThisFrame_ = !rawDown_ && prevRawDown_;
     prevRawDown_ = rawDown_;

@@ -9,7 +9,28 @@
 namespace engine {
 
 /// The keys the game has shortcuts for; back ends map their own key codes to these.
-enum class Key { Other, A, D, G, Y, Z, Delete, Backspace, Enter, Escape, Tab };
+enum class Key {
+    Other,
+    A,
+    C,
+    D,
+    G,
+    R,
+    V,
+    X,
+    Y,
+    Z,
+    Delete,
+    Backspace,
+    Enter,
+    Escape,
+    Tab,
+    Left,
+    Right,
+    Home,
+    End,
+    F11
+};
 
 struct KeyPress {
     Key key = Key::Other;
@@ -46,6 +67,13 @@ public:
     void QueueText(const std::string& utf8) { queuedText_ += utf8; }
     const std::vector<KeyPress>& keys() const { return keys_; }
     const std::string& text() const { return text_; }
+    /// Back ends queue the mouse wheel here, in notches (positive: away from the user, the
+    /// content moves down); the next Sample makes it this frame's wheel().
+    void QueueWheel(float notches) { queuedWheel_ += notches; }
+    float wheel() const { return wheel_; }
+    /// The system's clipboard (the back end's; tests put their own): its text, and a new one.
+    std::function<std::string()> getClipboard;
+    std::function<void(const std::string&)> setClipboard;
     /// Set while a text field has the focus: the back end then delivers typed text (and a
     /// touch screen shows its keyboard).
     bool textInput = false;
@@ -69,6 +97,7 @@ private:
     Vec2 position_{};
     std::vector<KeyPress> queuedKeys_, keys_;
     std::string queuedText_, text_;
+    float queuedWheel_ = 0, wheel_ = 0;
 };
 
 }  // namespace engine

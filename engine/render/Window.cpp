@@ -92,10 +92,18 @@ Key KeyOf(SDL_Keycode k) {
     switch (k) {
         case SDLK_a:
             return Key::A;
+        case SDLK_c:
+            return Key::C;
         case SDLK_d:
             return Key::D;
         case SDLK_g:
             return Key::G;
+        case SDLK_r:
+            return Key::R;
+        case SDLK_v:
+            return Key::V;
+        case SDLK_x:
+            return Key::X;
         case SDLK_y:
             return Key::Y;
         case SDLK_z:
@@ -111,6 +119,16 @@ Key KeyOf(SDL_Keycode k) {
             return Key::Escape;
         case SDLK_TAB:
             return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_F11:
+            return Key::F11;
         default:
             return Key::Other;
     }
@@ -254,6 +272,17 @@ void Window::PumpEvents(Scene& scene) {
     keys_.clear();
     if (!text_.empty()) in.QueueText(text_);
     text_.clear();
+    if (wheel_ != 0) in.QueueWheel(wheel_);
+    wheel_ = 0;
+    if (!in.getClipboard) {
+        in.getClipboard = [] {
+            char* text = SDL_GetClipboardText();
+            std::string out = text ? text : "";
+            SDL_free(text);
+            return out;
+        };
+        in.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    }
     in.shiftHeld = (SDL_GetModState() & KMOD_SHIFT) != 0;
     if (in.textInput != textInput_) {
         textInput_ = in.textInput;
@@ -269,6 +298,17 @@ void Window::PumpEvents(Scene& scene) {
         down_ = false;
         owner_ = Owner::None;
     }
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) &
+            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Error(std::string("window: full screen could not be changed: ") + SDL_GetError());
+    renderer_->Invalidate();
 }
 
 void Window::PollEvents() {
@@ -332,9 +372,18 @@ void Window::PollEvents() {
                 k.key = KeyOf(e.key.keysym.sym);
                 k.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
                 k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-                if (k.key != Key::Other) keys_.push_back(k);
+                // F11 is the window's own: full screen on the desktop, or the window again.
+                if (k.key == Key::F11 && e.key.repeat == 0)
+                    SetFullscreen(!fullscreen());
+                else if (k.key != Key::Other)
+                    keys_.push_back(k);
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                wheel_ += static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                break;
             case SDL_TEXTINPUT:
                 text_ += e.text.text;
                 break;

@@ -93,6 +93,9 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
     bool vsync() const { return vsync_; }
+    /// Whether the window fills the desktop; F11 switches it (the key reaches no scene).
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
     SDL_Window* sdlWindow() const { return window_.get(); }
     SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
     Renderer& renderer() { return *renderer_; }
@@ -125,6 +128,7 @@ private:
     // Keys and text taken in since the last pump (also while waiting for a frame).
     std::vector<KeyPress> keys_;
     std::string text_;
+    float wheel_ = 0;  // notches, away from the user positive
     bool releasePending_ = false;
     Vec2 position_{};
     uint64_t lastFrame_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -22,6 +24,16 @@ void ScrollRect::ScrollBy(float referencePixels) {
     Rect v = view->ReferenceRect();
     Rect r = c->ReferenceRect();
     c->anchoredPosition.y += (v.y + v.height + scroll) - (r.y + r.height);
+}
+
+void ScrollRect::Update() {
+    const Input& in = scene().input();
+    const auto* view = GetComponent<RectTransform>();
+    // The wheel turned away from the user shows what is above.
+    if (in.wheel() != 0 && view && view->Contains(in.rawPosition()))
+        ScrollBy(-in.wheel() * kWheelStep);
+    else
+        ScrollBy(0);
 }
 
 void GridLayout::Layout() {

@@ -21,8 +21,11 @@ public:
     void ScrollBy(float referencePixels);
     /// How far the content can scroll: its height beyond the viewport's, never negative.
     float MaxScroll() const;
-    /// Keeps the content placed when its size or `scroll` changed.
-    void Update() override { ScrollBy(0); }
+    /// Reference pixels one notch of the mouse wheel scrolls.
+    static constexpr float kWheelStep = 120;
+    /// Keeps the content placed when its size or `scroll` changed; the mouse wheel over the
+    /// viewport scrolls it.
+    void Update() override;
 };
 
 /// Places the active children of its object in a grid, left to right, top to bottom: cells of

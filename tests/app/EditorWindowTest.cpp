@@ -122,6 +122,29 @@ protected:
         ASSERT_TRUE(session->Step());
     }
     std::vector<std::string> Stored() { return editor::LevelStore(data.path()).Names(); }
+    void Key(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        Push(e);
+    }
+    // The pointer moved to window pixels (origin bottom-left), no button held.
+    void Hover(engine::Vec2 at) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(at.x);
+        e.motion.y = window->pixelHeight() - static_cast<int>(at.y);
+        Push(e);
+    }
+    void Wheel(int notches) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        Push(e);
+    }
+    static engine::Rect RectOf(engine::Button* b) {
+        return b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    }
 
     TempDir data;
     CommonFlags flags;
@@ -303,6 +326,53 @@ TEST_F(EditorWindowTest, TheDraftIsFoundAgainWithOpen) {
     EXPECT_EQ(session->screen().levelName(), "Tower_2");
     EXPECT_TRUE(session->screen().model().doc() == unsaved);
     EXPECT_FALSE(session->screen().openShown());
+}
+
+// Escape closes what is open, then clears the selection, then goes home, asking first (the
+// question Home asks) when the level is not saved.
+TEST_F(EditorWindowTest, EscapeClosesThePopupThenGoesHomeAskingFirst) {
+    Open("Tower");
+    Build();
+    session->screen().ShowOpen();
+    session->screen().model().Select("Hero");
+    // A key pressed, and the frames that take it in: whether the editor goes on.
+    auto escape = [&] {
+        Key(SDLK_ESCAPE);
+        return session->Step() && session->Step();
+    };
+    ASSERT_TRUE(escape());
+    EXPECT_FALSE(session->screen().openShown());
+    EXPECT_FALSE(session->screen().model().selection().empty());
+    ASSERT_TRUE(escape());
+    EXPECT_TRUE(session->screen().model().selection().empty());
+    ASSERT_TRUE(escape()) << "left with the level not saved, unasked";
+    EXPECT_EQ(session->screen().status(),
+              "Not saved: press Home (or Escape) again to leave without saving");
+    EXPECT_FALSE(escape());
+    EXPECT_TRUE(session->leftForHome());
+    EXPECT_FALSE(window->quitRequested());
+}
+
+// The wheel over the palette scrolls it; over the level it scrolls nothing.
+TEST_F(EditorWindowTest, TheWheelScrollsThePaletteUnderThePointerOnly) {
+    Open("Tower");
+    editor::EditorScreen& screen = session->screen();
+    engine::Button* first = screen.PaletteButton("hero");
+    engine::Rect before = RectOf(first);
+    Hover(screen.ScreenOfWorld({0, 0}));
+    Wheel(-2);
+    ASSERT_TRUE(session->Step());
+    ASSERT_TRUE(session->Step());
+    EXPECT_EQ(RectOf(first).y, before.y) << "the wheel over the level scrolls no list";
+    Hover({before.x + before.width / 2, before.y + before.height / 2});
+    Wheel(-2);
+    ASSERT_TRUE(session->Step());
+    ASSERT_TRUE(session->Step());
+    EXPECT_GT(RectOf(first).y, before.y + before.height) << "down the list by two notches";
+    Wheel(5);
+    ASSERT_TRUE(session->Step());
+    ASSERT_TRUE(session->Step());
+    EXPECT_EQ(RectOf(first).y, before.y) << "back at the top, and no further";
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
     // Both solutions, their wobbled and moved copies, the careless lines, people's lines, the
     // goals, the question and the view.
     EXPECT_GE(screen->proof()->tests.size(), 17u);
-    // Every row shows between the popup's title and its OK button, none over another.
+    // Every row shows between the popup's title and its OK button (the list scrolls), none over
+    // another.
     auto rectOf = [&](const std::string& name) {
         engine::SceneObject* o = scene.FindByName(name);
         EXPECT_NE(o, nullptr) << name;
@@ -75,7 +76,10 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
         EXPECT_LE(row.y + row.height, below + 0.01f) << "row " << i;
         below = row.y;
     }
-    EXPECT_GE(below, ok.y + ok.height) << "the last row is clear of the OK button";
+    // The rows scroll in a view that is clear of the OK button.
+    engine::Rect view = rectOf("ProofRows");
+    EXPECT_GE(view.y, ok.y + ok.height) << "the list is clear of the OK button";
+    EXPECT_LE(view.y + view.height, title.y + 0.01f);
     screen->Save();
     std::string why;
     auto stored = store.Load("Roof", &why);
@@ -117,6 +121,10 @@ TEST_F(LevelProofTest, ALevelThatFailsProveIsADraftAndStaysOffMyLevels) {
     std::vector<std::string> failed = Failed();
     EXPECT_NE(std::find(failed.begin(), failed.end(), "solution 2 wins"), failed.end());
     EXPECT_EQ(std::find(failed.begin(), failed.end(), "solution 1 wins"), failed.end());
+    // What happened, in plain words.
+    for (const editor::ProofTest& t : screen->proof()->tests)
+        if (t.name == "solution 2 wins")
+            EXPECT_EQ(t.detail.rfind("lost: the hero died at ", 0), 0u) << t.detail;
     EXPECT_NE(screen->status().find("Not proven"), std::string::npos) << screen->status();
     screen->Save();
     std::string why;

@@ -407,4 +407,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"TheDraftChangedAgain", false, true, false}),
     [](const auto& info) { return info.param.name; });
 
+// Tab out of the Name row goes to the next text row and leaves the level's type as it was.
+TEST_F(EditorScreenTest, TabOnlyMovesTheFocus) {
+    ASSERT_TRUE(screen->FocusRow("Name"));
+    Key(engine::Key::Tab);
+    EXPECT_EQ(screen->model().doc().settings().type, "Normal");
+    Type("9");
+    Key(engine::Key::Enter);
+    EXPECT_EQ(screen->model().doc().settings().type, "Normal");
+    EXPECT_EQ(screen->model().doc().settings().countdown % 10, 9) << "typed into the countdown";
+}
+
+// The panel counts what is selected: Ctrl+A, then a Shift-click takes one away.
+TEST_F(EditorScreenTest, ThePanelCountsTheRealSelection) {
+    SmallLevel();
+    Drag(CentreOf(screen->PaletteButton("saw")), World({8, 0}));
+    Key(engine::Key::A, true);
+    ASSERT_EQ(screen->model().selection().size(), 3u);
+    EXPECT_EQ(screen->panelTitle(), "3 objects selected");
+    scene.input().shiftHeld = true;
+    Tap(World({8, 0}));
+    scene.input().shiftHeld = false;
+    ASSERT_EQ(screen->model().selection().size(), 2u);
+    EXPECT_EQ(screen->panelTitle(), "2 objects selected");
+}
+
+// Prove's rows are each as tall as their text wraps to and never overlap, however many there
+// are and however long they say what happened.
+TEST_F(EditorScreenTest, ProveRowsThatWrapDoNotOverlap) {
+    SmallLevel();
+    screen->hooks.prove = [](const editor::LevelDocument&, const std::string&) {
+        editor::Proof p;
+        for (int i = 0; i < 18; ++i)
+            p.tests.push_back({"test " + std::to_string(i), i % 3 != 0,
+                               std::string(i % 2 ? 20 : 150, 'w') + " end"});
+        return p;
+    };
+    screen->Prove();
+    Frame(2);
+    std::vector<engine::Rect> rows = screen->ProofRowRects();
+    ASSERT_EQ(rows.size(), 18u);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(rows[i - 1].y, rows[i].y + rows[i].height) << "under the row above";
+    }
+    EXPECT_GT(rows[0].height, rows[1].height * 2) << "a long text takes three lines";
+}
+
 }  // namespace

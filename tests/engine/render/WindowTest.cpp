@@ -55,6 +55,38 @@ struct WindowTest : ::testing::Test {
     }
 };
 
+// F11 is the window's: full screen on the desktop and back, and the scene never sees it. The
+// wheel reaches the scene in notches, away from the user positive.
+TEST_F(WindowTest, F11TogglesFullScreenAndTheWheelReachesTheScene) {
+    auto key = [&](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        Push(e);
+    };
+    ASSERT_FALSE(window->fullscreen());
+    key(SDLK_F11);
+    Pump();
+    EXPECT_TRUE(window->fullscreen());
+    key(SDLK_F11);
+    key(SDLK_r);
+    Pump();
+    EXPECT_FALSE(window->fullscreen());
+    scene.input().Sample();
+    ASSERT_EQ(scene.input().keys().size(), 1u);
+    EXPECT_EQ(scene.input().keys()[0].key, Key::R);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    Push(wheel);
+    Pump();
+    scene.input().Sample();
+    EXPECT_EQ(scene.input().wheel(), -2);
+    scene.input().Sample();
+    EXPECT_EQ(scene.input().wheel(), 0) << "one frame's wheel";
+}
+
 TEST_F(WindowTest, ReportsItsPixelSizeAsTheScreen) {
     const Input& in = Pump();
     EXPECT_EQ(in.screenWidth, window->pixelWidth());
