@@ -1322,7 +1322,8 @@ void Renderer::DrawLabel(const Label& label, SDL_FRect box, float uiScale) {
         x += (box.w - w) / 2;
     else if (label.alignment == TextAlign::Right)
         x += box.w - w;
-    SDL_FRect dst{x, box.y + (box.h - h) / 2, w, h};
+    const float y = label.growsDown && h > box.h ? box.y : box.y + (box.h - h) / 2;
+    SDL_FRect dst{x, y, w, h};
     Tint(text->texture.get(), {1, 1, 1, label.color.a});
     Copy(text->texture.get(), nullptr, dst);
 }
