@@ -44,6 +44,5 @@ int LinesIn(const engine::Label& label, const std::string& text) {
 }
 
 int LineHeight(const engine::Label& label) {
-    return engine::MeasureText(label.text.empty() ? "A" : label.text, label.fontSize, label.bold)
-        .lineHeight;
+    return engine::MeasureText("A", label.fontSize, label.bold).lineHeight;
 }

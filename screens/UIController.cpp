@@ -20,27 +20,27 @@
 #include "services/FireBaseController.h"
 
 namespace {
-void SetActive(const engine::Ref<engine::SceneObject>& o, bool v) {
-    if (o) o->SetActive(v);
-}
-}  // namespace
 
-namespace {
 // A name of 40 letters still fits the title in three lines at this size.
 constexpr int kSmallestTitle = 30;
 // The lines of question above the countdown where it stands in the screen.
 constexpr int kQuestionLines = 2;
+
+void SetActive(const engine::Ref<engine::SceneObject>& o, bool v) {
+    if (o) o->SetActive(v);
+}
+
+// "Level N" for the main set's levels; a level of one's own is known by its name.
+std::string TitleOf(const LevelManager& lm, int index) {
+    if (!lm.playingOwn()) return "Level " + std::to_string(index + 1);
+    if (index >= 0 && index < static_cast<int>(lm.ownLevelNames.size()))
+        return ShownName(lm.ownLevelNames[static_cast<size_t>(index)]);
+    return "My level " + std::to_string(index + 1);
+}
+
 }  // namespace
 
 void UIController::Start() { ShowMain(); }
-
-std::string UIController::TitleOf(int index) {
-    LevelManager* lm = LevelManager::Instance();
-    if (!lm->playingOwn()) return "Level " + std::to_string(index + 1);
-    if (index >= 0 && index < static_cast<int>(lm->ownLevelNames.size()))
-        return ShownName(lm->ownLevelNames[static_cast<size_t>(index)]);
-    return "My level " + std::to_string(index + 1);
-}
 
 void UIController::ShowMain() {
     DrawController::Instance()->Reset();
@@ -49,7 +49,7 @@ void UIController::ShowMain() {
     int index = lm->getIndexLevel();
     if (level) {
         if (titleSize_ == 0) titleSize_ = level->fontSize;
-        const std::string title = TitleOf(index);
+        const std::string title = TitleOf(*lm, index);
         level->fontSize = lm->playingOwn()
                               ? FittingFontSize(*level, title, titleSize_, kSmallestTitle)
                               : titleSize_;

@@ -73,10 +73,6 @@ public:
     void ShowComingSoon(bool value);
     std::string GetHtmlFromUri(const std::string& resource);
 
-    /// The level's name as the title of a level of one's own, as large as it fits; "Level N"
-    /// for the main set's.
-    static std::string TitleOf(int index);
-
 private:
     int titleSize_ = 0;           // the title's font size as the screen was made
     float counterY_ = 0;          // where the countdown stands below a question of two lines

@@ -48,7 +48,6 @@ struct WindowFrame {
 struct WindowPlace {
     int x = 0, y = 0;
     WindowSize size;
-    bool operator==(const WindowPlace&) const = default;
 };
 
 /// A resizable, high-DPI aware window with a renderer, opened no larger than the display's
