@@ -86,8 +86,6 @@ add_custom_command(
   COMMENT "Rendering the AppStream screenshot"
   VERBATIM)
 
-configure_file(packaging/inkguard.desktop.in
-               "${INKGUARD_PACKAGING_DIR}/${INKGUARD_APP_ID}.desktop" @ONLY)
 configure_file(packaging/inkguard.metainfo.xml.in
                "${INKGUARD_PACKAGING_DIR}/${INKGUARD_APP_ID}.metainfo.xml" @ONLY)
 configure_file(packaging/inkguard.6.in "${INKGUARD_PACKAGING_DIR}/inkguard.6" @ONLY)
@@ -108,13 +106,30 @@ add_custom_target(inkguard_desktop_files ALL
   DEPENDS ${INKGUARD_ICON_PNGS} "${INKGUARD_SHOT}" ${INKGUARD_DOC_GZ})
 
 # --- What goes where -----------------------------------------------------------------------------
+# What is installed is built first, so that an install works after any build: scripts/play, say,
+# builds the game but not the desktop files.
+install(CODE "
+  execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\"
+                          --target inkguard inkguard_hints inkguard_desktop_files
+                  RESULT_VARIABLE _built)
+  if(NOT _built EQUAL 0)
+    message(FATAL_ERROR \"building what is installed failed (\${_built})\")
+  endif()")
+# The menu entry starts the game by its installed path, as the prefix is at install time: a menu
+# may not have the folder on its PATH (/usr/games is on no root's).
+install(CODE "
+  set(INKGUARD_APP_ID \"${INKGUARD_APP_ID}\")
+  set(INKGUARD_DESKTOP_IN \"${CMAKE_SOURCE_DIR}/packaging/inkguard.desktop.in\")
+  set(INKGUARD_DESKTOP_OUT \"${INKGUARD_PACKAGING_DIR}/installed/${INKGUARD_APP_ID}.desktop\")
+  set(INKGUARD_BINDIR \"${CMAKE_INSTALL_BINDIR}\")")
+install(SCRIPT "${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cmake")
+install(FILES "${INKGUARD_PACKAGING_DIR}/installed/${INKGUARD_APP_ID}.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(TARGETS inkguard RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(DIRECTORY "${INKGUARD_CONTENT_DIR}/" DESTINATION "${INKGUARD_DATA_INSTALL_DIR}"
         PATTERN "README.md" EXCLUDE)
 install(DIRECTORY "${INKGUARD_GENERATED_DIR}/" DESTINATION "${INKGUARD_DATA_INSTALL_DIR}"
         PATTERN "*.stamp" EXCLUDE)
-install(FILES "${INKGUARD_PACKAGING_DIR}/${INKGUARD_APP_ID}.desktop"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${INKGUARD_PACKAGING_DIR}/${INKGUARD_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${INKGUARD_ICON_SVG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"

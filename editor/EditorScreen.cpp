@@ -1339,7 +1339,13 @@ void EditorScreen::RefreshPanel() {
             rows_[i].box->color =
                 focus_ == i ? Hex(fieldError_.empty() ? "#fff1b8" : "#ffd6cf") : Hex("#fffdf8");
     }
-    errorLabel_->text = fieldError_;
+    // Under the question as it is typed: how much of its room it takes.
+    const bool asking = focus_ && rows_[*focus_].kind == PanelRow::Kind::Question;
+    errorLabel_->text = !fieldError_.empty() || !asking
+                            ? fieldError_
+                            : std::to_string(Characters(typed_)) + " of " +
+                                  std::to_string(LevelSettings::kQuestionLimit) + " characters";
+    errorLabel_->color = Hex(fieldError_.empty() ? kMuted : kError);
 }
 
 std::vector<EditorScreen::Row> EditorScreen::PanelRows() const {

@@ -376,6 +376,13 @@ void DropReferences(json& node, const std::set<std::string>& names) {
     }
 }
 
+size_t Characters(const std::string& utf8) {
+    // Every byte but a continuation byte (10xxxxxx) starts a character.
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 std::string SafeLevelName(const std::string& raw) {
     std::string out;
     for (char c : raw) {

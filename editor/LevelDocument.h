@@ -48,14 +48,20 @@ inline const std::vector<std::string> kObjectTags = {"main",          "enemy",  
 struct LevelSettings {
     std::string type = "Normal";  // Normal, Teleport, SeesawBalance, Touching
     int countdown = 3;
-    std::string question;
+    std::string question;  // at most kQuestionLimit characters: it is set below the buttons
     std::string win;
     int mainCount = 1;
     int enemyCount = 0;
     int finishCount = 0;
     std::string objectForType;  // the seesaw plank of a SeesawBalance level
     bool operator==(const LevelSettings&) const = default;
+    /// A question this long still takes three lines at most in play, in all but the widest
+    /// letters.
+    static constexpr size_t kQuestionLimit = 100;
 };
+
+/// The characters (not bytes) of a UTF-8 text.
+size_t Characters(const std::string& utf8);
 
 class LevelDocument {
 public:

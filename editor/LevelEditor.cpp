@@ -435,6 +435,12 @@ bool LevelEditor::SetSettings(const LevelSettings& s, std::string* why) {
         if (why) *why = "the countdown takes 1 to 60 seconds";
         return false;
     }
+    if (size_t n = Characters(s.question); n > LevelSettings::kQuestionLimit) {
+        if (why)
+            *why = "a question takes at most " + std::to_string(LevelSettings::kQuestionLimit) +
+                   " characters (this one has " + std::to_string(n) + ")";
+        return false;
+    }
     if (!trial.Validate("MyLevel", why)) return false;
     Do(std::move(cmd));
     return true;

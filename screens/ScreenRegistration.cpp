@@ -147,6 +147,7 @@ void RegisterScreenTypes() {
         .Method("Toggle", &ActiveSwitch::Toggle);
     r.Register<LevelUIItem>("LevelUIItem")
         .Field("numberText", &LevelUIItem::numberText)
+        .Field("nameText", &LevelUIItem::nameText)
         .Field("thisStateImg", &LevelUIItem::thisStateImg)
         .Field("done", &LevelUIItem::done)
         .Field("doing", &LevelUIItem::doing)

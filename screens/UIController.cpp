@@ -1,5 +1,6 @@
 #include "screens/UIController.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "drawing/DrawController.h"
@@ -9,17 +10,34 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "screens/Popups.h"
 #include "screens/SoundController.h"
+#include "screens/TextFit.h"
 #include "services/FireBaseController.h"
 
 namespace {
+
+// A name of 40 letters still fits the title in three lines at this size.
+constexpr int kSmallestTitle = 30;
+// The lines of question above the countdown where it stands in the screen.
+constexpr int kQuestionLines = 2;
+
 void SetActive(const engine::Ref<engine::SceneObject>& o, bool v) {
     if (o) o->SetActive(v);
 }
+
+// "Level N" for the main set's levels; a level of one's own is known by its name.
+std::string TitleOf(const LevelManager& lm, int index) {
+    if (!lm.playingOwn()) return "Level " + std::to_string(index + 1);
+    if (index >= 0 && index < static_cast<int>(lm.ownLevelNames.size()))
+        return ShownName(lm.ownLevelNames[static_cast<size_t>(index)]);
+    return "My level " + std::to_string(index + 1);
+}
+
 }  // namespace
 
 void UIController::Start() { ShowMain(); }
@@ -29,8 +47,14 @@ void UIController::ShowMain() {
     SetActive(blockInput, false);
     LevelManager* lm = LevelManager::Instance();
     int index = lm->getIndexLevel();
-    if (level)
-        level->setText((lm->playingOwn() ? "My level " : "Level ") + std::to_string(index + 1));
+    if (level) {
+        if (titleSize_ == 0) titleSize_ = level->fontSize;
+        const std::string title = TitleOf(*lm, index);
+        level->fontSize = lm->playingOwn()
+                              ? FittingFontSize(*level, title, titleSize_, kSmallestTitle)
+                              : titleSize_;
+        level->setText(title);
+    }
     if (popupTips) popupTips->gameObject().SetActive(false);
     if (FireBaseController::instance && !lm->playingOwn())
         FireBaseController::instance->LogStartLevel(LevelManager::Instance()->getIndexLevel() + 1);
@@ -68,6 +92,18 @@ void UIController::OnClickHome() {
 void UIController::SetString(const std::string& des, const std::string& win,
                              const engine::Sprite& spriteUI) {
     if (lvDesText) lvDesText->setText(des);
+    // The question hangs below the buttons, and the countdown stands below two lines of it: a
+    // longer question moves the countdown down.
+    auto* counter = counterText && lvDesText
+                        ? counterText->gameObject().GetComponent<engine::RectTransform>()
+                        : nullptr;
+    if (counter) {
+        if (!counterPlaced_) counterY_ = counter->anchoredPosition.y;
+        counterPlaced_ = true;
+        const int extra = std::max(0, LinesIn(*lvDesText, des) - kQuestionLines);
+        counter->anchoredPosition.y =
+            counterY_ - static_cast<float>(extra * LineHeight(*lvDesText));
+    }
     if (winText) winText->setText(win);
     if (popupTips) popupTips->SetMainTipImage(spriteUI);
 }

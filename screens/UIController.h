@@ -74,6 +74,9 @@ public:
     std::string GetHtmlFromUri(const std::string& resource);
 
 private:
+    int titleSize_ = 0;           // the title's font size as the screen was made
+    float counterY_ = 0;          // where the countdown stands below a question of two lines
+    bool counterPlaced_ = false;  // whether counterY_ was taken from the screen yet
     // What SetCounterText last showed, and on which label (its instance id, 0 for none).
     uint64_t counterShownOn_ = ~uint64_t{0};
     int counterShown_ = 0;

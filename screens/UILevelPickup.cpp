@@ -9,7 +9,13 @@
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "screens/SoundController.h"
+#include "screens/TextFit.h"
 #include "screens/UIController.h"
+
+namespace {
+// A name of 40 letters still fits a tile's inner square in six lines at this size.
+constexpr int kSmallestName = 20;
+}  // namespace
 
 void LevelUIItem::Start() {
     if (!btnPlay) return;
@@ -23,7 +29,11 @@ void LevelUIItem::SetUp(int levelNo) {
     thisLevel = levelNo;
     int u = engine::Prefs::Current().GetInt(PrefKeys::kCountLvUnlock, 0);
     isLock = levelNo > u;
-    if (numberText) numberText->setText(std::to_string(levelNo + 1));
+    if (numberText) {
+        numberText->gameObject().SetActive(true);
+        numberText->setText(std::to_string(levelNo + 1));
+    }
+    if (nameText) nameText->gameObject().SetActive(false);
     if (lockImg) {
         lockImg->SetActive(isLock);
         if (btnPlay) btnPlay->interactable = !isLock;
@@ -34,10 +44,18 @@ void LevelUIItem::SetUp(int levelNo) {
     if (flagImg) flagImg->SetActive(current);
 }
 
-void LevelUIItem::SetUpOwn(int index, bool won) {
+void LevelUIItem::SetUpOwn(int index, const std::string& name, bool won) {
     thisLevel = index;
     isLock = false;
-    if (numberText) numberText->setText(std::to_string(index + 1));
+    if (numberText) numberText->gameObject().SetActive(!nameText);
+    if (numberText && !nameText) numberText->setText(std::to_string(index + 1));
+    if (nameText) {
+        nameText->gameObject().SetActive(true);
+        if (nameSize_ == 0) nameSize_ = nameText->fontSize;
+        const std::string shown = ShownName(name);
+        nameText->fontSize = FittingFontSize(*nameText, shown, nameSize_, kSmallestName);
+        nameText->setText(shown);
+    }
     if (lockImg) lockImg->SetActive(false);
     if (btnPlay) btnPlay->interactable = true;
     if (thisStateImg) thisStateImg->sprite = won ? done : doing;
@@ -114,7 +132,9 @@ void UILevelPickup::UpdateUI() {
             won += done ? 1 : 0;
             item->own = true;
             item->gameObject().SetActive(true);
-            item->SetUpOwn(static_cast<int>(j), done);
+            const std::string name =
+                j < lm->ownLevelNames.size() ? lm->ownLevelNames[j] : std::to_string(j + 1);
+            item->SetUpOwn(static_cast<int>(j), name, done);
         }
         for (size_t j = lm->lstOwnLevel.size(); j < ownUIList.size(); ++j)
             if (ownUIList[j]) ownUIList[j]->gameObject().SetActive(false);

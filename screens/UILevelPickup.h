@@ -1,6 +1,7 @@
 #pragma once
 // The level picker: one button per level in a scrolling grid, each done, current or locked. Its
 // second page, "My levels", has the proven levels of one's own, all open, each done once won.
+#include <string>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -13,6 +14,8 @@ public:
     int thisLevel = 0;
     bool isLock = false;
     engine::Ref<engine::Label> numberText;
+    /// A level of one's own shows its name here, in the tile's inner square, instead.
+    engine::Ref<engine::Label> nameText;
     engine::Ref<engine::Image> thisStateImg;
     engine::Sprite done;
     engine::Sprite doing;
@@ -25,8 +28,12 @@ public:
 
     void Start() override;
     void SetUp(int levelNo);
-    void SetUpOwn(int index, bool won);
+    /// A level of one's own: its name on the tile, as large as it fits.
+    void SetUpOwn(int index, const std::string& name, bool won);
     void PlayThisLevel();
+
+private:
+    int nameSize_ = 0;  // the name's font size as the tile was made
 };
 
 class UILevelPickup : public engine::Behaviour {

@@ -419,7 +419,7 @@ void Renderer::Append(Frame& to, const Frame& from) {
 }
 
 void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest, double angle,
-                    SDL_RendererFlip flip) {
+                    SDL_RendererFlip flip, bool keepEdges) {
     auto it = info_.find(texture);
     if (it == info_.end() || dest.w <= 0 || dest.h <= 0) return;
     const TextureInfo& t = it->second;
@@ -438,7 +438,7 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest
     const bool turned = std::fmod(angle, 360.0) != 0;
     // Drawn at (nearly) its own size, a picture is put on whole pixels at exactly its size: the
     // software renderer copies it then instead of scaling every pixel.
-    if (!turned && NearlyItsSize(dest.w, srcW) && NearlyItsSize(dest.h, srcH)) {
+    if (!turned && !keepEdges && NearlyItsSize(dest.w, srcW) && NearlyItsSize(dest.h, srcH)) {
         dest = {std::round(dest.x + (dest.w - srcW) / 2), std::round(dest.y + (dest.h - srcH) / 2),
                 srcW, srcH};
     }
@@ -1123,18 +1123,19 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, const WorldView& view) {
         SDL_Rect src{0, 0, texW, texH};
         (stacked ? src.h : src.w) =
             std::max(1, static_cast<int>(static_cast<float>(stacked ? texH : texW) * share + 0.5f));
+        // Every edge on a whole pixel, shared with the neighbour, and kept there: a tile a pixel
+        // wider than its picture is drawn scaled, not moved to the picture's own size.
         float offset = start + part / 2 - length / 2;
-        SDL_FRect dst;
+        float a0 = std::round(c.x - w / 2), a1 = std::round(c.x + w / 2);
+        float b0 = std::round(c.y - h / 2), b1 = std::round(c.y + h / 2);
         if (stacked) {
-            float y0 = std::round(c.y + along.y * offset - part / 2);
-            float y1 = std::round(c.y + along.y * offset + part / 2);
-            dst = {c.x - w / 2, y0, w, y1 - y0};
+            b0 = std::round(c.y + along.y * offset - part / 2);
+            b1 = std::round(c.y + along.y * offset + part / 2);
         } else {
-            float x0 = std::round(c.x + along.x * offset - part / 2);
-            float x1 = std::round(c.x + along.x * offset + part / 2);
-            dst = {x0, c.y - h / 2, x1 - x0, h};
+            a0 = std::round(c.x + along.x * offset - part / 2);
+            a1 = std::round(c.x + along.x * offset + part / 2);
         }
-        Copy(tex, &src, dst, angle, flipMode);
+        Copy(tex, &src, {a0, b0, a1 - a0, b1 - b0}, angle, flipMode, /*keepEdges=*/true);
     }
     if (!indices_.empty())
         Geometry(tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
@@ -1321,7 +1322,8 @@ void Renderer::DrawLabel(const Label& label, SDL_FRect box, float uiScale) {
         x += (box.w - w) / 2;
     else if (label.alignment == TextAlign::Right)
         x += box.w - w;
-    SDL_FRect dst{x, box.y + (box.h - h) / 2, w, h};
+    const float y = label.growsDown && h > box.h ? box.y : box.y + (box.h - h) / 2;
+    SDL_FRect dst{x, y, w, h};
     Tint(text->texture.get(), {1, 1, 1, label.color.a});
     Copy(text->texture.get(), nullptr, dst);
 }

@@ -14,4 +14,8 @@ struct TextExtent {
 /// when the font cannot be opened.
 TextExtent MeasureText(const std::string& text, int pixels, bool bold);
 
+/// How many lines `text` takes wrapped to `width` pixels, as the renderer wraps a label; 0
+/// (logged) when the font cannot be opened, and 0 for no text.
+int WrappedLines(const std::string& text, int pixels, bool bold, int width);
+
 }  // namespace engine

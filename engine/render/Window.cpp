@@ -69,17 +69,30 @@ WindowSize Window::FitSize(WindowSize wanted, WindowSize area) {
             std::max(1, static_cast<int>(wanted.height * scale + 1e-6))};
 }
 
+std::optional<WindowPlace> Window::FitFramed(WindowSize size, WindowSize asked, ScreenArea area,
+                                             WindowFrame frame) {
+    if (area.width <= 0 || area.height <= 0) return std::nullopt;
+    const int room = area.width - frame.left - frame.right;
+    const int headroom = area.height - frame.top - frame.bottom;
+    if (size.width <= room && size.height <= headroom) return std::nullopt;
+    WindowPlace place;
+    place.size = FitSize(asked, {std::max(1, room), std::max(1, headroom)});
+    place.x = area.x + frame.left + (room - place.size.width) / 2;
+    place.y = area.y + frame.top + (headroom - place.size.height) / 2;
+    return place;
+}
+
 namespace {
 
-// The primary display's usable area (what SDL_WINDOWPOS_CENTERED centres on); empty when SDL
-// cannot tell, and then the asked size is used as it is.
-WindowSize UsableArea() {
+// A display's usable area (what SDL_WINDOWPOS_CENTERED centres on); empty when SDL cannot tell,
+// and then the asked size is used as it is.
+ScreenArea UsableArea(int display) {
     SDL_Rect r{};
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) {
         Log::Error(std::string("window: SDL_GetDisplayUsableBounds failed: ") + SDL_GetError());
         return {};
     }
-    return {r.w, r.h};
+    return {r.x, r.y, r.w, r.h};
 }
 
 }  // namespace
@@ -149,31 +162,28 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const WindowSize asked{std::max(1, options.width), std::max(1, options.height)};
-    const WindowSize area = options.fullscreen ? WindowSize{} : UsableArea();
-    WindowSize size = FitSize(asked, area);
+    w->asked_ = asked;
+    const ScreenArea area = options.fullscreen ? ScreenArea{} : UsableArea(0);
+    WindowSize size = FitSize(asked, {area.width, area.height});
     w->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
     if (!w->window_) {
         Log::Error(std::string("window: SDL_CreateWindow failed: ") + SDL_GetError());
         return nullptr;
     }
-    // The frame the window manager adds must fit too. Not every platform can tell its size
-    // (SDL_GetWindowBordersSize fails then), and the window is left as it is.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (!options.fullscreen &&
-        SDL_GetWindowBordersSize(w->window_.get(), &top, &left, &bottom, &right) == 0) {
-        WindowSize inner = FitSize(size, {area.width - left - right, area.height - top - bottom});
-        if (area.width > 0 && !(inner == size)) {
-            size = inner;
-            SDL_SetWindowSize(w->window_.get(), size.width, size.height);
-            SDL_SetWindowPosition(w->window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
-    }
     if (!(size == asked))
         Log::Info("window: " + std::to_string(asked.width) + "x" + std::to_string(asked.height) +
                   " does not fit the screen's usable " + std::to_string(area.width) + "x" +
                   std::to_string(area.height) + "; opened at " + std::to_string(size.width) + "x" +
                   std::to_string(size.height));
+    // The frame the window manager adds must fit too. It is known only once the window manager
+    // has framed the window, often with the first events after it is mapped; until then (for a
+    // couple of seconds) each pump looks again.
+    if (!options.fullscreen) {
+        w->framePumpsLeft_ = kFramePumps;
+        SDL_PumpEvents();
+        w->FitFrame();
+    }
     // A renderer asked for in the environment (SDL_RENDER_DRIVER) is SDL's choice to make.
     const bool chosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
     const bool software = !chosen && !HasGpu();
@@ -225,6 +235,33 @@ Window::~Window() {
 
 bool Window::quitRequested() const { return quit_ || g_stopSignal != 0; }
 
+void Window::FitFrame() {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left, &frame.bottom,
+                                 &frame.right) != 0) {
+        framePumpsLeft_ = 0;  // this platform cannot tell
+        return;
+    }
+    if (frame == WindowFrame{}) {
+        --framePumpsLeft_;  // not framed yet, or never (no window manager)
+        return;
+    }
+    framePumpsLeft_ = 0;
+    int display = SDL_GetWindowDisplayIndex(window_.get());
+    const ScreenArea area = UsableArea(std::max(0, display));
+    WindowSize size;
+    SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    const std::optional<WindowPlace> place = FitFramed(size, asked_, area, frame);
+    if (!place) return;
+    SDL_SetWindowSize(window_.get(), place->size.width, place->size.height);
+    SDL_SetWindowPosition(window_.get(), place->x, place->y);
+    Log::Info("window: with the window manager's frame (" + std::to_string(frame.top) + " above, " +
+              std::to_string(frame.bottom) + " below) " + std::to_string(size.width) + "x" +
+              std::to_string(size.height) + " does not fit the usable " +
+              std::to_string(area.width) + "x" + std::to_string(area.height) + "; now " +
+              std::to_string(place->size.width) + "x" + std::to_string(place->size.height));
+}
+
 void Window::UpdateSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_.get(), &w, &h) != 0) {
@@ -262,6 +299,7 @@ void Window::Release(Vec2 at) {
 }
 
 void Window::PumpEvents(Scene& scene) {
+    if (framePumpsLeft_ > 0) FitFrame();
     UpdateSize();
     PollEvents();
     Input& in = scene.input();

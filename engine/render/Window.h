@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,26 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
+/// A rectangle of the desktop in screen points, origin top-left.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+/// What the window manager adds around a window (title bar, borders), in screen points.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const WindowFrame&) const = default;
+};
+
+/// Where a window goes: its top-left corner inside the frame, and its size.
+struct WindowPlace {
+    int x = 0, y = 0;
+    WindowSize size;
+};
+
 /// A resizable, high-DPI aware window with a renderer, opened no larger than the display's
-/// usable area (without its panels and docks): a bigger asked size is scaled down, keeping its
-/// shape. The mouse's left button and the first
+/// usable area (without its panels and docks), the window manager's frame included: a bigger
+/// asked size is scaled down, keeping its shape. The mouse's left button and the first
 /// finger on a touch screen are one primary pointer: whichever goes down first owns it until it
 /// is released; further fingers and SDL's mouse events made up from touches are ignored. A
 /// press and release within one pump reach the scene one frame apart, so no tap is lost.
@@ -46,6 +64,11 @@ public:
     /// `wanted` if it fits in `area`; else the largest size of the same shape that does (at
     /// least 1 x 1). An empty area fits anything.
     static WindowSize FitSize(WindowSize wanted, WindowSize area);
+    /// Where a window of `size`, wrapped in `frame`, goes once the frame is known: nowhere else
+    /// (nullopt) when window and frame fit in `area` or the area is empty; else the largest size
+    /// of the shape `asked` that fits with its frame, centred in the area frame and all.
+    static std::optional<WindowPlace> FitFramed(WindowSize size, WindowSize asked, ScreenArea area,
+                                                WindowFrame frame);
     /// Takes in what was made for its first frame; before it draws.
     void Adopt(std::unique_ptr<PreparedFrame> prepared);
     ~Window();
@@ -104,6 +127,9 @@ private:
     enum class Owner { None, Mouse, Finger };
     explicit Window(const WindowOptions& options);
     void UpdateSize();
+    /// Once the window manager has told the frame's size (some time after the window is
+    /// mapped), makes window and frame fit the usable area.
+    void FitFrame();
     /// Takes in pending events without handing them to a scene.
     void PollEvents();
     void WaitForNextFrame(Scene& scene);
@@ -113,6 +139,10 @@ private:
     void Release(Vec2 at);
 
     WindowOptions options_;
+    WindowSize asked_;
+    // Pumps left in which a frame not yet told may still be fitted (0: done, or fullscreen).
+    int framePumpsLeft_ = 0;
+    static constexpr int kFramePumps = 120;  // two seconds of frames
     std::unique_ptr<SdlSubsystem> video_;
     WindowPtr window_;
     RendererPtr sdl_;

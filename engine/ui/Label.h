@@ -16,6 +16,10 @@ public:
     std::string text;
     int fontSize = 48;  // reference pixels, 1 to kMaxFontSize
     TextAlign alignment = TextAlign::Center;
+    /// The lines are centred in the rectangle's height; a text that takes more than it holds
+    /// grows out of both edges, or with growsDown out of the bottom one only, its first line at
+    /// the top (a question below a row of buttons).
+    bool growsDown = false;
     bool bold = true;
 
     void setText(std::string t) { text = std::move(t); }

@@ -86,6 +86,7 @@ void RegisterUiTypes() {
         .Field("color", As<Label>(&Graphic::color))
         .Field("raycastTarget", As<Label>(&Graphic::raycastTarget))
         .Field("alignment", &Label::alignment)
+        .Field("growsDown", &Label::growsDown)
         .Field("bold", &Label::bold)
         .Method("setText", &Label::setText);
 

@@ -50,7 +50,7 @@ protected:
         return {r.x, r.y + (r.height - h) / 2, r.width, h};
     }
     // Where a label's text lands, measured with the game's font: wrapped to its rectangle,
-    // centred vertically, placed by its alignment.
+    // centred vertically (or, growing down, hung from its top), placed by its alignment.
     static Rect TextOf(const engine::SceneObject& o) {
         Rect r = RectOf(o);
         auto* label = o.GetComponent<engine::Label>();
@@ -62,7 +62,9 @@ protected:
         float x = label->alignment == engine::TextAlign::Left    ? r.x
                   : label->alignment == engine::TextAlign::Right ? r.x + r.width - width
                                                                  : r.x + (r.width - width) / 2;
-        return {x, r.y + (r.height - height) / 2, width, height};
+        const float y = label->growsDown && height > r.height ? r.y + r.height - height
+                                                              : r.y + (r.height - height) / 2;
+        return {x, y, width, height};
     }
     GameSession session;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
 #include "tests/engine/platform/TestSupport.h"
@@ -309,6 +310,28 @@ TEST_F(EditorScreenTest, ATypedFieldIsCheckedAsItIsTypedAndABadOneChangesNothing
     EXPECT_TRUE(screen->fieldError().empty()) << screen->fieldError();
     Key(engine::Key::Enter);
     EXPECT_EQ(screen->model().doc().settings().countdown, 9);
+}
+
+// The question has a room of its own in play: its field says how much of it a question takes,
+// and refuses one longer (counted in characters, not bytes).
+TEST_F(EditorScreenTest, TheQuestionFieldShowsItsLimitAndKeepsToIt) {
+    auto shown = [&] {
+        return scene.FindByName("FieldError")->GetComponent<engine::Label>()->text;
+    };
+    ASSERT_TRUE(screen->FocusRow("Question"));
+    Type("Caf\xc3\xa9 ");  // "Café ": five characters, six bytes
+    EXPECT_EQ(shown(), "5 of 100 characters");
+    EXPECT_EQ(screen->fieldError(), "");
+    Type(std::string(95, 'a'));
+    EXPECT_EQ(shown(), "100 of 100 characters");
+    Type("!");
+    EXPECT_EQ(screen->fieldError(), "a question takes at most 100 characters (this one has 101)");
+    EXPECT_EQ(shown(), screen->fieldError());
+    Key(engine::Key::Enter);  // refused
+    EXPECT_EQ(screen->model().doc().settings().question, "");
+    Key(engine::Key::Backspace);
+    Key(engine::Key::Enter);
+    EXPECT_EQ(screen->model().doc().settings().question, "Caf\xc3\xa9 " + std::string(95, 'a'));
 }
 
 // A tag the game never tests (here a kind's name, not a tag) would leave the object inert.

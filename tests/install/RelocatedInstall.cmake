@@ -25,7 +25,21 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere")
+# As after scripts/play, which builds the game and not the desktop files: the install makes them.
+file(REMOVE_RECURSE "${BUILD_DIR}/packaging/icons" "${BUILD_DIR}/packaging/screenshots")
+file(GLOB gzipped "${BUILD_DIR}/packaging/*.gz")
+if(gzipped)
+  file(REMOVE ${gzipped})
+endif()
 run("cmake --install" COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/first")
+
+# The menu entry starts the game by the path it is installed at, which needs no PATH.
+file(STRINGS "${WORK_DIR}/first/share/applications/${APP_ID}.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${WORK_DIR}/first/${BINDIR}/inkguard")
+  message(FATAL_ERROR "the menu entry says '${exec}', not the installed game's path")
+endif()
+string(REGEX REPLACE "^Exec=" "" exec "${exec}")
+run("the menu entry's command" COMMAND env -u PATH "${exec}" --version)
 file(RENAME "${WORK_DIR}/first" "${WORK_DIR}/elsewhere/prefix")
 set(prefix "${WORK_DIR}/elsewhere/prefix")
 set(game "${prefix}/${BINDIR}/inkguard")

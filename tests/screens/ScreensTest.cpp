@@ -261,7 +261,7 @@ TEST_F(PickerTest, MyLevelsPlayLikeShippedOnesAndKeepTheirOwnProgress) {
     session.RunSeconds(0.3);
     ASSERT_TRUE(lm->playingOwn());
     ASSERT_NE(lm->curLevel(), nullptr);
-    EXPECT_EQ(session.Find("LevelLabel")->GetComponent<engine::Label>()->text, "My level 1");
+    EXPECT_EQ(session.Find("LevelLabel")->GetComponent<engine::Label>()->text, "Roll");
 
     Stroke solution;
     std::string why;

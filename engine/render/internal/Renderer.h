@@ -231,8 +231,10 @@ private:
     void Release();
 
     // Recording: what the draw functions call instead of SDL.
+    /// A picture drawn within a pixel or so of its own size is put on whole pixels at exactly
+    /// that size, unless `keepEdges` (edges already on whole pixels that a neighbour shares).
     void Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect dest, double angle = 0,
-              SDL_RendererFlip flip = SDL_FLIP_NONE);
+              SDL_RendererFlip flip = SDL_FLIP_NONE, bool keepEdges = false);
     void Fill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                   const int* indices, int indexCount);

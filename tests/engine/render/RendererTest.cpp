@@ -138,35 +138,63 @@ TEST_F(RendererTest, TiledSpritesPngsAndParticles) {
     EXPECT_TRUE(Near(picture->PixelAt(160, 95), kBackground));
 }
 
-// Tiles that meet at a fraction of a pixel must still meet, the right way up: the software
-// renderer cuts every copied rectangle to whole pixels, which used to leave a background-coloured
-// seam between tiles.
+// Tiles that meet at a fraction of a pixel must still meet, the right way up, whatever size the
+// window makes them: the software renderer cuts every copied rectangle to whole pixels, and a
+// picture drawn within a pixel or so of its own size is put on whole pixels at exactly that size,
+// either of which can leave a background-coloured seam between tiles.
 TEST_F(RendererTest, TilesMeetWithoutSeams) {
     content.WriteSvg("sprites/updown.svg", 64, 32,
                      {{0, 0, 64, 16, "#ff0000"}, {0, 16, 64, 16, "#00ff00"}});
-    for (float degrees : {0.0f, -18.0f, 90.0f}) {
-        SCOPED_TRACE(degrees);
-        Scene local;
-        local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
-        auto* strip = local.CreateObject("strip")->AddComponent<SpriteRenderer>();
-        strip->sprite = Sprites::Load("sprites/updown");
-        strip->tiled = true;
-        strip->size = {4.13f, 0.77f};  // 30.8-pixel tiles starting at a fraction of a pixel
-        strip->transform().setPosition({0.013f, 0.37f, 0});
-        strip->transform().setRotationDegrees(degrees);
-        ASSERT_TRUE(picture->Render(local));
-        // Along the strip, short of its ends, a quarter of its height above and below the middle.
-        const Vec2 along{std::cos(degrees * kDeg2Rad), std::sin(degrees * kDeg2Rad)};
-        const Vec2 up{-along.y, along.x};
-        for (auto [side, colour] : {std::pair{0.19f, Color{1, 0, 0, 1}}, {-0.19f, {0, 1, 0, 1}}}) {
-            int wrong = 0;
-            for (float d = -1.95f; d <= 1.95f; d += 0.005f) {
-                Vec2 p{0.013f + along.x * d + up.x * side, 0.37f + along.y * d + up.y * side};
-                wrong += !Near(picture->PixelAt(static_cast<int>(std::lround(100 + p.x * 40)),
-                                                static_cast<int>(std::lround(200 + p.y * 40))),
-                               colour);
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    struct Layout {
+        float degrees;
+        bool tall;  // a pillar: tiles stacked down its y axis
+    };
+    // Tile sides from 12 to 80 pixels, each starting at another fraction of a pixel, on a 400 x 400
+    // picture (40 pixels per world unit, the origin in the middle), each drawn at a steady size
+    // as a level's ground is.
+    for (float thickness = 0.3f; thickness <= 2.0f; thickness += 0.0371f) {
+        for (Layout layout : {Layout{0, false}, {-18, false}, {90, false}, {0, true}}) {
+            SCOPED_TRACE(::testing::Message() << thickness * 40 << " px tiles at " << layout.degrees
+                                              << (layout.tall ? ", tall" : ""));
+            Scene local;
+            local.CreateObject("cam")->AddComponent<Camera>()->transform().setPosition({0, 0, -10});
+            auto* strip = local.CreateObject("strip")->AddComponent<SpriteRenderer>();
+            strip->sprite = Sprites::Load("sprites/updown");
+            strip->tiled = true;
+            const float length = std::max(4.13f, 3.3f * thickness);
+            strip->size = layout.tall ? Vec2{thickness, length} : Vec2{length, thickness};
+            const Vec2 centre{0.013f + thickness / 7, 0.37f};
+            strip->transform().setPosition({centre.x, centre.y, 0});
+            strip->transform().setRotationDegrees(layout.degrees);
+            auto square = Offscreen::Create(400, 400);
+            ASSERT_TRUE(square && square->Render(local));
+            auto at = [&](Vec2 p) {
+                return square->PixelAt(static_cast<int>(std::lround(200 + p.x * 40)),
+                                       static_cast<int>(std::lround(200 + p.y * 40)));
+            };
+            const float ends = length / 2 - 0.05f;
+            if (layout.tall) {
+                // Down its middle, tile after tile (each way up is another test's): never the
+                // background.
+                int seams = 0;
+                for (float d = -ends; d <= ends; d += 0.005f)
+                    seams += Near(at(centre + Vec2{0, d}), kBackground);
+                EXPECT_EQ(seams, 0);
+                continue;
             }
-            EXPECT_EQ(wrong, 0) << (side > 0 ? "upper" : "lower") << " half";
+            // Along the strip, short of its ends, a quarter of its height above and below the
+            // middle.
+            const Vec2 along{std::cos(layout.degrees * kDeg2Rad),
+                             std::sin(layout.degrees * kDeg2Rad)};
+            const Vec2 up{-along.y, along.x};
+            const float side = thickness / 4;
+            for (auto [offset, colour] : {std::pair{side, red}, {-side, green}}) {
+                int wrong = 0;
+                for (float d = -ends; d <= ends; d += 0.005f)
+                    wrong += !Near(at(centre + along * d + up * offset), colour);
+                EXPECT_EQ(wrong, 0) << (offset > 0 ? "upper" : "lower") << " half";
+            }
         }
     }
 }

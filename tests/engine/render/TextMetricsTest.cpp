@@ -21,4 +21,16 @@ TEST(TextMetricsTest, MeasuresInTheUiFont) {
     EXPECT_EQ(MeasureText("", 50, false).width, 0);
 }
 
+// Lines counted as the renderer wraps a label: at spaces, and inside a word too long for a line.
+TEST(TextMetricsTest, CountsTheLinesOfAWrappedText) {
+    const std::string words = "Keep the little one safe until the countdown ends";
+    const int oneLine = MeasureText(words, 40, false).width;
+    EXPECT_EQ(WrappedLines(words, 40, false, oneLine + 10), 1);
+    EXPECT_EQ(WrappedLines(words, 40, false, oneLine / 2 + 40), 2);
+    EXPECT_GE(WrappedLines(words, 40, false, oneLine / 4), 4);
+    const std::string name = "a_level_name_with_no_spaces_at_all";
+    EXPECT_GE(WrappedLines(name, 40, true, MeasureText(name, 40, true).width / 3 + 10), 3);
+    EXPECT_EQ(WrappedLines("", 40, false, 100), 0);
+}
+
 }  // namespace

@@ -120,6 +120,52 @@ TEST(WindowFitTest, ABiggerSizeShrinksToTheAreaKeepingItsShape) {
     }
 }
 
+// The window manager's frame is known once the window is up: the window is made to fit with it,
+// centred frame and all, or left where it is when it fits already.
+TEST(WindowFitTest, AWindowFitsTheUsableAreaWithItsFrame) {
+    struct Case {
+        const char* what;
+        WindowSize size, asked;
+        ScreenArea area;
+        WindowFrame frame;
+        std::optional<WindowPlace> expected;
+    };
+    const WindowFrame titleBar{20, 1, 5, 1};
+    const Case cases[] = {
+        {"fits with its frame", {540, 960}, {540, 960}, {0, 0, 1280, 1024}, titleBar, {}},
+        {"fits exactly", {1278, 999}, {1278, 999}, {0, 0, 1280, 1024}, titleBar, {}},
+        {"the title bar pushes the bottom off the screen",
+         {576, 1024},
+         {1080, 1920},
+         {0, 0, 1280, 1024},
+         titleBar,
+         WindowPlace{359, 20, {561, 999}}},
+        {"a panel above and a dock beside",
+         {409, 728},
+         {1080, 1920},
+         {60, 40, 1306, 728},
+         {30, 2, 4, 2},
+         WindowPlace{518, 70, {390, 694}}},
+        {"too wide for the side borders",
+         {1920, 640},
+         {3000, 1000},
+         {0, 0, 1920, 1040},
+         {24, 8, 8, 8},
+         WindowPlace{8, 211, {1904, 634}}},
+        {"no area known", {1080, 1920}, {1080, 1920}, {0, 0, 0, 0}, titleBar, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<WindowPlace> got = Window::FitFramed(c.size, c.asked, c.area, c.frame);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->size.width, c.expected->size.width);
+        EXPECT_EQ(got->size.height, c.expected->size.height);
+        EXPECT_EQ(got->x, c.expected->x);
+        EXPECT_EQ(got->y, c.expected->y);
+    }
+}
+
 TEST(WindowFitTest, OpensWithinTheDisplaysUsableArea) {
     auto window = OpenWindow({1080, 1920});
     ASSERT_TRUE(window) << SDL_GetError();
