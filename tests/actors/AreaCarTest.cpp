@@ -19,6 +19,7 @@ TEST_F(ActorTest, DeadlyZoneKillsEveryCharacterBeforeTheLineExists) {
 TEST_F(ActorTest, IgnoredPairPassesThroughEachOther) {
     ASSERT_NE(SpawnFixture("zone.json"), nullptr);
     SceneObject* ghost = Find("Ghost");
+    StartAttempt();  // loose bodies fall once the line is drawn
     Advance(1.5f);
     EXPECT_NEAR(ghost->transform().position().y, 0.5f, 0.05f) << "through the lid onto the floor";
 }
