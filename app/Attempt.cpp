@@ -1,5 +1,6 @@
 #include "app/Attempt.h"
 
+#include "app/Fairness.h"
 #include "flow/GameController.h"
 
 SessionOptions CheckOptions(const CommonFlags& flags) {
@@ -7,6 +8,8 @@ SessionOptions CheckOptions(const CommonFlags& flags) {
     options.contentDir = flags.contentDir;
     options.seed = flags.seed;
     options.quietLog = true;
+    options.budget.cpuSeconds = Fairness::kTrialCpuSeconds;
+    options.budget.memoryBytes = Fairness::kTrialMemoryBytes;
     return options;
 }
 

@@ -515,9 +515,10 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
                        const Trial& trial, uint64_t seed) {
     TrialOutcome out;
     std::string why;
-    auto session = GameSession::OpenLevel(options, trial.level, &why);
-    if (!session) {
-        out.error = why;
+    auto session = std::make_unique<GameSession>(options);
+    if (!session->ok() || !session->EnterLevel(trial.level, &why)) {
+        out.error = session->ok() ? why : session->error();
+        out.overBudget = !session->overBudget().empty();
         return out;
     }
     Level* level = LevelManager::Instance()->curLevel();
@@ -582,6 +583,10 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
     out.frames = played.frames;
     out.time = played.time;
     if (out.result == "win" && LivingMainOutOfView(*session)) out.result = "offscreen";
+    if (!session->overBudget().empty()) {
+        out.error = session->overBudget();
+        out.overBudget = true;
+    }
     return out;
 }
 
@@ -904,8 +909,15 @@ json ProveSubject(const SessionOptions& options, const ProofSubject& subject, ui
     ProofPlan plan = PlanProof(options, subject, seed);
     const std::vector<Trial>& trials = plan.trials;
     workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
+    // Once a trial has run out of its budget, the worker's other trials (of the same level) are
+    // not played: each would spend the budget again.
+    std::string spent;
     std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
-        return PlayTrial(options, subject, trials[i], seed).ToJson();
+        TrialOutcome o;
+        if (spent.empty()) o = PlayTrial(options, subject, trials[i], seed);
+        if (!spent.empty()) o.error = spent;
+        if (o.overBudget) spent = o.error;
+        return o.ToJson();
     });
     return Judge(subject, plan, OutcomesFrom(played, 0, played.size()));
 }

@@ -49,6 +49,11 @@ struct Fairness {
     // (world units of the reference screen).
     static constexpr float kUnderTexts = 18.03f;
     static constexpr float kBanner = 5.0f;
+    // What one trial may spend (PlayBudget): a shipped level's trial takes about a hundredth of
+    // a second of processor time, the slowest one 3 s. A level that runs out of it fails with
+    // the reason, and the worker plays no more of its trials.
+    static constexpr double kTrialCpuSeconds = 20;
+    static constexpr size_t kTrialMemoryBytes = size_t{1} << 30;
 };
 
 /// Where a player draws on the narrowest screen: below the level's texts, above the banner.
@@ -99,7 +104,8 @@ struct TrialOutcome {
     int frames = 0;
     double time = 0;  // game seconds from the level's spawn to the decision (or the give-up)
     std::string error;
-    std::string notInView;  // with no line: what the narrowest screen does not show whole
+    std::string notInView;    // with no line: what the narrowest screen does not show whole
+    bool overBudget = false;  // `error` says the trial ran out of its budget (not kept in JSON)
 
     nlohmann::json ToJson() const;
     static TrialOutcome FromJson(const nlohmann::json& j);

@@ -1,7 +1,11 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <future>
+#include <unistd.h>
 
 #include "app/AdOverlay.h"
 #include "editor/LevelStore.h"
@@ -28,6 +32,26 @@
 #include "flow/TextDefine.h"
 
 namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(std::max(0L, resident)) *
+           static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// How often the budget is looked at: ten times a second of the machine's time, so that
+// measuring costs nothing beside a frame, and a level whose every frame is slow is stopped soon.
+constexpr std::chrono::milliseconds kBudgetCheckEvery{100};
 
 std::chrono::milliseconds FetchLatency() {
     const auto& settings = engine::Settings::Get();
@@ -61,7 +85,11 @@ void LoadOwnLevels(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
-GameSession::GameSession(const SessionOptions& options) {
+GameSession::GameSession(const SessionOptions& options) : budget_(options.budget) {
+    if (!budget_.cpuClock) budget_.cpuClock = ThreadCpuSeconds;
+    if (!budget_.residentBytes) budget_.residentBytes = ResidentBytes;
+    if (budget_.cpuSeconds > 0) cpuAtStart_ = budget_.cpuClock();
+    if (budget_.memoryBytes > 0) residentAtStart_ = budget_.residentBytes();
     engine::Log::SetQuiet(options.quietLog);
     if (!options.contentDir.empty()) engine::Resources::setContentDir(options.contentDir);
     engine::Settings::Reload();
@@ -170,6 +198,10 @@ bool GameSession::EnterLevel(int number, std::string* why) {
     }
     if (!PressButton("StartButton", why)) return false;
     RunSeconds(0.5);
+    if (!overBudget_.empty()) {
+        *why = overBudget_;
+        return false;
+    }
     if (!LevelManager::Instance()->curLevel()) {
         *why = "level " + std::to_string(number) + " did not spawn";
         return false;
@@ -178,6 +210,7 @@ bool GameSession::EnterLevel(int number, std::string* why) {
 }
 
 void GameSession::Frame(double dt) {
+    if (!overBudget_.empty()) return;
     if (worldPointer_) {
         // The frame would run its posted work first, an ad's load that moves the view among it:
         // the pointer must then be where the level has its point.
@@ -186,6 +219,25 @@ void GameSession::Frame(double dt) {
     }
     scene_->Frame(dt);
     if (!interactive_) tasks_->WaitIdle();
+    if (budget_.cpuSeconds > 0 || budget_.memoryBytes > 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastBudgetCheck_ >= kBudgetCheckEvery) {
+            lastBudgetCheck_ = now;
+            CheckBudget();
+        }
+    }
+}
+
+void GameSession::CheckBudget() {
+    char text[160] = "";
+    if (budget_.cpuSeconds > 0 && budget_.cpuClock() - cpuAtStart_ > budget_.cpuSeconds)
+        std::snprintf(text, sizeof text, "a trial used more than %g s of processor time",
+                      budget_.cpuSeconds);
+    else if (budget_.memoryBytes > 0 &&
+             budget_.residentBytes() > residentAtStart_ + budget_.memoryBytes)
+        std::snprintf(text, sizeof text, "a trial used more than %zu MiB of memory",
+                      budget_.memoryBytes >> 20);
+    overBudget_ = text;
 }
 
 void GameSession::RunSeconds(double seconds, double dt) {

@@ -2,7 +2,10 @@
 // One run of the whole game: platform services set up, every type registered, the scene built
 // from content/scene.json. The window, the script runner, the level checker and the picture
 // tools all drive a session through Frame().
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +23,19 @@ class LocalAppServices;
 class LocalRemoteConfig;
 class TaskPool;
 }  // namespace engine
+
+/// What a session that plays one trial of a proof may spend: once the thread that runs its frames
+/// has used more than `cpuSeconds` of processor time since the session began, or the process's
+/// resident memory has grown by more than `memoryBytes` since then, its frames stop running and
+/// overBudget() says which. Zero: no limit.
+struct PlayBudget {
+    double cpuSeconds = 0;
+    size_t memoryBytes = 0;
+    /// The measures, for tests: the thread's processor seconds and the process's resident bytes.
+    /// Empty: the system's.
+    std::function<double()> cpuClock;
+    std::function<size_t()> residentBytes;
+};
 
 struct SessionOptions {
     std::filesystem::path contentDir;              // empty: the dir found at start
@@ -43,6 +59,8 @@ struct SessionOptions {
     /// When not empty, these levels are played in place of the shipped ones (levels of one's
     /// own: the editor's Test and Prove).
     std::vector<std::shared_ptr<const engine::Template>> levels;
+    /// The checker's and Prove's sessions play within a budget; others have none.
+    PlayBudget budget;
 };
 
 class GameSession {
@@ -63,6 +81,10 @@ public:
     bool ReopenLevel(int number, std::string* why);
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
+
+    /// Empty, or why frames no longer run: the budget of SessionOptions was spent ("a trial used
+    /// more than 10 s of processor time").
+    const std::string& overBudget() const { return overBudget_; }
 
     /// False when the scene could not be built; error() says why.
     bool ok() const { return root_ != nullptr; }
@@ -105,6 +127,12 @@ private:
     engine::SceneObject* root_ = nullptr;
     std::string error_;
     bool interactive_ = false;
+    PlayBudget budget_;
+    double cpuAtStart_ = 0;
+    size_t residentAtStart_ = 0;
+    std::chrono::steady_clock::time_point lastBudgetCheck_{};
+    std::string overBudget_;
+    void CheckBudget();
     struct WorldPointer {
         bool down = false;
         engine::Vec2 at;

@@ -13,7 +13,9 @@
 #include "app/StartupLoader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/PreparedFrame.h"
 #include "engine/render/Window.h"
@@ -38,6 +40,11 @@ SessionOptions WindowSession(const CommonFlags& flags, int width, int height) {
 // The game, built, until a quit request (false) or until its Editor button is pressed (true).
 bool RunGame(engine::Window& window, GameSession& game) {
     engine::Window* win = &window;
+    // A second copy of the game on the same data directory plays on without saving: the title
+    // says so as long as the window is up (the notice in the window says it at the start).
+    win->SetTitle(game.prefs().keptByAnotherCopy()
+                      ? "Inkguard (read-only: the game is open in another window)"
+                      : "Inkguard");
     game.scene().input().screenWidth = win->pixelWidth();
     game.scene().input().screenHeight = win->pixelHeight();
     // The sound device can take a while to open (a tenth of a second where there is none): it
@@ -109,6 +116,11 @@ int RunWindow(const CommonFlags& flags, const WindowFlags& window,
     // window of the asked size: neither waits for the other (that thread makes no call to SDL's
     // video, and what both touch, the log, is shared safely). Its own size comes with the
     // window's first events.
+    // The data directory's store is this window's from its first session to its last, the
+    // editor's time between them included: another copy of the game started meanwhile opens it
+    // read-only.
+    std::shared_ptr<void> storeClaim =
+        engine::Prefs::Claim(engine::DataDir::Resolve(flags.dataDir) / "prefs.sqlite3");
     std::unique_ptr<GameSession> built;
     std::unique_ptr<engine::PreparedFrame> prepared;
     std::optional<std::thread> building;

@@ -48,10 +48,13 @@ int RunScript(const CommonFlags& flags, const std::filesystem::path& scriptPath,
         std::cerr << "inkguard run: cannot read " << scriptPath << "\n";
         return kUsageError;
     }
+    // Read no further than a script may hold: one byte more tells it is larger.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     Script script;
     try {
-        script =
-            ParseScript(scriptPath.string(), std::string(std::istreambuf_iterator<char>(in), {}));
+        script = ParseScript(scriptPath.string(), text);
     } catch (const engine::ContentError& e) {
         std::cerr << "inkguard run: " << e.what() << "\n";
         return kUsageError;

@@ -171,6 +171,8 @@ ScriptStep ReadStep(const json& j, engine::FieldContext& ctx) {
 }  // namespace
 
 Script ParseScript(const std::string& name, std::string_view text) {
+    if (text.size() > kMaxScriptBytes)
+        throw engine::ContentError(name + ": larger than 1 MiB, more than a script holds");
     json root = engine::ParseJsonFile(name, text);
     engine::FieldContext ctx(name, nullptr);
     if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
@@ -182,6 +184,10 @@ Script ParseScript(const std::string& name, std::string_view text) {
         if (root.contains(key)) script.services[key] = root[key];
     ctx.Enter("steps");
     const json& list = root["steps"];
+    if (list.size() > kMaxScriptSteps)
+        throw engine::ContentError(name + ": " + std::to_string(list.size()) +
+                                   " steps, more than a script holds (at most " +
+                                   std::to_string(kMaxScriptSteps) + ")");
     for (size_t i = 0; i < list.size(); ++i) {
         ctx.Enter(std::to_string(i));
         script.steps.push_back(ReadStep(list[i], ctx));
@@ -223,7 +229,7 @@ void FailLoads(GameSession& session, const json& given) {
     engine::ParseAdFormat(format, f);
     int count = given.is_object() ? given.value("count", 1) : 1;
     std::string message = given.is_object() ? given.value("message", std::string("Internal error."))
-                                           : std::string("Internal error.");
+                                            : std::string("Internal error.");
     session.adNetwork().FailNextLoads(f, count, message);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Headless scripts (docs/scripting.md): read and checked whole before anything runs, so a fault
 // in any step is one line naming the file before the game starts, then run step by step.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@ class ReportBuilder;
 
 /// The longest wait one step may ask for, in seconds.
 constexpr double kMaxWaitSeconds = 3600;
+/// The most a script holds: its steps, and its bytes (a script that plays every level twice
+/// over is a few hundred steps and some tens of kilobytes). Each step's result stays in the
+/// report until it is written, so the steps bound what a run keeps.
+constexpr size_t kMaxScriptSteps = 10000;
+constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptStep {
     enum class Kind { Wait, Press, Stroke, Solution, Network, Ad, FailLoad, Fetch, Services };
@@ -23,7 +29,7 @@ struct ScriptStep {
     Stroke stroke;          // Stroke
     int level = 0;          // Solution: the level number, 1 for the first
     bool reachable = true;  // Network
-    nlohmann::json given;    // FailLoad and Services: the checked member(s) as written
+    nlohmann::json given;   // FailLoad and Services: the checked member(s) as written
 };
 
 struct Script {
@@ -34,7 +40,8 @@ struct Script {
 };
 
 /// Reads a script's text. Throws engine::ContentError naming `name`, the step's path and what
-/// was expected ("run.json: at /steps/2/wait: expected seconds from 0 to 3600, got -1").
+/// was expected ("run.json: at /steps/2/wait: expected seconds from 0 to 3600, got -1"), or
+/// what is past a cap ("run.json: 1000000 steps, more than a script holds (at most 10000)").
 Script ParseScript(const std::string& name, std::string_view text);
 
 /// Applies checked "ads", "remoteConfig" and "dependencies" members to the session's services.

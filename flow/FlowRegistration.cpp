@@ -3,6 +3,7 @@
 #include "actors/ActorRegistration.h"
 #include "drawing/DrawingRegistration.h"
 #include "engine/audio/AudioRegistration.h"
+#include "engine/content/Template.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderRegistration.h"
@@ -38,6 +39,13 @@ void RegisterFlowTypes() {
         .Field("enemyCount", &Level::enemyCount, engine::kNonNegative)
         .Field("finishCount", &Level::finishCount, engine::kNonNegative)
         .Field("material2D", &Level::material2D);
+    engine::TemplateCaps caps;
+    caps.objects = kMaxLevelObjects;
+    caps.joints = kMaxLevelJoints;
+    caps.points = kMaxLevelPoints;
+    caps.jointTypes = {"HingeJoint"};
+    caps.holder = "a level";
+    engine::Templates::SetCaps("Level", caps);
     r.Register<LevelManager>("LevelManager")
         .Field("lstLevel", &LevelManager::lstLevel)
         .Method("SpawnLevel", &LevelManager::SpawnLevel)

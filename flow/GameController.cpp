@@ -49,6 +49,10 @@ void GameController::Start() {
     if (!UIController::Instance()->CheckInternetConnection()) {
         if (engine::Camera* cam = engine::Camera::main()) cam->rect = {0, 0, 1, 1};
     }
+    timeResetCountDownAds = RemoteAdsCoolDown();
+}
+
+float GameController::RemoteAdsCoolDown() {
     try {
         engine::RemoteConfigService* remote = engine::RemoteConfigService::Current();
         if (!remote) throw std::runtime_error("no remote configuration service");
@@ -57,20 +61,20 @@ void GameController::Start() {
             throw std::out_of_range("ads_countdown_time " + std::to_string(value) +
                                     " is out of range (0 to " +
                                     std::to_string(kMaxAdsCoolDownSeconds) + " seconds)");
-        timeResetCountDownAds = static_cast<float>(value);
         engine::Log::Error(std::to_string(value));
+        return static_cast<float>(value);
     } catch (const engine::InvalidRemoteValue& e) {
         // A value that was set but cannot be a cool-down is refused, and said as a fault.
-        timeResetCountDownAds = 15;
         engine::Log::Error(std::string("15 = ") + e.what());
+        return 15;
     } catch (const std::out_of_range& e) {
-        timeResetCountDownAds = 15;
         engine::Log::Error(std::string("15 = ") + e.what());
+        return 15;
     } catch (const std::exception& e) {
         // No value to read is the documented fallback, not a fault of the game: an information
         // line.
-        timeResetCountDownAds = 15;
         engine::Log::Info(std::string("15 = ") + e.what());
+        return 15;
     }
 }
 

@@ -21,6 +21,10 @@ public:
     /// The longest cool-down the remote configuration may set; a value outside 0 to this is
     /// refused (logged) and the default kept.
     static constexpr int64_t kMaxAdsCoolDownSeconds = 86400;
+    /// The cool-down the remote configuration's active values give (its "ads_countdown_time"),
+    /// or the default 15 s with an information line when there is none, it is no 64-bit
+    /// integer or it is out of range.
+    static float RemoteAdsCoolDown();
 
     virtual int coinWatchAds() const { return _keyWatchAds; }
     virtual bool finish() const { return _finish; }

@@ -1,6 +1,7 @@
 #pragma once
 // The behaviour on the root of every level template: its characters and hazards, the numbers
 // the win rule compares against, and the optional objects shown as the attempt goes on.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 
 class MainObjController;
 class Obstacles;
+
+/// What one level template may hold at most (nested templates included), checked when it is
+/// loaded: well above every shipped level (at most 28 objects, 2 joints and 6 points), and low
+/// enough that proving a level at the caps stays a matter of seconds.
+constexpr size_t kMaxLevelObjects = 200;
+constexpr size_t kMaxLevelJoints = 32;
+constexpr size_t kMaxLevelPoints = 200;
 
 class Level : public engine::Behaviour {
 public:

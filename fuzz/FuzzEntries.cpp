@@ -1,9 +1,14 @@
 #include "fuzz/FuzzEntries.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <stdlib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,12 +22,17 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalRemoteConfig.h"
+#include "engine/services/Task.h"
 #include "flow/FlowRegistration.h"
+#include "flow/GameController.h"
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "flow/TextDefine.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A message the player or the content author reads: one line of valid UTF-8.
 std::string CheckMessage(const std::string& message) {
@@ -58,6 +68,32 @@ GameSession& LevelSession() {
         (void)releasedAtExit;
     }
     return *session;
+}
+
+// A private folder for the entries that need files, made once per process (in memory where
+// the system has a folder for it, so that a save's sync costs nothing) and removed at exit.
+void RemoveScratchDir();
+const fs::path& ScratchDir() {
+    static const fs::path dir = [] {
+        std::error_code ec;
+        fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
+        std::string pattern = (base / "inkguard-fuzz-XXXXXX").string();
+        return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    }();
+    static const bool removedAtExit = std::atexit(RemoveScratchDir) == 0;
+    (void)removedAtExit;
+    return dir;
+}
+void RemoveScratchDir() {
+    std::error_code ec;
+    fs::remove_all(ScratchDir(), ec);
+}
+
+bool WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
 }
 
 // A refused input: what it was told must be one line of valid UTF-8.
@@ -158,11 +194,94 @@ FuzzResult FuzzScriptInput(std::string_view input) {
 FuzzResult FuzzSharedLevelInput(std::string_view input) {
     return Guarded([&]() -> FuzzResult {
         RegisterGameTypes();  // the component types its template names
-        editor::StoredLevel level;
+        const fs::path& dir = ScratchDir();
+        if (dir.empty()) return Broken("no scratch folder");
+        const fs::path file = dir / "shared.json";
+        if (!WriteBytes(file, input)) return Broken("cannot write " + file.string());
         std::string why;
-        if (!editor::LevelStore::Unpack(std::string(input), level, &why))
-            return Refused("shared.json: " + why);
+        std::optional<std::string> text = editor::ReadLevelFile(file, &why);
+        if (!text) return Refused(file.string() + ": " + why);
+        editor::StoredLevel level;
+        if (!editor::LevelStore::Unpack(*text, level, &why)) return Refused("shared.json: " + why);
+
+        using editor::LevelStore;
+        const std::string fingerprint = LevelStore::Fingerprint(level.doc);
+        LevelStore store(dir / "data");
+        const std::string name = store.FreeName(level.name);
+        if (name.empty()) return Broken("no free name for \"" + level.name + "\"");
+        if (!store.Save(name, level.doc, /*proven=*/false, &why))
+            return Broken("a level that unpacked is not stored: " + why);
+        std::optional<editor::StoredLevel> stored = store.Load(name, &why);
+        store.Remove(name);
+        if (!stored) return Broken("a stored level does not load: " + why);
+        if (stored->proven) return Broken("a draft loads as proven");
+        if (LevelStore::Fingerprint(stored->doc) != fingerprint)
+            return Broken("a stored level loads changed");
+        editor::StoredLevel again;
+        if (!LevelStore::Unpack(LevelStore::Package(*stored).dump(1), again, &why))
+            return Broken("a level shared again is refused: " + why);
+        if (LevelStore::Fingerprint(again.doc) != fingerprint)
+            return Broken("a level shared again reads changed");
         return Accepted();
+    });
+}
+
+FuzzResult FuzzRemoteConfigInput(std::string_view input) {
+    return Guarded([&]() -> FuzzResult {
+        const fs::path& scratch = ScratchDir();
+        if (scratch.empty()) return Broken("no scratch folder");
+        const fs::path dir = scratch / "remote";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        fs::remove(dir / "remote_config_active.json", ec);
+        if (!WriteBytes(dir / "remote_config.json", input))
+            return Broken("cannot write remote_config.json");
+        engine::Log::SetQuiet(true);
+        engine::Log::Capture log;
+        engine::TaskPool pool(1);
+        // The cool-down as the game reads it at start, from a configuration in the data folder.
+        auto coolDown = [&](engine::LocalRemoteConfig& remote) {
+            engine::RemoteConfigService::SetCurrent(&remote);
+            float seconds = GameController::RemoteAdsCoolDown();
+            engine::RemoteConfigService::SetCurrent(nullptr);
+            return seconds;
+        };
+        auto inRange = [](float s) {
+            return s >= 0 && s <= static_cast<float>(GameController::kMaxAdsCoolDownSeconds);
+        };
+        float fetched = 0;
+        {
+            engine::LocalRemoteConfig remote(pool, dir);
+            if (!remote.FetchAsync(std::chrono::seconds(0)).Wait() ||
+                !remote.ActivateAsync().Wait())
+                return Broken("a fetch or an activation did not end");
+            fetched = coolDown(remote);
+            remote.Shutdown();
+        }
+        const bool taken = !log.Contains("15 = ");
+        if (!inRange(fetched))
+            return Broken("a cool-down out of range: " + std::to_string(fetched));
+        {
+            engine::LocalRemoteConfig next(pool, dir);  // what the next run finds activated
+            float kept = coolDown(next);
+            next.Shutdown();
+            if (kept != fetched)
+                return Broken("the activated cool-down reads " + std::to_string(kept) +
+                              " in the next run, not " + std::to_string(fetched));
+        }
+        if (!WriteBytes(dir / "remote_config_active.json", input))
+            return Broken("cannot write remote_config_active.json");
+        {
+            engine::LocalRemoteConfig kept(pool, dir);
+            float seconds = coolDown(kept);
+            kept.Shutdown();
+            if (!inRange(seconds))
+                return Broken("a cool-down out of range: " + std::to_string(seconds));
+        }
+        for (const std::string& line : log.texts())
+            if (std::string problem = CheckMessage(line); !problem.empty())
+                return Broken("logged " + problem);
+        return taken ? Accepted() : FuzzResult{};
     });
 }
 

@@ -26,8 +26,14 @@ FuzzResult FuzzTextTableInput(std::string_view input);
 /// A headless script: read, then, when it reads, run in a fresh session, shortened (waits and
 /// strokes capped), and its report written out.
 FuzzResult FuzzScriptInput(std::string_view input);
-/// A level shared by `inkguard export`, as `inkguard import` reads it.
+/// A level shared by `inkguard export`, through the steps of `inkguard import` but its proof
+/// (which plays hundreds of trials): read from a file, unpacked, given a free name, stored as a
+/// draft and loaded back the same, then shared again and read back the same.
 FuzzResult FuzzSharedLevelInput(std::string_view input);
+/// The data directory's remote configuration (remote_config.json): fetched over the shipped
+/// one, activated, and the cool-down read as the game reads it at start, then read again from
+/// the activated values a next run finds; the same bytes also as those activated values.
+FuzzResult FuzzRemoteConfigInput(std::string_view input);
 /// settings.json: its physics section and the ad network's settings.
 FuzzResult FuzzSettingsInput(std::string_view input);
 /// The size an SVG document declares.

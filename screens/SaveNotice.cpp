@@ -10,6 +10,7 @@ void SaveNotice::Update() {
             return;
         shown_ = true;
         left_ = showSeconds;
+        if (label && engine::Prefs::Current().keptByAnotherCopy()) label->text = keptElsewhereText;
         notice->SetActive(true);
         return;
     }

@@ -117,7 +117,9 @@ void RegisterScreenTypes() {
         .Field("soundOffOb", &HomeUI::soundOffOb);
     r.Register<SaveNotice>("SaveNotice")
         .Field("notice", &SaveNotice::notice)
-        .Field("showSeconds", &SaveNotice::showSeconds);
+        .Field("showSeconds", &SaveNotice::showSeconds)
+        .Field("label", &SaveNotice::label)
+        .Field("keptElsewhereText", &SaveNotice::keptElsewhereText);
     r.Register<SettingUI>("SettingUI")
         .Field("closeBtn", &SettingUI::closeBtn)
         .Field("musicOn", &SettingUI::musicOn)

@@ -40,6 +40,11 @@ std::set<std::string>& Loading() {
     static std::set<std::string> loading;
     return loading;
 }
+// The caps of templates by their root's component type (SetCaps).
+std::map<std::string, TemplateCaps>& CapsByRoot() {
+    static std::map<std::string, TemplateCaps> caps;
+    return caps;
+}
 // Texts read and parsed ahead by Prefetch, until Load takes them.
 std::map<std::string, json>& Fetched() {
     static std::map<std::string, json> fetched;
@@ -101,9 +106,32 @@ std::string At(const Template& t, const json& node, const std::string& key = {})
     return where;
 }
 
+// The positions in a component's field: each [x, y] or [x, y, z] inside a list, at any depth.
+size_t PointsIn(const json& value) {
+    if (!value.is_array()) return 0;
+    size_t n = 0;
+    for (const json& e : value) {
+        bool point = e.is_array() && (e.size() == 2 || e.size() == 3) &&
+                     std::all_of(e.begin(), e.end(), [](const json& x) { return x.is_number(); });
+        n += point ? 1 : PointsIn(e);
+    }
+    return n;
+}
+
+bool IsJointType(const std::string& type) {
+    for (auto& [root, caps] : CapsByRoot())
+        if (std::find(caps.jointTypes.begin(), caps.jointTypes.end(), type) !=
+            caps.jointTypes.end())
+            return true;
+    return false;
+}
+
 class Builder {
 public:
     Builder(Scene& scene) : scene_(scene) {}
+
+    /// What was built so far: objects, joints and points.
+    const TemplateCounts& counts() const { return counts_; }
 
     /// Builds `node` (an object of template `t`). `overrides`, when given, is the node of an
     /// outer template `outer` that names `t` as its "template", with keys to apply on top.
@@ -261,6 +289,7 @@ private:
 
         SceneObject* obj = scene_.CreateObject("Object", parent);
         if (!firstCreated_) firstCreated_ = obj;
+        ++counts_.objects;
         ApplyObjectKeys(obj, node, *t, false);
         if (overrides) ApplyObjectKeys(obj, *overrides, *outer, true);
         std::string myPath = overrides ? "" : path;
@@ -285,6 +314,9 @@ private:
                 }
                 Component* comp = info->add(*obj);
                 pending_.push_back({comp, info, &c, t.get(), fctx});
+                if (IsJointType(info->name)) ++counts_.joints;
+                for (auto& [key, value] : c.items())
+                    if (key != "type" && !IsComment(key)) counts_.points += PointsIn(value);
             }
         }
         if (node.contains("children")) {
@@ -309,11 +341,38 @@ private:
     Scene& scene_;
     std::vector<PendingFields> pending_;
     SceneObject* firstCreated_ = nullptr;
+    TemplateCounts counts_;
 
 public:
     /// The root of what this builder made (the first object it created), if any.
     SceneObject* firstCreated() const { return firstCreated_; }
 };
+
+// The caps of the template's root's component types, if any are set.
+const TemplateCaps* CapsOf(const Template& t) {
+    auto comps = t.root.find("components");
+    if (comps == t.root.end() || !comps->is_array()) return nullptr;
+    for (const json& c : *comps) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+        auto it = CapsByRoot().find(c["type"].get<std::string>());
+        if (it != CapsByRoot().end()) return &it->second;
+    }
+    return nullptr;
+}
+
+void CheckCaps(const Template& t, const TemplateCaps& caps) {
+    const std::pair<const char*, std::pair<size_t, size_t>> kinds[] = {
+        {"objects", {t.counts.objects, caps.objects}},
+        {"joints", {t.counts.joints, caps.joints}},
+        {"points", {t.counts.points, caps.points}}};
+    for (auto& [kind, held] : kinds)
+        if (held.second > 0 && held.first > held.second)
+            throw ContentError(t.file + ": " + std::to_string(held.first) + " " + kind +
+                               ", more than " + caps.holder + " holds (at most " +
+                               std::to_string(caps.objects) + " objects, " +
+                               std::to_string(caps.joints) + " joints and " +
+                               std::to_string(caps.points) + " points)");
+}
 
 TemplateRef Validate(std::shared_ptr<Template> t) {
     Scene scratch(false);
@@ -321,6 +380,8 @@ TemplateRef Validate(std::shared_ptr<Template> t) {
     Builder b(scratch);
     b.Build(t, t->root, nullptr, std::make_shared<InstanceContext>(), "", nullptr, nullptr);
     b.SetFields();
+    t->counts = b.counts();
+    if (const TemplateCaps* caps = CapsOf(*t)) CheckCaps(*t, *caps);
     // The scratch scene is dropped without running any hook.
     return t;
 }
@@ -409,6 +470,10 @@ TemplateRef Templates::Load(const std::string& resource) {
     Loading().erase(resource);
     cache[resource] = t;
     return t;
+}
+
+void Templates::SetCaps(const std::string& rootType, TemplateCaps caps) {
+    CapsByRoot()[rootType] = std::move(caps);
 }
 
 void Templates::ClearCache() {

@@ -20,9 +20,25 @@ class SceneObject;
 struct Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
+/// What one template may hold at most, counted as it is built, nested templates included.
+struct TemplateCaps {
+    size_t objects = 0;
+    size_t joints = 0;  // components of the types in jointTypes
+    size_t points = 0;  // the entries of every list of positions a component holds
+    std::vector<std::string> jointTypes;
+    std::string holder;  // who holds at most this much, for the message: "a level"
+};
+
+/// How much a built template held.
+struct TemplateCounts {
+    size_t objects = 0, joints = 0, points = 0;
+};
+
 struct Template {
     std::string file;  // resource name it was loaded from
     nlohmann::json root;
+    /// What it held when it was validated (joints by the types of the caps set, if any).
+    TemplateCounts counts;
 };
 
 /// A content fault, carrying its whole message: always one line of valid UTF-8, whatever names
@@ -59,6 +75,10 @@ public:
     /// Parses and validates template text under a name (for tests and tools).
     static TemplateRef Parse(const std::string& name, const std::string& text);
     static void ClearCache();
+    /// Templates whose root object carries a component of type `rootType` hold at most `caps`:
+    /// Parse and Load refuse one that holds more with one line ("levels/x.json: 2001 objects,
+    /// more than a level holds (at most 200 objects, 32 joints and 500 points)").
+    static void SetCaps(const std::string& rootType, TemplateCaps caps);
 
     /// Builds a validated template under `parent` (or at the root) and runs Awake/OnEnable for
     /// what is active, after every field of every object is set. Returns the root object.

@@ -1,10 +1,13 @@
 #include "engine/platform/Prefs.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -131,6 +134,75 @@ std::string WriteProblem(const fs::path& file, bool busy, const std::string& err
     if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " is read-only";
     if (busy) return file.string() + " is locked by another program";
     return "cannot write " + file.string() + " (" + error + ")";
+}
+
+// A lock of a store that this process holds: an open description of `<file>.lock` with an
+// exclusive flock on it, shared by every store and claim of the process on that file.
+struct HeldLock {
+    HeldLock(int fd, dev_t device, ino_t inode) : fd(fd), device(device), inode(inode) {}
+    ~HeldLock() { ::close(fd); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    const int fd;
+    const dev_t device;
+    const ino_t inode;
+};
+
+std::mutex& LocksMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<std::weak_ptr<HeldLock>>& Locks() {
+    static std::vector<std::weak_ptr<HeldLock>> locks;
+    return locks;
+}
+
+enum class LockState { Taken, HeldElsewhere, Unavailable };
+
+// Whether the file open on `fd` is still in a folder: a removed one's inode may be reused by a
+// new file, which the lock of the removed one does not lock.
+bool Linked(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// This process's lock of the store in `file`: the one it holds already, or a new one. A lock
+// file that cannot be made or opened (a read-only folder, a link) leaves the store unlocked:
+// whether it can be written is then the database's to say.
+std::shared_ptr<HeldLock> TakeLock(const fs::path& file, LockState& state) {
+    const fs::path path = WithSuffix(file, ".lock");
+    state = LockState::Unavailable;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> guard(LocksMutex());
+    auto& locks = Locks();
+    for (auto it = locks.begin(); it != locks.end();) {
+        std::shared_ptr<HeldLock> held = it->lock();
+        if (!held) {
+            it = locks.erase(it);
+        } else if (held->device == st.st_dev && held->inode == st.st_ino && Linked(held->fd)) {
+            ::close(fd);  // a second description: closing it leaves the flock of the first
+            state = LockState::Taken;
+            return held;
+        } else {
+            ++it;
+        }
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) state = LockState::HeldElsewhere;
+        ::close(fd);
+        return nullptr;
+    }
+    auto held = std::make_shared<HeldLock>(fd, st.st_dev, st.st_ino);
+    locks.push_back(held);
+    state = LockState::Taken;
+    return held;
 }
 
 std::mutex& CurrentMutex() {
@@ -345,19 +417,8 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
     if (fs::file_status st = fs::status(file, ec); fs::exists(st) && !fs::is_regular_file(st))
         return NotSaving(shown + " is not a file", {});
 
-    // Another copy of the game may be creating or checking the same store: each busy answer is
-    // a lock someone else holds briefly, so try again until the deadline.
-    const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
-    Opened o = OpenDatabase(shown, Mode::ReadWrite);
-    while (!o.db && o.busy && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        o = OpenDatabase(shown, Mode::ReadWrite);
-    }
-    if (o.db) return OnFile(std::move(o));
-
-    if (!o.damaged) {
-        // Not ours to change: keep the file as it is and show what it holds.
-        const std::string reason = WriteProblem(file, o.busy, o.error);
+    // Not ours to change: keep the file as it is and show what it holds.
+    auto readOnly = [&](const std::string& reason) {
         if (!fs::exists(file, ec)) return NotSaving(reason, {});
         Opened ro = OpenDatabase(shown, Mode::ReadOnly);
         if (!ro.db && !ro.damaged) ro = OpenDatabase(shown, Mode::Immutable);
@@ -366,7 +427,33 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
                              {});
         Prefs reader(std::move(ro));
         return NotSaving(reason, reader.All());
+    };
+    LockState lockState;
+    std::shared_ptr<HeldLock> lock = TakeLock(file, lockState);
+    if (lockState == LockState::HeldElsewhere) {
+        std::unique_ptr<Prefs> prefs =
+            readOnly("another copy of the game has " + shown +
+                     " open: this one shows the progress kept there and saves nothing");
+        prefs->keptByAnother_ = true;
+        return prefs;
     }
+    auto onFile = [&lock](Opened&& opened) {
+        std::unique_ptr<Prefs> prefs = OnFile(std::move(opened));
+        prefs->lock_ = lock;
+        return prefs;
+    };
+
+    // Another copy of the game may be creating or checking the same store: each busy answer is
+    // a lock someone else holds briefly, so try again until the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
+    Opened o = OpenDatabase(shown, Mode::ReadWrite);
+    while (!o.db && o.busy && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        o = OpenDatabase(shown, Mode::ReadWrite);
+    }
+    if (o.db) return onFile(std::move(o));
+
+    if (!o.damaged) return readOnly(WriteProblem(file, o.busy, o.error));
 
     const std::string reason = o.error;
     const fs::path aside = AsidePath(file);
@@ -381,7 +468,17 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
                          {});
     Log::Error("prefs: " + shown + " was damaged (" + reason + "); moved it to " + aside.string() +
                " and started from defaults");
-    return OnFile(std::move(fresh));
+    return onFile(std::move(fresh));
+}
+
+std::shared_ptr<void> Prefs::Claim(const fs::path& file) {
+    LockState state;
+    return TakeLock(file, state);
+}
+
+bool Prefs::keptByAnotherCopy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keptByAnother_;
 }
 
 bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {

@@ -11,6 +11,12 @@
 // full disk): from then on the store lives in memory, holding what the file held and every write
 // since, and the file keeps its last committed state. No failure ever escapes as an exception.
 // Thread-safe.
+//
+// One process at a time keeps a store: the first to open it takes a lock on `<file>.lock` (an
+// advisory lock the system drops when the process ends, however it ends), and a second process
+// opening it meanwhile reads what it holds and writes nothing, as for an unwritable file, its
+// saveProblem() saying that another copy of the game has it open. Within a process every store
+// opened on the file, and every Claim, shares the lock; it goes when the last of them goes.
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -35,6 +41,11 @@ public:
     static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
     /// A store that lasts as long as the object (tests, headless runs).
     static std::unique_ptr<Prefs> InMemory();
+    /// Takes the lock of the store in `file` for this process, for as long as the handle lives,
+    /// so that the stores it opens on the file meanwhile are its own even between them (the
+    /// window's game and its editor). Null when another process holds it, or it cannot be made
+    /// (the store's Open then says why).
+    static std::shared_ptr<void> Claim(const std::filesystem::path& file);
 
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -57,6 +68,8 @@ public:
     /// made (it is then left as it is, and the store lives in memory), or a write has failed.
     /// Empty while every write has reached the file, and for stores made in memory on purpose.
     std::string saveProblem() const;
+    /// Whether the save problem is that another process keeps the store (see above).
+    bool keptByAnotherCopy() const;
     /// False until some store has had a save problem: lets a per-frame check stay lock-free.
     static bool AnySaveProblem() { return AnyProblem().load(std::memory_order_acquire); }
 
@@ -101,6 +114,8 @@ private:
     bool inMemory_ = false;              // made in memory, or gone on there after a failure
     std::map<std::string, int> memory_;  // the entries of a store in memory
     std::string saveProblem_;
+    std::shared_ptr<void> lock_;  // this process's lock of the file, while the store is on it
+    bool keptByAnother_ = false;
 };
 
 }  // namespace engine

@@ -224,6 +224,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     return w;
 }
 
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
 void Window::Adopt(std::unique_ptr<PreparedFrame> prepared) {
     if (prepared) prepared->HandTo(renderer_, sdl_.get());
 }

@@ -109,6 +109,8 @@ public:
     void CancelQuit() { quit_ = false; }
     /// Runs once, right after the first frame is shown.
     void setOnFirstPresent(std::function<void()> hook) { onFirstPresent_ = std::move(hook); }
+    /// The window's title bar.
+    void SetTitle(const std::string& title);
     /// The name of SDL's renderer drawing the window ("software", "opengl", ...).
     const std::string& rendererName() const { return rendererName_; }
 

@@ -52,8 +52,19 @@ LocalRemoteConfig::LocalRemoteConfig(TaskPool& pool, std::filesystem::path dataD
     : pool_(pool), dataDir_(std::move(dataDir)) {
     nlohmann::json saved = ReadObject(InDataDir(dataDir_, kActiveFile));
     if (auto v = saved.find("values"); v != saved.end() && v->is_object()) active_ = *v;
-    if (auto t = saved.find("fetchTime"); t != saved.end() && t->is_number_integer())
-        info_.fetchTime = SystemTime(std::chrono::seconds(t->get<int64_t>()));
+    // Seconds since 1970 up to the end of the year 9999: anything past it is no time this
+    // game wrote, and as a clock's time it would not fit.
+    constexpr int64_t kLatestFetchTime = 253402300799;
+    if (auto t = saved.find("fetchTime"); t != saved.end() && t->is_number_integer()) {
+        const bool fits = t->is_number_unsigned()
+                              ? t->get<uint64_t>() <= static_cast<uint64_t>(kLatestFetchTime)
+                              : t->get<int64_t>() >= 0;
+        if (fits)
+            info_.fetchTime = SystemTime(std::chrono::seconds(t->get<int64_t>()));
+        else
+            Log::Error(kActiveFile + std::string(": fetchTime ") + t->dump() +
+                       " is not a time from 1970 to 9999; taken as never fetched");
+    }
 }
 
 nlohmann::json LocalRemoteConfig::ServerValues() const {

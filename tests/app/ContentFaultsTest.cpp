@@ -48,6 +48,19 @@ std::function<void(const fs::path&)> Set(std::string file, std::string pointer, 
     };
 }
 
+std::string Repeated(int times, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A script of `count` copies of one step.
+std::string ScriptOf(int count, const std::string& step) {
+    std::string steps = Repeated(count, step + ",");
+    steps.pop_back();
+    return "{\"steps\": [" + steps + "]}";
+}
+
 struct Fault {
     const char* name;
     std::function<void(const fs::path&)> spoil;  // changes the content copy
@@ -142,7 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"DeepScript", nullptr, json(), "{\"steps\": " + Deep(100000, "") + "}",
               "script.json: not valid JSON: nested deeper than"},
         Fault{"ScriptNumberBeyondDouble", nullptr, json(), "{\"steps\": [{\"wait\": 1e400}]}",
-              "script.json: not valid JSON: number overflow"}),
+              "script.json: not valid JSON: number overflow"},
+        // What a run keeps grows with its steps: a script holds so many, in so many bytes.
+        Fault{"StepsPastTheCap", nullptr, json::array(), ScriptOf(10001, "{\"wait\": 0}"),
+              "script.json: 10001 steps, more than a script holds (at most 10000)"},
+        Fault{"BytesPastTheCap", nullptr, json::array(),
+              ScriptOf(1, "{\"stroke\": {\"points\": [" + Repeated(100000, "[1.5, 2.5],") +
+                              "[0, 0]]}}"),
+              "script.json: larger than 1 MiB, more than a script holds"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A log line with bytes that are not UTF-8 (here from the name of the data directory) reaches

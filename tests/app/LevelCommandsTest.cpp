@@ -181,6 +181,47 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"StrokeSpaceNotAText",
                 [] { return With([](json& j) { j["solutions"][0]["space"] = 5; }).dump(); },
                 "at /solutions/0: expected {\"space\": \"world\""},
+        // What a level holds is capped, so that proving it stays short.
+        BadFile{"TwoThousandBoxesAtOnePoint",
+                [] {
+                    return With([](json& j) {
+                               for (int i = 0; i < 2000; ++i)
+                                   j["template"]["children"].push_back(
+                                       {{"name", "Box"},
+                                        {"position", {0, 0}},
+                                        {"components",
+                                         {{{"type", "Body2D"}, {"bodyType", "Dynamic"}},
+                                          {{"type", "BoxCollider"}, {"size", {1, 1}}}}}});
+                           })
+                        .dump();
+                },
+                "levels/Roll_to_the_flag.json: 2008 objects, more than a level holds (at most "
+                "200 objects, 32 joints and 200 points)"},
+        BadFile{"ThirtyThreeHinges",
+                [] {
+                    return With([](json& j) {
+                               for (int i = 0; i < 33; ++i)
+                                   j["template"]["children"].push_back(
+                                       {{"name", "Plank"},
+                                        {"components",
+                                         {{{"type", "Body2D"}}, {{"type", "HingeJoint"}}}}});
+                           })
+                        .dump();
+                },
+                "levels/Roll_to_the_flag.json: 33 joints, more than a level holds"},
+        BadFile{"AnEdgeOf201Points",
+                [] {
+                    return With([](json& j) {
+                               json points = json::array();
+                               for (int i = 0; i < 201; ++i) points.push_back({i * 0.01, 0});
+                               j["template"]["children"].push_back(
+                                   {{"name", "Edge"},
+                                    {"components",
+                                     {{{"type", "EdgeCollider"}, {"points", points}}}}});
+                           })
+                        .dump();
+                },
+                "levels/Roll_to_the_flag.json: 201 points, more than a level holds"},
         BadFile{"RootComponentTypeNotAText",
                 [] {
                     return With([](json& j) {

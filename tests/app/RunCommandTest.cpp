@@ -102,6 +102,32 @@ TEST_F(RunCommandTest, UnwritableDataDirIsReportedNotClaimedAsSaved) {
         << lines[0];
 }
 
+// A second copy of the game on a data directory that another one has open plays on without
+// saving, and says so; the first copy's progress is what stays.
+TEST_F(RunCommandTest, ASecondCopyOnTheSameDataDirSavesNothingAndSaysSo) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    auto won = Script(WinLevelOne(/*next=*/true));
+    {
+        // This test's process is the first copy: it has the store open.
+        std::filesystem::create_directories(dir / "data");
+        std::shared_ptr<void> first = engine::Prefs::Claim(dir / "data" / "prefs.sqlite3");
+        ASSERT_NE(first, nullptr);
+        Outcome second = Execute("run " + won.string() + data);
+        EXPECT_EQ(second.status, 3) << second.err;
+        auto report = nlohmann::json::parse(second.out);
+        EXPECT_EQ(report["persistence"], "not saved");
+        EXPECT_EQ(report["levelIndex"], 1) << "the game itself went on";
+        EXPECT_NE(second.err.find("another copy of the game has " +
+                                  (dir / "data" / "prefs.sqlite3").string() + " open"),
+                  std::string::npos)
+            << second.err;
+    }
+    auto play = Script({{{"press", "StartButton"}}, {{"wait", 0.5}}});
+    Outcome later = Execute("run " + play.string() + data);
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(nlohmann::json::parse(later.out)["levelIndex"], 0) << "the win was not kept";
+}
+
 // The player wins level 1 and closes the game on the win panel; the next launch plays level 2.
 TEST_F(RunCommandTest, WinKeptWhenTheGameClosesOnTheWinPanel) {
     const std::string data = " --data-dir " + (dir / "data").string();

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Template.h"
+#include "flow/FlowRegistration.h"
 #include "tests/app/Executable.h"
 
 namespace {
@@ -376,6 +378,25 @@ TEST(Docs, LoadErrorShownIsTheOneABadFieldGives) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     fs::remove_all(dir);
+}
+
+// docs/level-format.md shows the line a level past the caps gives: make such a level and compare.
+TEST(Docs, CapMessageShownIsTheOneALevelPastThemGives) {
+    std::string doc = ReadText(kSource / "docs/level-format.md");
+    std::smatch m;
+    static const std::regex shown(
+        R"re(\n((\S+\.json): (\d+) objects, more than a level holds .*)\n)re");
+    ASSERT_TRUE(std::regex_search(doc, m, shown)) << "docs/level-format.md shows no cap message";
+    const std::string message = m[1], file = m[2];
+    json level = {{"components", {{{"type", "Level"}}}}, {"children", json::array()}};
+    for (int i = 1; i < std::stoi(m[3]); ++i) level["children"].push_back({{"name", "Box"}});
+    RegisterGameTypes();
+    try {
+        engine::Templates::Parse(file, level.dump());
+        ADD_FAILURE() << "a level of " << m[3] << " objects loaded";
+    } catch (const engine::ContentError& e) {
+        EXPECT_EQ(e.what(), message);
+    }
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Target{"script", FuzzScriptInput, "docs/examples/first-level.json"},
                       Target{"level", FuzzSharedLevelInput, "tests/fixtures/editor/shared.json"},
                       Target{"settings", FuzzSettingsInput, "content/settings.json"},
-                      Target{"svg", FuzzSvgSizeInput, "content/sprites/hero.svg"}),
+                      Target{"svg", FuzzSvgSizeInput, "content/sprites/hero.svg"},
+                      Target{"remote", FuzzRemoteConfigInput, "content/remote_config.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // libFuzzer ends a run with exit(), so whatever the entries keep between inputs is torn down

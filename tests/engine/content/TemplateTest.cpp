@@ -264,4 +264,79 @@ TEST_F(ProbeFixture, ButtonStyleMethodBindingsCallTheirTarget) {
     hit();  // target gone: nothing happens
 }
 
+// A template whose root carries the capped type holds at most its caps, nested templates
+// included; one past any cap is refused with one line that gives the count and every cap.
+struct Outline : Component {
+    std::vector<Vec2> points;
+};
+struct Pin : Component {};
+struct Keeper : Component {};
+
+struct CapsCase {
+    const char* name;
+    int objects, pins, points;  // what the template holds beside its root
+    bool nested;                // the objects as copies of a nested template of one object
+    bool capped;                // its root carries the capped type
+    const char* fault;          // empty: it loads
+};
+
+void PrintTo(const CapsCase& c, std::ostream* os) { *os << c.name; }
+
+class TemplateCaps : public ProbeFixture, public ::testing::WithParamInterface<CapsCase> {
+protected:
+    static void SetUpTestSuite() {
+        ProbeFixture::SetUpTestSuite();
+        auto& r = TypeRegistry::Get();
+        r.Register<Outline>("Outline").Field("points", &Outline::points);
+        r.Register<Pin>("Pin");
+        r.Register<Keeper>("Keeper");
+        engine::TemplateCaps caps;
+        caps.objects = 10;
+        caps.joints = 3;
+        caps.points = 8;
+        caps.jointTypes = {"Pin"};
+        caps.holder = "a keeper";
+        Templates::SetCaps("Keeper", caps);
+    }
+};
+
+TEST_P(TemplateCaps, AreCheckedWhenATemplateLoads) {
+    const CapsCase& c = GetParam();
+    engine::testing::TempContent content;
+    content.Write("one.json", R"({"name": "One"})");
+    Templates::ClearCache();
+    nlohmann::json root = {{"name", "Root"}, {"children", nlohmann::json::array()}};
+    if (c.capped) root["components"] = {{{"type", "Keeper"}}};
+    for (int i = 0; i < c.objects; ++i)
+        root["children"].push_back(c.nested ? nlohmann::json{{"template", "one.json"}}
+                                            : nlohmann::json{{"name", "O"}});
+    nlohmann::json outline = {{"type", "Outline"}, {"points", nlohmann::json::array()}};
+    for (int i = 0; i < c.points; ++i) outline["points"].push_back({i, 0});
+    nlohmann::json shapes = {{"name", "Shapes"}, {"components", {outline}}};
+    for (int i = 0; i < c.pins; ++i) shapes["components"].push_back({{"type", "Pin"}});
+    root["children"].push_back(shapes);
+    try {
+        TemplateRef t = Templates::Parse("held.json", root.dump());
+        EXPECT_STREQ(c.fault, "") << "loaded";
+        EXPECT_EQ(t->counts.objects, static_cast<size_t>(c.objects + 2));
+        EXPECT_EQ(t->counts.joints, static_cast<size_t>(c.pins));
+        EXPECT_EQ(t->counts.points, static_cast<size_t>(c.points));
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.what(), "held.json: " + std::string(c.fault) +
+                                ", more than a keeper holds (at most 10 objects, 3 joints and 8 "
+                                "points)");
+    }
+    Templates::ClearCache();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, TemplateCaps,
+    ::testing::Values(CapsCase{"AtEveryCap", 8, 3, 8, false, true, ""},
+                      CapsCase{"OneObjectPast", 9, 0, 0, false, true, "11 objects"},
+                      CapsCase{"OneNestedObjectPast", 9, 0, 0, true, true, "11 objects"},
+                      CapsCase{"OneJointPast", 0, 4, 0, false, true, "4 joints"},
+                      CapsCase{"OnePointPast", 0, 0, 9, false, true, "9 points"},
+                      CapsCase{"ARootWithoutTheCappedType", 40, 9, 30, false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <sstream>
@@ -453,9 +454,10 @@ TEST_F(PrefsTest, FolderInThePlaceOfTheFileIsLeftAlone) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
-// Two copies of the game started together on a fresh folder: both wait their turn and both
-// keep what they write.
-TEST_F(PrefsTest, TwoProcessesStartingTogetherBothPersist) {
+// Two copies of the game started together on a fresh folder: one keeps the store, and the
+// other keeps it too or, while the first has it open, says so and writes nothing. What a copy
+// that kept the store wrote is there; nothing is damaged.
+TEST_F(PrefsTest, TwoProcessesStartingTogetherNeverBothWriteAndLoseNothing) {
     constexpr int kRounds = 40;
     for (int round = 0; round < kRounds; ++round) {
         TempDir place;
@@ -472,20 +474,112 @@ TEST_F(PrefsTest, TwoProcessesStartingTogetherBothPersist) {
                 if (read(go[0], &b, 1) != 1) _exit(4);
                 auto prefs = Prefs::Open(store);
                 prefs->SetInt("copy" + std::to_string(c), 1);
-                _exit(prefs->saveProblem().empty() ? 0 : 1);
+                if (prefs->saveProblem().empty()) _exit(0);
+                _exit(prefs->keptByAnotherCopy() ? 1 : 2);
             }
         }
         close(go[0]);
         ASSERT_EQ(write(go[1], "gg", 2), 2);  // both start at once
         close(go[1]);
-        for (pid_t child : children) {
+        Entries kept;
+        for (int c = 0; c < 2; ++c) {
             int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "round " << round << ": a copy is not saving (status " << status << ")";
+            ASSERT_EQ(waitpid(children[c], &status, 0), children[c]);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
+                << "round " << round << ": a copy failed otherwise (status " << status << ")";
+            if (WEXITSTATUS(status) == 0) kept.emplace_back("copy" + std::to_string(c), 1);
         }
-        EXPECT_EQ(Prefs::Open(store)->All(), (Entries{{"copy0", 1}, {"copy1", 1}}))
-            << "round " << round;
+        EXPECT_FALSE(kept.empty()) << "round " << round << ": neither copy kept the store";
+        EXPECT_EQ(Prefs::Open(store)->All(), kept) << "round " << round;
+        EXPECT_TRUE(DamagedCopies(store.parent_path()).empty());
     }
     EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.texts());
+}
+
+// Another process that has the store open, or has claimed it, keeps it: a second one reads what
+// it holds and writes nothing, and says why. Once the first ends, even killed, the store is
+// writable again.
+struct KeeperCase {
+    const char* name;
+    bool claimOnly;  // the other process holds a Claim, not an open store
+};
+
+void PrintTo(const KeeperCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsKeptByAnotherProcess : public PrefsTest,
+                                  public ::testing::WithParamInterface<KeeperCase> {};
+
+TEST_P(PrefsKeptByAnotherProcess, IsReadAndNotWrittenUntilItEnds) {
+    Prefs::Open(file)->SetInt("level", 4);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t keeper = fork();
+    ASSERT_GE(keeper, 0);
+    if (keeper == 0) {
+        close(ready[0]);
+        std::shared_ptr<void> claim;
+        std::unique_ptr<Prefs> open;
+        if (GetParam().claimOnly)
+            claim = Prefs::Claim(file);
+        else
+            open = Prefs::Open(file);
+        if (write(ready[1], "k", 1) != 1) _exit(4);
+        pause();  // until killed
+        _exit(0);
+    }
+    close(ready[1]);
+    struct Keeper {  // killed when the test ends, however it ends
+        pid_t pid;
+        ~Keeper() { Kill(); }
+        void Kill() {
+            if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+    } keeping{keeper};
+    char b;
+    ASSERT_EQ(read(ready[0], &b, 1), 1);
+    close(ready[0]);
+    {
+        auto second = Prefs::Open(file);
+        EXPECT_TRUE(second->keptByAnotherCopy());
+        EXPECT_NE(
+            second->saveProblem().find("another copy of the game has " + file.string() + " open"),
+            std::string::npos)
+            << second->saveProblem();
+        EXPECT_EQ(second->GetInt("level"), 4);
+        second->SetInt("level", 9);
+        EXPECT_EQ(second->GetInt("level"), 9);  // play goes on in memory
+        EXPECT_FALSE(Prefs::Claim(file));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    }
+    keeping.Kill();  // killed: the system drops its lock
+    auto after = Prefs::Open(file);
+    EXPECT_EQ(after->saveProblem(), "");
+    EXPECT_FALSE(after->keptByAnotherCopy());
+    EXPECT_EQ(after->GetInt("level"), 4) << "the second copy wrote nothing";
+    EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keepers, PrefsKeptByAnotherProcess,
+                         ::testing::Values(KeeperCase{"AnOpenStore", false},
+                                           KeeperCase{"AClaim", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Within one process the store is one: two stores open on the file at once, and a store opened
+// while a claim is held after the last store closed, both keep what they write.
+TEST_F(PrefsTest, StoresOfOneProcessShareItsLock) {
+    std::shared_ptr<void> claim = Prefs::Claim(file);
+    ASSERT_NE(claim, nullptr);
+    {
+        auto a = Prefs::Open(file);
+        auto b = Prefs::Open(file);
+        a->SetInt("a", 1);
+        b->SetInt("b", 2);
+        EXPECT_EQ(a->saveProblem() + b->saveProblem(), "");
+    }
+    auto c = Prefs::Open(file);
+    c->SetInt("c", 3);
+    EXPECT_EQ(c->saveProblem(), "");
+    EXPECT_EQ(c->All(), (Entries{{"a", 1}, {"b", 2}, {"c", 3}}));
 }
