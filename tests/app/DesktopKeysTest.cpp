@@ -9,17 +9,14 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Window.h"
 #include "engine/services/EventLog.h"
+#include "tests/app/DummyWindow.h"
 
 namespace {
 
 class DesktopKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        window = engine::Window::Open(options);
+        window = OpenDummyWindow();
         ASSERT_TRUE(window) << SDL_GetError();
         SessionOptions session;
         session.quietLog = true;

@@ -18,6 +18,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Window.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/app/DummyWindow.h"
 #include "tests/engine/platform/TestSupport.h"
 
 namespace {
@@ -76,11 +77,7 @@ TEST(EditorStartTest, AFileThatIsNotASharedLevelIsRefusedWithItsReason) {
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        window = engine::Window::Open(options);
+        window = OpenDummyWindow();
         ASSERT_TRUE(window) << SDL_GetError();
         flags.dataDir = data.path();
         engine::Log::SetQuiet(true);
