@@ -6,7 +6,6 @@
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "flow/TweenControl.h"
-#include "screens/UIController.h"
 
 void MainObjController::Start() {
     posBegin = transform().position();

@@ -52,6 +52,7 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "tests/engine/physics/PhysicsWorldProbe.h"
 
 namespace {
 
@@ -435,7 +436,8 @@ private:
             if (t->GetMaxMotorTorque() != e->GetMaxMotorTorque())
                 t->SetMaxMotorTorque(e->GetMaxMotorTorque());
             if (t->IsLimitEnabled() != e->IsLimitEnabled()) t->EnableLimit(e->IsLimitEnabled());
-            if (t->GetLowerLimit() != e->GetLowerLimit() || t->GetUpperLimit() != e->GetUpperLimit())
+            if (t->GetLowerLimit() != e->GetLowerLimit() ||
+                t->GetUpperLimit() != e->GetUpperLimit())
                 t->SetLimits(e->GetLowerLimit(), e->GetUpperLimit());
         }
         for (auto it = joints_.begin(); it != joints_.end();) {
@@ -512,10 +514,10 @@ void PlayLevel(benchmark::State& state, int level) {
             auto& physics = engine::PhysicsWorld::Of(session->scene());
             RawTwin raw(physics);
             std::vector<float> dts;
-            physics.beforeBox2DStep = [&](float dt) {
+            engine::PhysicsWorldProbe::SetBeforeBox2DStep(physics, [&](float dt) {
                 raw.Capture();
                 dts.push_back(dt);
-            };
+            });
             const auto& attempts = GameController::Instance()->attempts().records();
             const int limit =
                 (LevelManager::Instance()->curLevel()->maxTimeCount + 6) * engine::kFrameRate;
@@ -530,7 +532,7 @@ void PlayLevel(benchmark::State& state, int level) {
                 }
                 dts.clear();
             }
-            physics.beforeBox2DStep = nullptr;
+            engine::PhysicsWorldProbe::SetBeforeBox2DStep(physics, nullptr);
             if (!attempts.empty()) twinOutcome = attempts.front();
         }
         // Then the same frames through the engine alone, timed frame by frame, with nothing of

@@ -25,15 +25,17 @@ public:
     void Kill(engine::TimerId tween);
     void ClearDic();
 
-    /// Number of timers filed under an object (ended ones included); -1 when it has no list.
+    /// Number of pending timers filed under an object; -1 when it has none. A timer leaves its
+    /// list once it has run or been killed, so the registry holds pending work only.
     static int FiledCount(const engine::SceneObject* trans);
+    /// Number of pending timers filed under any object.
+    static size_t FiledTotal();
 
 private:
     static TweenControl* Init();
-    void AddTween(engine::SceneObject* trans, engine::TimerId tween);
+    static void Forget(uint64_t key, engine::TimerId tween);
 
     static inline engine::Ref<TweenControl> _instance;
     // Keyed by object identity (instance id), never by address, which may be reused.
-    static inline std::map<uint64_t, std::vector<engine::TimerId>> tweenerDic;
     static inline std::map<uint64_t, std::vector<engine::TimerId>> tweenDic;
 };

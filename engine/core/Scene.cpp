@@ -215,7 +215,6 @@ void Scene::Frame(double dt) {
     }
 
     ProcessDestroys();
-    if (renderHook_) renderHook_();
 }
 
 void Scene::WaitForEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }

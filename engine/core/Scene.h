@@ -5,7 +5,7 @@
 // pending Starts; the physics steps due (fixed step 0.02 s of scaled time: FixedUpdate of every
 // active behaviour, then each fixed-step system such as the physics world, which dispatches its
 // contact events); pending Starts; Update; the timer queue (delayed calls, invoke by name);
-// end-of-frame waits; deferred destruction; the render hook.
+// end-of-frame waits; deferred destruction. Drawing is the caller's, after Frame returns.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -110,8 +110,6 @@ public:
     /// Runs posted work now (the frame loop does this at its start).
     void DrainPosted();
 
-    void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
-
     /// The fixed-step system of type T, created on first use.
     template <class T>
     T& System() {
@@ -174,7 +172,6 @@ private:
     double fixedAccumulator_ = 0;
     Input input_;
     TimerQueue timers_;
-    std::function<void()> renderHook_;
     std::unordered_map<std::type_index, std::unique_ptr<FixedStepSystem>> systems_;
     std::vector<FixedStepSystem*> systemOrder_;
     bool makeCurrent_;

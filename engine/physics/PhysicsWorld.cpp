@@ -26,7 +26,6 @@ constexpr int kPositionIterations = 3;
 
 int LayerIndex(int layer) { return layer & 31; }
 
-
 }  // namespace
 
 struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
@@ -47,8 +46,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
         colliderFlags[i] |= kListed;
         flagged.push_back(static_cast<uint32_t>(i));
     }
-    uint64_t layersSeen = ~uint64_t{0}, materialsSeen = ~uint64_t{0},
-             effectorsSeen = ~uint64_t{0};
+    uint64_t layersSeen = ~uint64_t{0}, materialsSeen = ~uint64_t{0}, effectorsSeen = ~uint64_t{0};
     std::vector<HingeJoint*> hinges;
     std::vector<std::pair<int, Body2D*>> moving;  // reused by every step
     b2Body* ground = nullptr;
@@ -152,7 +150,7 @@ void PhysicsWorld::FixedStep(float dt) {
         b->PreStep(dt);
         b->awakeBeforeStep_ = b->type_ != BodyType::Static && b->body_ && b->body_->IsAwake();
     }
-    if (beforeBox2DStep) beforeBox2DStep(dt);
+    if (beforeBox2DStep_) beforeBox2DStep_(dt);
     w.contacts.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.contacts.stepping = false;

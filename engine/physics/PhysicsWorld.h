@@ -59,11 +59,10 @@ public:
 
     b2World& world();
 
-    /// Called in every fixed step just before Box2D steps, once poses set by code, forces and
-    /// MovePosition velocities are in the b2World; for tools that mirror the world as stepped.
-    std::function<void(float dt)> beforeBox2DStep;
-
 private:
+    // The seam through which benchmarks and tests watch the steps
+    // (tests/engine/physics/PhysicsWorldProbe.h); the game never sets it.
+    friend class PhysicsWorldProbe;
     friend class Body2D;
     friend class Collider;
     friend class HingeJoint;
@@ -96,6 +95,7 @@ private:
     // Read by every collider on every step: kept here, where the reads need no call.
     int effectors_ = 0;
     uint64_t effectorChanges_ = 0;
+    std::function<void(float dt)> beforeBox2DStep_;
 };
 
 }  // namespace engine

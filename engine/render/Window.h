@@ -122,8 +122,6 @@ public:
     bool fullscreen() const;
     void SetFullscreen(bool on);
     SDL_Window* sdlWindow() const { return window_.get(); }
-    SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
-    Renderer& renderer() { return *renderer_; }
 
 private:
     enum class Owner { None, Mouse, Finger };

@@ -24,6 +24,7 @@
 #include "flow/LevelManager.h"
 #include "flow/PrefKeys.h"
 #include "flow/TextDefine.h"
+#include "flow/TweenControl.h"
 #include "screens/Popups.h"
 #include "screens/UIController.h"
 #include "tests/engine/platform/TestSupport.h"
@@ -284,6 +285,25 @@ TEST_F(GameFlowTest, WinStoresProgressWhenItIsDecided) {
     gc->DecideAttempt(AttemptResult::Lost, AttemptCause::MainDied, gc->gameObject(), 1);
     EXPECT_EQ(session.prefs().GetInt(PrefKeys::kLevel, -1), 1);
     EXPECT_EQ(session.prefs().GetInt(PrefKeys::kCountLvUnlock, -1), 0);
+}
+
+// Each won level leaves delayed calls behind (the win panel's, a character's first frames):
+// once they have run they leave the timer registry, which does not grow level after level.
+TEST_F(GameFlowTest, TimerRegistryStaysBoundedOverManyWonLevels) {
+    UseLevels(std::vector<std::string>(8, LevelText("L", "Normal", 1, 1)));
+    auto* gc = GameController::Instance();
+    std::vector<size_t> filed;
+    for (int level = 0; level < 8; ++level) {
+        Spawn(level);
+        ASSERT_TRUE(gc->DecideAttempt(AttemptResult::Won, AttemptCause::Goal, gc->gameObject(), 1));
+        session.RunSeconds(1.2);  // the win panel
+        gc->cantShowAds = true;   // an interstitial would hold the game's clock while it shows
+        gc->NextLevel(false);
+        session.RunSeconds(0.3);
+        filed.push_back(TweenControl::FiledTotal());
+    }
+    EXPECT_EQ(filed, std::vector<size_t>(filed.size(), filed.front()));
+    EXPECT_LE(filed.front(), 2u) << "only pending calls stay filed";
 }
 
 TEST_F(GameFlowTest, RecentRewardKeepsInterstitialsAway) {

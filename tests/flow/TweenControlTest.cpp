@@ -23,7 +23,20 @@ TEST_F(TweenControlTest, DelayedCallRunsOnceInScaledTime) {
     EXPECT_EQ(runs, 1);
     Run(1);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(TweenControl::FiledCount(obj), 1);  // ended timers stay filed until a kill
+    EXPECT_EQ(TweenControl::FiledCount(obj), -1) << "an ended call leaves the registry";
+}
+
+TEST_F(TweenControlTest, KilledCallLeavesTheRegistryAndOthersStay) {
+    engine::SceneObject* o2 = scene.CreateObject("o2");
+    size_t before = TweenControl::FiledTotal();
+    engine::TimerId a = TweenControl::GetInstance()->DelayCall(obj, 1, [] {});
+    TweenControl::GetInstance()->DelayCall(obj, 2, [] {});
+    TweenControl::GetInstance()->DelayCall(o2, 1, [] {});
+    TweenControl::GetInstance()->Kill(a);
+    EXPECT_EQ(TweenControl::FiledCount(obj), 1);
+    EXPECT_EQ(TweenControl::FiledTotal(), before + 2);
+    Run(3);
+    EXPECT_EQ(TweenControl::FiledTotal(), before);
 }
 
 TEST_F(TweenControlTest, KillCancelsEverythingFiledUnderTheObject) {
