@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
+#include "flow/Tags.h"
 
 namespace {
 
 bool IsObstacle(const engine::Collision2D& collision) {
     engine::SceneObject* other = collision.gameObject.get();
-    return other && other->CompareTag("obstacle");
+    return other && other->CompareTag(kObstacleTag);
 }
 
 }  // namespace

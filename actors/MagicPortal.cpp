@@ -4,6 +4,7 @@
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
+#include "flow/Tags.h"
 #include "flow/TweenControl.h"
 #include "screens/SoundController.h"
 
@@ -38,7 +39,7 @@ void MagicPortal::OnTriggerEnter(engine::Collider& other) {
 void MagicPortalMove::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& entering = other.gameObject();
     // The line and untagged scenery pass unaffected.
-    if (entering.CompareTag("line") || entering.CompareTag("Untagged")) return;
+    if (entering.CompareTag(kLineTag) || entering.CompareTag(engine::kUntaggedTag)) return;
     // Only a body on the collider's own object is moved, not one on a parent.
     if (auto* body = entering.GetComponent<engine::Body2D>(); body && destinyPos)
         portal::Teleport(entering, *body, *destinyPos, destinyPos->transform().up() * speed,

@@ -5,6 +5,7 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "flow/Tags.h"
 #include "flow/TweenControl.h"
 
 void MainObjController::Start() {
@@ -54,7 +55,7 @@ void MainObjController::Die() {
         effectOnDie->gameObject().SetActive(true);
     }
     gameObject().SetActive(false);
-    if (!CompareTag("main")) return;
+    if (!CompareTag(kMainTag)) return;
 
     engine::Ref<engine::ParticleEffect> effect = effectOnDie;
     // Filed first, so that it runs before the reset that the decision files for the same moment.
@@ -73,16 +74,16 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
     engine::SceneObject* other = collision.gameObject.get();
     if (!other || !isMove || isFinish) return;
 
-    if (isDestroyByLine && other->CompareTag("line")) {
+    if (isDestroyByLine && other->CompareTag(kLineTag)) {
         isMove = false;
         CheckDie();
-    } else if (isStopByLine && other->CompareTag("line")) {
+    } else if (isStopByLine && other->CompareTag(kLineTag)) {
         if (rb) rb->setVelocity({0, 0});
         if (engine::Body2D* line = DrawController::Instance()->rigidbody2D())
             line->setVelocity({0, 0});
     }
 
-    if (other->CompareTag("main")) {
+    if (other->CompareTag(kMainTag)) {
         if (auto* victim = other->GetComponent<MainObjController>()) {
             victim->Die();
             if (Level* level = LevelManager::Instance()->curLevel()) level->SetActiveEffect(true);
@@ -92,7 +93,7 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
     if (CountDown::Instance()->endGame) return;
 
     GameController* game = GameController::Instance();
-    if (other->CompareTag("Finish") && !game->attemptDecided()) {
+    if (other->CompareTag(kFinishTag) && !game->attemptDecided()) {
         Level* level = LevelManager::Instance()->curLevel();
         if (level) level->SetStaticAll();
         if (rb) rb->setBodyType(engine::BodyType::Static);
@@ -101,5 +102,5 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
         game->DecideAttempt(AttemptResult::Won, AttemptCause::Goal, gameObject(), 1.0f);
     }
 
-    if (other->CompareTag("FinishDestroy")) other->SetActive(false);
+    if (other->CompareTag(kFinishDestroyTag)) other->SetActive(false);
 }

@@ -3,6 +3,7 @@
 #include "actors/MainObjController.h"
 #include "drawing/DrawController.h"
 #include "flow/GameController.h"
+#include "flow/Tags.h"
 #include "screens/SoundController.h"
 
 void MovingObject::Awake() {
@@ -54,7 +55,7 @@ void MovingObject::FixedUpdate() {
 
 void MovingObject::OnCollisionEnter(const engine::Collision2D& collision) {
     engine::SceneObject* other = collision.gameObject.get();
-    if (!other || !other->CompareTag("line") || !isStopByLine) return;
+    if (!other || !other->CompareTag(kLineTag) || !isStopByLine) return;
     isStop = true;
     if (surfaceEffector) surfaceEffector->speed = 0;
 }
@@ -62,7 +63,7 @@ void MovingObject::OnCollisionEnter(const engine::Collision2D& collision) {
 void Bungee::OnCollisionEnter(const engine::Collision2D& collision) {
     engine::SceneObject* other = collision.gameObject.get();
     if (!other || !DrawController::Instance()->drawed || GameController::Instance()->finish() ||
-        !other->CompareTag("main"))
+        !other->CompareTag(kMainTag))
         return;
     auto* character = other->GetComponent<MainObjController>();
     if (!character) return;

@@ -8,6 +8,7 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "flow/Tags.h"
 
 void Obstacles::Start() {
     posBegin = transform().position();
@@ -120,7 +121,7 @@ MainObjController* Obstacles::FindCharacter(engine::SceneObject& other) const {
 
 bool Obstacles::ContactCounts(engine::SceneObject& other) const {
     return DrawController::Instance()->drawed && !GameController::Instance()->finish() &&
-           !_actived && (other.CompareTag("main") || other.CompareTag("enemy"));
+           !_actived && (other.CompareTag(kMainTag) || other.CompareTag(kEnemyTag));
 }
 
 void Obstacles::OnCollisionEnter(const engine::Collision2D& collision) {

@@ -7,6 +7,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/platform/Log.h"
 
 namespace {
@@ -107,8 +108,8 @@ void AdOverlay::Bind() {
     FitToWindow();
 }
 
-// A reference screen of the window's own shape, at least 1080 x 1920, so that anchors reach
-// the window's edges whatever its shape.
+// A reference screen of the window's own shape, at least the reference screen, so that anchors
+// reach the window's edges whatever its shape.
 void AdOverlay::FitToWindow() {
     if (!canvas_) return;
     const engine::Input& in = scene().input();
@@ -117,8 +118,9 @@ void AdOverlay::FitToWindow() {
     fittedWidth_ = in.screenWidth;
     fittedHeight_ = in.screenHeight;
     float aspect = static_cast<float>(in.screenWidth) / static_cast<float>(in.screenHeight);
-    canvas_->referenceResolution = aspect > 1080.0f / 1920.0f ? engine::Vec2{1920 * aspect, 1920}
-                                                              : engine::Vec2{1080, 1080 / aspect};
+    constexpr float w = engine::kReferenceWidth, h = engine::kReferenceHeight;
+    canvas_->referenceResolution =
+        aspect > w / h ? engine::Vec2{h * aspect, h} : engine::Vec2{w, w / aspect};
 }
 
 const AdOverlay::Creative* AdOverlay::CreativeFor(uint32_t index) const {

@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/LevelCatalog.h"
 #include "app/Stroke.h"
+#include "drawing/GameView.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
 #include "engine/content/ContentJson.h"
@@ -27,9 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pixels of the 1080 x 1920 reference screen per world unit, with the game's camera (half
-// height 35.73) centred on the origin.
-constexpr float kReferencePixelsPerUnit = 1920.0f / (2 * 35.73f);
 // How long a test's win panel shows before the editor comes back.
 constexpr double kWinShownSeconds = 2.5;
 

@@ -15,6 +15,7 @@
 #include "app/LevelCatalog.h"
 #include "drawing/CameraController.h"
 #include "drawing/DrawingLayers.h"
+#include "drawing/GameView.h"
 #include "engine/content/Resources.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
@@ -25,13 +26,11 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "flow/Tags.h"
 
 using nlohmann::json;
 
 namespace {
-
-// Pixels of the 1080 x 1920 reference screen per world unit (camera half-height 35.73).
-constexpr float kReferencePixelsPerUnit = 1920.0f / (2 * 35.73f);
 
 // A screen stroke moves by pixels, y down.
 engine::Vec2 InStrokeSpace(const Stroke& s, engine::Vec2 worldOffset) {
@@ -106,7 +105,7 @@ std::string NotInView(GameSession& session) {
     std::string names;
     for (auto& o : session.scene().objects()) {
         bool needed = o->GetComponent<MainObjController>() || o->GetComponent<Obstacles>() ||
-                      o->tag() == "Finish" || o->tag() == "FinishDestroy";
+                      o->tag() == kFinishTag || o->tag() == kFinishDestroyTag;
         if (!needed || !o->activeInHierarchy()) continue;
         if (!view.Holds(o->transform().position().xy(), HalfExtent(*o)))
             names += (names.empty() ? "" : ", ") + o->name();
@@ -118,7 +117,7 @@ std::string NotInView(GameSession& session) {
 bool LivingMainOutOfView(GameSession& session) {
     View view = SmallestView(session);
     for (MainObjController* m : session.scene().FindObjectsOfType<MainObjController>())
-        if (m->gameObject().tag() == "main" && !m->isDead &&
+        if (m->gameObject().tag() == kMainTag && !m->isDead &&
             !view.Holds(m->transform().position().xy()))
             return true;
     return false;
@@ -200,7 +199,7 @@ json GoalsOf(GameSession& session) {
     json goals = json::array();
     const engine::SceneObject& level = LevelManager::Instance()->curLevel()->gameObject();
     for (auto& o : session.scene().objects()) {
-        bool goal = o->tag() == "Finish", target = o->tag() == "FinishDestroy";
+        bool goal = o->tag() == kFinishTag, target = o->tag() == kFinishDestroyTag;
         if ((!goal && !target) || !o->activeInHierarchy() || !o->transform().IsChildOf(level))
             continue;
         std::vector<engine::Collider*> colliders = o->GetComponents<engine::Collider>();

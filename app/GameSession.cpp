@@ -293,7 +293,8 @@ void GameSession::PlaceWorldPointer() {
 void GameSession::PointerReference(bool down, engine::Vec2 reference) {
     worldPointer_.reset();
     auto& in = scene_->input();
-    float sx = static_cast<float>(in.screenWidth) / 1080.0f;
-    float sy = static_cast<float>(in.screenHeight) / 1920.0f;
-    in.SetRawPointer(down, {reference.x * sx, (1920.0f - reference.y) * sy});
+    constexpr float w = engine::kReferenceWidth, h = engine::kReferenceHeight;
+    float sx = static_cast<float>(in.screenWidth) / w;
+    float sy = static_cast<float>(in.screenHeight) / h;
+    in.SetRawPointer(down, {reference.x * sx, (h - reference.y) * sy});
 }

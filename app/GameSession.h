@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 
@@ -43,8 +44,8 @@ struct SessionOptions {
     std::optional<std::filesystem::path> dataDir;  // with persist: where (default: XDG data dir)
     bool offline = false;
     uint64_t seed = 1;
-    int screenWidth = 1080;
-    int screenHeight = 1920;
+    int screenWidth = engine::kReferenceWidth;
+    int screenHeight = engine::kReferenceHeight;
     bool quietLog = false;
     /// The window: the remote configuration's server takes its time (settings.json). Headless
     /// sessions get their answers at once and wait for the services' workers after each frame,
@@ -113,7 +114,7 @@ public:
     /// places it again through the camera as that frame has it, after the work posted for the
     /// frame, so a view that moves (the banner's arrival) does not move it.
     void PointerWorld(bool down, engine::Vec2 world);
-    /// Puts the primary pointer at a point of the 1080 x 1920 reference screen (origin top-left).
+    /// Puts the primary pointer at a point of the reference screen (origin top-left).
     void PointerReference(bool down, engine::Vec2 reference);
 
 private:

@@ -4,10 +4,15 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
+#include "drawing/DrawingLayers.h"
+#include "engine/content/FieldCodec.h"
 #include "engine/content/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "flow/Tags.h"
 
 using nlohmann::json;
 
@@ -192,11 +197,10 @@ std::vector<std::string> MechanicsOf(const json& level) {
         if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
     };
     ForEachObject(level, [&](const json& o) {
-        std::string tag = o.value("tag", "Untagged");
-        json layer = o.value("layer", json("Default"));
-        if (tag == "Finish") add("flag");
-        if (layer == "NoDrawZone" || layer == "NoDrawBody" || layer == 10 || layer == 11)
-            add("no-ink zone");
+        std::string tag = o.value("tag", std::string(engine::kUntaggedTag));
+        std::optional<int> layer = engine::ParseLayer(o.value("layer", json(0)));
+        if (tag == kFinishTag) add("flag");
+        if (layer == kNoDrawZoneLayer || layer == kNoDrawBodyLayer) add("no-ink zone");
         if (!o.contains("components") || !o["components"].is_array()) return;
         bool obstacle =
             std::any_of(o["components"].begin(), o["components"].end(),
@@ -211,7 +215,7 @@ std::vector<std::string> MechanicsOf(const json& level) {
                 seesaw = EnumName(c.value("thisLevelType", json()), kLevelTypes, "Normal") ==
                          "SeesawBalance";
             } else if (type == "MainObjController") {
-                std::string who = tag == "enemy" ? "monster" : "hero";
+                std::string who = tag == kEnemyTag ? "monster" : "hero";
                 if (characters[who]++ == 0) add(who);
                 if (c.value("isDestroyByLine", false)) add(who + " squashed by the line");
                 if (c.value("isStopByLine", false)) add(who + " stopped by the line");
@@ -255,12 +259,12 @@ std::vector<WinCondition> WinConditionsOf(const json& level) {
     ForEachObject(
         level,
         [&](const json& o) {
-            std::string tag = o.value("tag", "Untagged");
+            std::string tag = o.value("tag", std::string(engine::kUntaggedTag));
             if (HasComponent(o, {"MainObjController", "SpecObjController"})) {
-                if (tag == "main") ++heroes;
-                if (tag == "enemy") ++monsters;
+                if (tag == kMainTag) ++heroes;
+                if (tag == kEnemyTag) ++monsters;
             }
-            if (tag == "FinishDestroy") ++crates;
+            if (tag == kFinishDestroyTag) ++crates;
             if (!o.contains("components") || !o["components"].is_array()) return;
             for (const json& c : o["components"])
                 if (c.is_object() && c.value("type", "") == "Level") {

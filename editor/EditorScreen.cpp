@@ -6,6 +6,7 @@
 
 #include "drawing/CameraController.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "flow/Tags.h"
 
 namespace editor {
 
@@ -27,10 +29,10 @@ using nlohmann::json;
 
 namespace {
 
-// The layout, in reference pixels (1080 x 1920, origin bottom-left): the toolbar along the top,
+// The layout, in reference pixels (origin bottom-left): the toolbar along the top,
 // the status line under it, the palette down the left, the panel along the bottom and the level
 // in the rest.
-constexpr float kWidth = 1080, kHeight = 1920;
+constexpr float kWidth = engine::kReferenceWidth, kHeight = engine::kReferenceHeight;
 constexpr float kToolbarBottom = 1770;
 constexpr float kStatusBottom = 1712;
 constexpr float kPanelTop = 520;
@@ -225,7 +227,7 @@ void EditorScreen::Awake() { BuildUi(); }
 void EditorScreen::BuildUi() {
     engine::Scene& s = scene();
     SceneObject* cam = s.CreateObject("EditorCamera", &gameObject());
-    cam->setTag("MainCamera");
+    cam->setTag(engine::kMainCameraTag);
     cam->transform().setLocalPosition({0, 0, -10});
     camera_ = cam->AddComponent<engine::Camera>();
     camera_->orthographicSize = kViewHalfHeight;
@@ -1248,7 +1250,7 @@ std::string EditorScreen::RowValue(const PanelRow& row) const {
             return sc.x == sc.y ? Number(sc.x) : Number(sc.x) + ", " + Number(sc.y);
         }
         case K::Tag:
-            return node ? node->value("tag", std::string("Untagged")) : "";
+            return node ? node->value("tag", std::string(engine::kUntaggedTag)) : "";
         case K::Field: {
             if (!node) return "";
             const json& c = (*node)["components"][static_cast<size_t>(row.component)];

@@ -103,7 +103,7 @@ public:
     bool OpenStored(const std::string& name);
 
     /// Window pixels (origin bottom-left) of a world point and of a reference-screen point
-    /// (1080 x 1920, origin top-left): where tests and tools put the pointer.
+    /// (origin top-left): where tests and tools put the pointer.
     engine::Vec2 ScreenOfWorld(engine::Vec2 world) const;
     engine::Vec2 ScreenOfReference(engine::Vec2 reference) const;
     /// Where the selection's turn and scale handles are, in world units.

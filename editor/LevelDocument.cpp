@@ -7,6 +7,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "flow/FlowRegistration.h"
+#include "flow/Tags.h"
 
 namespace editor {
 
@@ -177,7 +178,7 @@ std::vector<int> LevelDocument::PairOf(const std::string& name) const {
 std::vector<std::string> LevelDocument::Heroes() const {
     std::vector<std::string> out;
     for (const json& n : nodes())
-        if (n.is_object() && n.value("tag", std::string()) == "main" &&
+        if (n.is_object() && n.value("tag", std::string()) == kMainTag &&
             ComponentOf(n, "MainObjController"))
             out.push_back(n.value("name", "Object"));
     return out;

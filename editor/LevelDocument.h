@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "flow/Tags.h"
 
 namespace editor {
 
@@ -41,8 +42,8 @@ private:
 
 /// The tags level objects carry that the game tests: heroes, monsters, goals, targets to
 /// break, bodies that start a hinge's motor, and none ("line" is the drawn line's alone).
-inline const std::vector<std::string> kObjectTags = {"main",          "enemy",    "Finish",
-                                                     "FinishDestroy", "obstacle", "Untagged"};
+inline const std::vector<std::string> kObjectTags = {
+    kMainTag, kEnemyTag, kFinishTag, kFinishDestroyTag, kObstacleTag, engine::kUntaggedTag};
 
 /// The level's own settings, kept on the root's Level component.
 struct LevelSettings {

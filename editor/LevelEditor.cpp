@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/ContentJson.h"
+#include "flow/Tags.h"
 
 namespace editor {
 
@@ -404,7 +405,7 @@ std::optional<json> LevelEditor::TagChange(const std::string& object, const std:
     }
     json after = doc_.nodes()[static_cast<size_t>(i)];
     // An untagged object keeps no tag of its own, as the shipped levels write it.
-    if (tag == "Untagged" && !after.contains("tag")) return after;
+    if (tag == engine::kUntaggedTag && !after.contains("tag")) return after;
     after["tag"] = tag;
     LevelDocument trial = doc_;
     trial.nodes()[static_cast<size_t>(i)] = after;

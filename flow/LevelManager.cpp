@@ -11,6 +11,7 @@
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/PrefKeys.h"
+#include "flow/Tags.h"
 #include "flow/TextDefine.h"
 #include "flow/TweenControl.h"
 #include "screens/UIController.h"
@@ -142,11 +143,11 @@ bool LevelManager::CheckPassLevel() {
             int livingMain = 0, deadEnemy = 0, destroyed = 0;
             for (auto& m : level->lstMainObj()) {
                 if (!m) continue;
-                if (!m->isDead && m->CompareTag("main")) ++livingMain;
-                if (m->isDead && m->CompareTag("enemy")) ++deadEnemy;
+                if (!m->isDead && m->CompareTag(kMainTag)) ++livingMain;
+                if (m->isDead && m->CompareTag(kEnemyTag)) ++deadEnemy;
             }
             for (auto& o : obstacles) {
-                if (o && !o->gameObject().activeSelf() && o->CompareTag("FinishDestroy"))
+                if (o && !o->gameObject().activeSelf() && o->CompareTag(kFinishDestroyTag))
                     ++destroyed;
                 engine::Log::Info("count: " + std::to_string(destroyed) +
                                   "countAll: " + std::to_string(level->finishCount));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/ReferenceScreen.h"
 
 namespace engine {
 
@@ -80,8 +81,8 @@ public:
     /// Whether a Shift key is held (back ends set it each frame).
     bool shiftHeld = false;
 
-    int screenWidth = 1080;
-    int screenHeight = 1920;
+    int screenWidth = kReferenceWidth;
+    int screenHeight = kReferenceHeight;
     bool multiTouchEnabled = true;
     int targetFrameRate = -1;
     /// Decides whether a press that begins at a screen position belongs to the UI.

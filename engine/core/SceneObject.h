@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Tags.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -147,7 +148,7 @@ private:
 
     Scene& scene_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = kUntaggedTag;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
@@ -165,8 +166,6 @@ T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
 }
 
-inline bool Behaviour::isActiveAndEnabled() const {
-    return activeAndEnabled_;
-}
+inline bool Behaviour::isActiveAndEnabled() const { return activeAndEnabled_; }
 
 }  // namespace engine

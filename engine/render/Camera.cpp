@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Tags.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ Camera* Camera::main(const Scene& scene) {
     Camera* first = nullptr;
     for (Camera* c : scene.FindObjectsOfType<Camera>()) {
         if (!c->enabled()) continue;
-        if (c->CompareTag("MainCamera")) return c;
+        if (c->CompareTag(kMainCameraTag)) return c;
         if (!first) first = c;
     }
     return first;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ReferenceScreen.h"
 
 namespace engine {
 
@@ -10,13 +11,13 @@ class Scene;
 
 /// Root of a UI tree, laid out for the reference screen and scaled to fit the window.
 ///
-/// The whole reference screen always fits: scale = min(width / 1080, height / 1920), and the
-/// scaled reference rectangle is centred in the window, leaving bars on the two sides (wider
-/// windows) or at top and bottom (taller ones). A Canvas on a child object starts a separate
-/// layer with its own sorting order.
+/// The whole reference screen always fits: scale = min(width / reference width, height / reference
+/// height), and the scaled reference rectangle is centred in the window, leaving bars on the two
+/// sides (wider windows) or at top and bottom (taller ones). A Canvas on a child object starts a
+/// separate layer with its own sorting order.
 class Canvas : public Behaviour {
 public:
-    Vec2 referenceResolution{1080, 1920};
+    Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
     /// Higher orders are drawn later (on top) and take presses first.
     int sortingOrder = 0;
     /// Window pixels per reference pixel for the current screen size.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/ReferenceScreen.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 
@@ -10,7 +11,7 @@ namespace engine {
 
 namespace {
 
-const Vec2 kDefaultReference{1080, 1920};
+const Vec2 kDefaultReference{kReferenceWidth, kReferenceHeight};
 
 // A laid-out rectangle in reference pixels with the scale its children inherit.
 struct Placed {

@@ -1,6 +1,7 @@
 #pragma once
-// Layout of a UI object inside its parent's rectangle, in reference-screen pixels (1080 x 1920),
-// origin bottom-left, y up. The Canvas at the root of a UI tree scales it to the window.
+// Layout of a UI object inside its parent's rectangle, in reference-screen pixels
+// (ReferenceScreen.h), origin bottom-left, y up. The Canvas at the root of a UI tree scales it to
+// the window.
 #include <cstdint>
 
 #include "engine/core/Component.h"
