@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "drawing/DrawController.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/GameController.h"
 
 void Conveyor::Start() {
@@ -16,4 +19,10 @@ void Conveyor::Update() {
     if (conveyorEffect)
         conveyorEffect->setEnabled(std::fabs(oldEulerAngles.z - now.z) >= kMinTurnDegrees);
     oldEulerAngles = now;
+}
+
+void Conveyor::BindFields(engine::TypeRegistry& r) {
+    r.Register<Conveyor>("Conveyor")
+        .Field("gear1", &Conveyor::gear1)
+        .Field("conveyorEffect", &Conveyor::conveyorEffect);
 }

@@ -3,8 +3,16 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/SurfaceEffector.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class Conveyor : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     /// Least turn of the gear in one frame, degrees, for the belt to run in that frame.
     static constexpr float kMinTurnDegrees = 0.5f;
 

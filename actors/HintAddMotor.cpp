@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/Tags.h"
 
 namespace {
@@ -43,4 +46,8 @@ bool HintAddMotor::HasLeft(const engine::SceneObject& body) const {
     if (!box) return true;
     engine::Vec3 local = transform().InverseTransformPoint(body.transform().position());
     return std::fabs(local.x - box->offset().x) > box->size().x * 0.5f;
+}
+
+void HintAddMotor::BindFields(engine::TypeRegistry& r) {
+    r.Register<HintAddMotor>("HintAddMotor").Field("hingeJoint2D", &HintAddMotor::hingeJoint2D);
 }

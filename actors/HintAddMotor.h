@@ -7,8 +7,16 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/HingeJoint.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class HintAddMotor : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     /// The joint whose motor starts; its speed and torque come from the template.
     engine::Ref<engine::HingeJoint> hingeJoint2D;
 

@@ -1,9 +1,12 @@
 #include "actors/MagicPortal.h"
 
 #include "actors/MainObjController.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/Tags.h"
 #include "flow/TweenControl.h"
 #include "screens/SoundController.h"
@@ -45,4 +48,15 @@ void MagicPortalMove::OnTriggerEnter(engine::Collider& other) {
         portal::Teleport(entering, *body, *destinyPos, destinyPos->transform().up() * speed,
                          effectTele);
     engine::Log::Info("a");
+}
+
+void MagicPortal::BindFields(engine::TypeRegistry& r) {
+    r.Register<MagicPortal>("MagicPortal")
+        .Field("thisMan", &MagicPortal::thisMan)
+        .Field("destinyPos", &MagicPortal::destinyPos)
+        .Field("effectTele", &MagicPortal::effectTele);
+    r.Register<MagicPortalMove>("MagicPortalMove")
+        .Field("destinyPos", &MagicPortalMove::destinyPos)
+        .Field("effectTele", &MagicPortalMove::effectTele)
+        .Field("speed", &MagicPortalMove::speed);
 }

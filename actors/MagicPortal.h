@@ -2,6 +2,10 @@
 // Portals: trigger areas that put what enters them at a destination and throw it out again.
 #include "engine/core/Scene.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class MainObjController;
 
 namespace engine {
@@ -12,6 +16,10 @@ class Collider;
 /// Serves one character: puts it at the destination and throws it along its own up axis.
 class MagicPortal : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     /// Force of the throw (applied for one physics step): with the step of 0.02 s a character
     /// of mass m leaves at 1200 / m units per second.
     static constexpr float kThrowForce = 60000;

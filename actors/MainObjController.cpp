@@ -1,6 +1,9 @@
 #include "actors/MainObjController.h"
 
 #include "drawing/DrawController.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
@@ -103,4 +106,14 @@ void MainObjController::OnCollisionEnter(const engine::Collision2D& collision) {
     }
 
     if (other->CompareTag(kFinishDestroyTag)) other->SetActive(false);
+}
+
+void MainObjController::BindFields(engine::TypeRegistry& r) {
+    r.Register<MainObjController>("MainObjController")
+        .Field("rb", &MainObjController::rb)
+        .Field("firstRbType", &MainObjController::firstRbType)
+        .Field("isDestroyByLine", &MainObjController::isDestroyByLine)
+        .Field("isStopByLine", &MainObjController::isStopByLine)
+        .Field("effectOnDie", &MainObjController::effectOnDie);
+    r.Register<SpecObjController>("SpecObjController").Base("MainObjController");
 }

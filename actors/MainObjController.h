@@ -6,8 +6,16 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/ParticleEffect.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class MainObjController : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     engine::Ref<engine::Body2D> rb;
     engine::BodyType firstRbType = engine::BodyType::Static;
     bool isMove = false;

@@ -2,6 +2,9 @@
 
 #include "actors/MainObjController.h"
 #include "drawing/DrawController.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "screens/SoundController.h"
@@ -80,3 +83,30 @@ void LimitVelocity::Update() {
 }
 
 void RotatingObject::FixedUpdate() { transform().Rotate(50 * scene().time().fixedDeltaTime); }
+
+void MovingObject::BindFields(engine::TypeRegistry& r) {
+    engine::RegisterEnum<MoveType>({{"None", 0},
+                                    {"MoveTransform", 1},
+                                    {"RotateConstant", 2},
+                                    {"AddForce", 3},
+                                    {"WallMove", 4}});
+    r.Register<MovingObject>("MovingObject")
+        .Field("moveType", &MovingObject::moveType)
+        .Field("rb", &MovingObject::rb)
+        .Field("forcePower", &MovingObject::forcePower)
+        .Field("gravityScl", &MovingObject::gravityScl)
+        .Field("force", &MovingObject::force)
+        .Field("moveDirec", &MovingObject::moveDirec)
+        .Field("rotateSpeed", &MovingObject::rotateSpeed)
+        .Field("isStopByLine", &MovingObject::isStopByLine)
+        .Field("surfaceEffector", &MovingObject::surfaceEffector);
+    r.Register<Bungee>("Bungee").Base("MovingObject");
+    r.Register<LimitVelocity>("LimitVelocity")
+        .Base("MovingObject")
+        .Field("spriteRenderer", &LimitVelocity::spriteRenderer)
+        .Field("spriteUp", &LimitVelocity::spriteUp)
+        .Field("spriteDown", &LimitVelocity::spriteDown)
+        .Field("maxY", &LimitVelocity::maxY)
+        .Field("minY", &LimitVelocity::minY);
+    r.Register<RotatingObject>("RotatingObject");
+}

@@ -9,6 +9,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 enum class MoveType : int32_t {
     None = 0,
     /// Launched once along the object's right axis.
@@ -23,6 +27,10 @@ enum class MoveType : int32_t {
 
 class MovingObject : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     MoveType moveType = MoveType::MoveTransform;
     /// Taken from the same object on creation when the template leaves it empty.
     engine::Ref<engine::Body2D> rb;

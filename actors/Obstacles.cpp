@@ -3,8 +3,11 @@
 #include "actors/MainObjController.h"
 #include "actors/MovingObject.h"
 #include "drawing/DrawController.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PolygonCollider.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
@@ -156,4 +159,23 @@ void Obstacles::OnTriggerEnter(engine::Collider& other) {
     if (!ContactCounts(entering)) return;
     if (type != Type::Thorns && type != Type::GroundedThorns) return;
     if (MainObjController* character = FindCharacter(entering)) character->Die();
+}
+
+void Obstacles::BindFields(engine::TypeRegistry& r) {
+    engine::RegisterEnum<Obstacles::Type>({{"AutoBullet", 0},
+                                           {"AutoBomb", 1},
+                                           {"Bomb", 2},
+                                           {"ObjectNormal", 3},
+                                           {"Thorns", 4},
+                                           {"GroundedThorns", 5},
+                                           {"SpawnObject", 6},
+                                           {"FinishDestroy", 7}});
+    // A component's "type" key names the component itself, so the obstacle's type has its own key.
+    r.Register<Obstacles>("Obstacles")
+        .Field("obstacleType", &Obstacles::type)
+        .Field("isResetAtStart", &Obstacles::isResetAtStart)
+        .Field("movingComponent", &Obstacles::movingComponent)
+        .Field("FX", &Obstacles::FX)
+        .Field("spriteThis", &Obstacles::spriteThis)
+        .Field("explosionRange", &Obstacles::explosionRange, engine::kNonNegative);
 }

@@ -8,11 +8,19 @@
 #include "engine/physics/PolygonCollider.h"
 #include "engine/render/SpriteRenderer.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class MainObjController;
 class MovingObject;
 
 class Obstacles : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     enum class Type : int {
         AutoBullet = 0,
         AutoBomb = 1,

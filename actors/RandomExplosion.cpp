@@ -1,6 +1,9 @@
 #include "actors/RandomExplosion.h"
 
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Random.h"
+#include "engine/render/RenderRegistration.h"
 #include "screens/SoundController.h"
 
 void RandomExplosion::Awake() {
@@ -39,4 +42,11 @@ void RandomExplosion::OnDisable() {
     explosionIndex = 0;
     for (auto& explosion : explosions)
         if (explosion) explosion->gameObject().SetActive(false);
+}
+
+void RandomExplosion::BindFields(engine::TypeRegistry& r) {
+    r.Register<RandomExplosion>("RandomExplosion")
+        .Field("clip", &RandomExplosion::clip)
+        .Field("explosions", &RandomExplosion::explosions)
+        .Field("fixedPos", &RandomExplosion::fixedPos);
 }

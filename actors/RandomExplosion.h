@@ -7,8 +7,16 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class RandomExplosion : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     /// Seconds between two explosions of a series.
     static constexpr float kInterval = 0.2f;
 

@@ -1,6 +1,9 @@
 #include "actors/RandomSpawn.h"
 
 #include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 
 void RandomSpawn::Awake() {
     RegisterInvokable("LoopSpawn", [this] { LoopSpawn(); });
@@ -33,4 +36,10 @@ void RandomSpawn::OnDisable() {
     explosionIndex = 0;
     for (auto& copy : explosionLst)
         if (copy) scene().Destroy(copy.get());
+}
+
+void RandomSpawn::BindFields(engine::TypeRegistry& r) {
+    r.Register<RandomSpawn>("RandomSpawn")
+        .Field("countSpawn", &RandomSpawn::countSpawn)
+        .Field("explosions", &RandomSpawn::explosions);
 }

@@ -5,8 +5,16 @@
 
 #include "engine/core/Scene.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class RandomSpawn : public engine::Behaviour {
 public:
+    /// Registers the fields that templates may set on this file's types, with their ranges
+    /// and enumeration names.
+    static void BindFields(engine::TypeRegistry& r);
+
     /// Seconds between two copies of a series.
     static constexpr float kInterval = 0.8f;
 

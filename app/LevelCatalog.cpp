@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "drawing/DrawingLayers.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/content/Resources.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "flow/Tags.h"
 
@@ -58,22 +60,16 @@ const std::map<std::string, std::string> kTypeWords = {
     {"RandomSpawn", "spawner"},
 };
 
-// An enumeration field as a template may write it: by name, or by number into `names`.
-std::string EnumName(const json& v, const std::vector<std::string>& names, const std::string& def) {
+// An enumeration field of a component as a template may write it: by name, or by a value of
+// the names its type binds; `def` when absent or unknown.
+std::string EnumName(const json& v, const char* type, const char* field, const std::string& def) {
     if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) {
-        int i = v.get<int>();
-        if (i >= 0 && i < static_cast<int>(names.size())) return names[static_cast<size_t>(i)];
-    }
+    const auto* f = engine::TypeRegistry::Get().FindField(type, field);
+    long long value = 0;
+    if (f && engine::FieldInteger(v, INT_MIN, INT_MAX, value))
+        if (std::string name = f->EnumName(static_cast<int>(value)); !name.empty()) return name;
     return def;
 }
-
-const std::vector<std::string> kObstacleTypes = {"AutoBullet",   "AutoBomb",     "Bomb",
-                                                 "ObjectNormal", "Thorns",       "GroundedThorns",
-                                                 "SpawnObject",  "FinishDestroy"};
-const std::vector<std::string> kMoveTypes = {"None", "MoveTransform", "RotateConstant", "AddForce",
-                                             "WallMove"};
-const std::vector<std::string> kLevelTypes = {"Normal", "Teleport", "SeesawBalance", "Touching"};
 
 // Each object of a template and of the templates it nests, in document order; with
 // `activeOnly`, none that is inactive or under an inactive one.
@@ -169,8 +165,9 @@ const std::map<std::string, Vocabulary>& Vocabularies() {
 }  // namespace
 
 std::string LevelTypeName(LevelType type) {
-    auto i = static_cast<size_t>(type);
-    return i < kLevelTypes.size() ? kLevelTypes[i] : "?";
+    const auto* f = engine::TypeRegistry::Get().FindField("Level", "thisLevelType");
+    std::string name = f ? f->EnumName(static_cast<int>(type)) : "";
+    return name.empty() ? "?" : name;
 }
 
 json LevelEntry::ToJson() const {
@@ -212,19 +209,20 @@ std::vector<std::string> MechanicsOf(const json& level) {
                 add("ice");
             if (type == "Level") {
                 if (c.value("hasTutorial", false)) add("tutorial");
-                seesaw = EnumName(c.value("thisLevelType", json()), kLevelTypes, "Normal") ==
-                         "SeesawBalance";
+                seesaw = EnumName(c.value("thisLevelType", json()), "Level", "thisLevelType",
+                                  "Normal") == "SeesawBalance";
             } else if (type == "MainObjController") {
                 std::string who = tag == kEnemyTag ? "monster" : "hero";
                 if (characters[who]++ == 0) add(who);
                 if (c.value("isDestroyByLine", false)) add(who + " squashed by the line");
                 if (c.value("isStopByLine", false)) add(who + " stopped by the line");
             } else if (type == "Obstacles") {
-                std::string t =
-                    EnumName(c.value("obstacleType", json()), kObstacleTypes, "AutoBullet");
+                std::string t = EnumName(c.value("obstacleType", json()), "Obstacles",
+                                         "obstacleType", "AutoBullet");
                 add(kObstacleWords.count(t) ? kObstacleWords.at(t) : t);
             } else if (type == "MovingObject") {  // a hazard's own motion is the hazard's
-                std::string t = EnumName(c.value("moveType", json()), kMoveTypes, "MoveTransform");
+                std::string t = EnumName(c.value("moveType", json()), "MovingObject", "moveType",
+                                         "MoveTransform");
                 if (!obstacle && kMoveWords.count(t)) add(kMoveWords.at(t));
             } else if (kTypeWords.count(type)) {
                 add(kTypeWords.at(type));
@@ -268,7 +266,8 @@ std::vector<WinCondition> WinConditionsOf(const json& level) {
             if (!o.contains("components") || !o["components"].is_array()) return;
             for (const json& c : o["components"])
                 if (c.is_object() && c.value("type", "") == "Level") {
-                    type = EnumName(c.value("thisLevelType", json()), kLevelTypes, "Normal");
+                    type = EnumName(c.value("thisLevelType", json()), "Level", "thisLevelType",
+                                    "Normal");
                     auto number = [&](const char* key, int def) {
                         return c.contains(key) && c[key].is_number_integer() ? c[key].get<int>()
                                                                              : def;
@@ -373,7 +372,8 @@ std::vector<LevelEntry> ReadLevelCatalog(std::string* why) {
             if (o.contains("components") && o["components"].is_array())
                 for (const json& c : o["components"])
                     if (c.value("type", "") == "Level") {
-                        e.type = EnumName(c.value("thisLevelType", json()), kLevelTypes, "Normal");
+                        e.type = EnumName(c.value("thisLevelType", json()), "Level",
+                                          "thisLevelType", "Normal");
                         e.countdown = c.value("maxTimeCount", 3);
                     }
         });

@@ -184,9 +184,6 @@ std::vector<Vec2> Corners(const json& node) {
     return out;
 }
 
-// The level's types, in the order the Type row steps through them.
-const std::vector<std::string> kLevelTypes = {"Normal", "Teleport", "SeesawBalance", "Touching"};
-
 // A field an author changes: a number, a switch, a word, or a short list of numbers. References
 // to other objects and nested settings (materials) are the template's business.
 bool AuthorField(const std::string& key, const json& value, const LevelDocument& doc) {
@@ -1375,9 +1372,10 @@ void EditorScreen::Focus(size_t row) {
     if (rows_[row].kind == PanelRow::Kind::Type) {
         // A choice, not a text: each tap takes the next type.
         LevelSettings s = editor_.doc().settings();
-        auto it = std::find(kLevelTypes.begin(), kLevelTypes.end(), s.type);
-        s.type =
-            it == kLevelTypes.end() || it + 1 == kLevelTypes.end() ? kLevelTypes[0] : *(it + 1);
+        const std::vector<std::string> types = LevelTypeNames();
+        if (types.empty()) return;
+        auto it = std::find(types.begin(), types.end(), s.type);
+        s.type = it == types.end() || it + 1 == types.end() ? types[0] : *(it + 1);
         std::string why;
         if (!editor_.SetSettings(s, &why)) SetStatus(why, true);
         return;
@@ -1407,11 +1405,13 @@ bool EditorScreen::CheckFocused(bool commit) {
         }
         return true;
     };
-    auto integer = [&](int& out, int lo, int hi) {
+    // A whole number in the range the Level type binds for the field.
+    auto integer = [&](int& out, const char* field) {
         double v = 0;
         if (!number(v)) return false;
-        if (v != std::floor(v) || v < lo || v > hi) {
-            why = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        engine::Range range = LevelFieldRange(field);
+        if (v != std::floor(v) || !range.Accepts(v)) {
+            why = "takes a whole number from " + Number(range.min) + " to " + Number(range.max);
             return false;
         }
         out = static_cast<int>(v);
@@ -1432,7 +1432,7 @@ bool EditorScreen::CheckFocused(bool commit) {
         case K::Type:
             return true;
         case K::Countdown:
-            ok = integer(s.countdown, 1, 60);
+            ok = integer(s.countdown, "maxTimeCount");
             break;
         case K::Question:
             s.question = typed_;
@@ -1441,13 +1441,13 @@ bool EditorScreen::CheckFocused(bool commit) {
             s.win = typed_;
             break;
         case K::Main:
-            ok = integer(s.mainCount, 0, 99);
+            ok = integer(s.mainCount, "mainCount");
             break;
         case K::Enemy:
-            ok = integer(s.enemyCount, 0, 99);
+            ok = integer(s.enemyCount, "enemyCount");
             break;
         case K::Finish:
-            ok = integer(s.finishCount, 0, 99);
+            ok = integer(s.finishCount, "finishCount");
             break;
         case K::Plank:
             s.objectForType = typed_;

@@ -6,6 +6,7 @@
 #include "engine/content/ContentJson.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
 #include "flow/FlowRegistration.h"
 #include "flow/Tags.h"
 
@@ -86,6 +87,16 @@ const Palette& Palette::Get() {
         }
     }();
     return palette;
+}
+
+engine::Range LevelFieldRange(const std::string& field) {
+    const auto* f = engine::TypeRegistry::Get().FindField("Level", field);
+    return f && f->range ? *f->range : engine::Range{};
+}
+
+std::vector<std::string> LevelTypeNames() {
+    const auto* f = engine::TypeRegistry::Get().FindField("Level", "thisLevelType");
+    return f ? f->EnumNames() : std::vector<std::string>{};
 }
 
 Palette Palette::Parse(const json& j) {

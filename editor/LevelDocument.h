@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "flow/Tags.h"
 
@@ -60,6 +61,12 @@ struct LevelSettings {
     /// letters.
     static constexpr size_t kQuestionLimit = 100;
 };
+
+/// What a number of the level's settings takes (the countdown "maxTimeCount", "mainCount", ...),
+/// as the Level type binds it: the loader checks the same. Any number for an unknown field.
+engine::Range LevelFieldRange(const std::string& field);
+/// The level types, in the order the Level type names them.
+std::vector<std::string> LevelTypeNames();
 
 /// The characters (not bytes) of a UTF-8 text.
 size_t Characters(const std::string& utf8);

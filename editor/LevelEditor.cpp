@@ -47,6 +47,9 @@ void RenameOwners(json& node, const std::vector<std::pair<std::string, std::stri
                 }
 }
 
+// A range's bound as written: "60", not "60.000000".
+std::string Whole(double v) { return std::to_string(static_cast<long long>(v)); }
+
 float NormalDegrees(float d) {
     d = std::fmod(d, 360.0f);
     if (d > 180.0f) d -= 360.0f;
@@ -432,8 +435,11 @@ bool LevelEditor::SetSettings(const LevelSettings& s, std::string* why) {
     if (cmd->before == cmd->after) return true;
     LevelDocument trial = doc_;
     cmd->Apply(trial);
-    if (s.countdown < 1 || s.countdown > 60) {
-        if (why) *why = "the countdown takes 1 to 60 seconds";
+    if (engine::Range countdown = LevelFieldRange("maxTimeCount");
+        !countdown.Accepts(s.countdown)) {
+        if (why)
+            *why = "the countdown takes " + Whole(countdown.min) + " to " + Whole(countdown.max) +
+                   " seconds";
         return false;
     }
     if (size_t n = Characters(s.question); n > LevelSettings::kQuestionLimit) {

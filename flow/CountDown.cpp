@@ -1,6 +1,9 @@
 #include "flow/CountDown.h"
 
 #include "drawing/DrawController.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/GameController.h"
 #include "screens/UIController.h"
 
@@ -13,4 +16,10 @@ void CountDown::Update() {
         GameController::Instance()->CheckWin();
         endGame = true;
     }
+}
+
+void CountDown::BindFields(engine::TypeRegistry& r) {
+    r.Register<CountDown>("CountDown")
+        .Field("timer", &CountDown::timer, engine::kNonNegative)
+        .Field("endGame", &CountDown::endGame);
 }

@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "engine/content/TypeRegistry.h"
 #include "engine/core/FrameRate.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderRegistration.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/RemoteConfigService.h"
 #include "engine/services/Settings.h"
@@ -251,3 +254,15 @@ void GameController::OnClickSkipLevel() {
     RequestReward(RewardType::skip, "Click_watch_ads_to_skip");
 }
 void GameController::OnWatchAdsGetKey() { RequestReward(RewardType::getKey, "Click_key"); }
+
+void GameController::BindFields(engine::TypeRegistry& r) {
+    r.Register<GameController>("GameController")
+        .Field("shopUI", &GameController::shopUI)
+        .Field("timeResetCountDownAds", &GameController::timeResetCountDownAds,
+               engine::kNonNegative)
+        .Method("OpenTipByKey", &GameController::OpenTipByKey)
+        .Method("OnOpenHintAds", &GameController::OnOpenHintAds)
+        .Method("OnClickSkipLevel", &GameController::OnClickSkipLevel)
+        .Method("OnWatchAdsGetKey", &GameController::OnWatchAdsGetKey)
+        .Method("Unpause", &GameController::Unpause);
+}

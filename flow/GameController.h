@@ -10,10 +10,18 @@
 #include "flow/AttemptLog.h"
 #include "flow/Singleton.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class UIShop;
 
 class GameController : public Singleton<GameController> {
 public:
+    /// Registers the fields (with their ranges and enumeration names) and the methods that
+    /// templates may name on this type.
+    static void BindFields(engine::TypeRegistry& r);
+
     engine::Ref<UIShop> shopUI;
     bool cantShowAds = false;
     bool countDowning = false;

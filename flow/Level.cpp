@@ -4,8 +4,12 @@
 
 #include "actors/MainObjController.h"
 #include "actors/Obstacles.h"
+#include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/TweenControl.h"
 #include "services/AdManager.h"
 
@@ -139,4 +143,36 @@ void Level::OnResetLevel(bool hasAds) {
     }
     if (hasAds && AdManager::instance) AdManager::instance->showInterstitial();
     ActiveTutorial(true);
+}
+
+void Level::BindFields(engine::TypeRegistry& r) {
+    engine::RegisterEnum<LevelType>(
+        {{"Normal", 0}, {"Teleport", 1}, {"SeesawBalance", 2}, {"Touching", 3}});
+    // A level cannot ask for more characters or targets than it can hold.
+    const engine::Range counts{0, static_cast<double>(kMaxLevelObjects)};
+    r.Register<Level>("Level")
+        .Field("hasTutorial", &Level::hasTutorial)
+        .Field("tutorial", &Level::tutorial)
+        .Field("lineTuto", &Level::lineTuto)
+        .Field("thisLevelType", &Level::thisLevelType)
+        .Field("objectForType", &Level::objectForType)
+        // What the counter shows and the checker plays through: a minute at most.
+        .Field("maxTimeCount", &Level::maxTimeCount, engine::Range{1, 60})
+        .Field("questionStr", &Level::questionStr)
+        .Field("winStr", &Level::winStr)
+        .Field("thisHintSpr", &Level::thisHintSpr)
+        .Field("effectObj", &Level::effectObj)
+        .Field("onPlay", &Level::onPlay)
+        .Field("offPlay", &Level::offPlay)
+        .Field("mainCount", &Level::mainCount, counts)
+        .Field("enemyCount", &Level::enemyCount, counts)
+        .Field("finishCount", &Level::finishCount, counts)
+        .Field("material2D", &Level::material2D);
+    engine::TemplateCaps caps;
+    caps.objects = kMaxLevelObjects;
+    caps.joints = kMaxLevelJoints;
+    caps.points = kMaxLevelPoints;
+    caps.jointTypes = {"HingeJoint"};
+    caps.holder = "a level";
+    engine::Templates::SetCaps("Level", caps);
 }

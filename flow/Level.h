@@ -11,6 +11,10 @@
 #include "engine/render/Sprite.h"
 #include "flow/LevelType.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class MainObjController;
 class Obstacles;
 
@@ -23,6 +27,10 @@ constexpr size_t kMaxLevelPoints = 200;
 
 class Level : public engine::Behaviour {
 public:
+    /// Registers the fields (with their ranges and enumeration names) and the methods that
+    /// templates may name on this type.
+    static void BindFields(engine::TypeRegistry& r);
+
     const std::vector<engine::Ref<MainObjController>>& lstMainObj() const { return _lstMainObj; }
     const std::vector<engine::Ref<Obstacles>>& lstObstacle() const { return _lstObstacle; }
 

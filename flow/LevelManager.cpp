@@ -6,7 +6,10 @@
 #include "actors/Obstacles.h"
 #include "drawing/DrawController.h"
 #include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/RenderRegistration.h"
 #include "flow/CountDown.h"
 #include "flow/GameController.h"
 #include "flow/Level.h"
@@ -177,4 +180,11 @@ void LevelManager::ResetCurLevel(bool hasAds) {
     if (Level* level = curLevel()) level->OnResetLevel(hasAds);
     ui->ShowObjTransfer();
     DrawController::Instance()->InitDrag();
+}
+
+void LevelManager::BindFields(engine::TypeRegistry& r) {
+    r.Register<LevelManager>("LevelManager")
+        .Field("lstLevel", &LevelManager::lstLevel)
+        .Method("SpawnLevel", &LevelManager::SpawnLevel)
+        .Method("ResetCurLevel", &LevelManager::ResetCurLevel);
 }

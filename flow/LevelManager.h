@@ -7,10 +7,18 @@
 #include "engine/render/Sprite.h"
 #include "flow/Singleton.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 class Level;
 
 class LevelManager : public Singleton<LevelManager> {
 public:
+    /// Registers the fields (with their ranges and enumeration names) and the methods that
+    /// templates may name on this type.
+    static void BindFields(engine::TypeRegistry& r);
+
     /// The level templates in play order; level N shown to the player is index N-1.
     std::vector<engine::TemplateRef> lstLevel;
 

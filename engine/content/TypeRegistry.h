@@ -2,7 +2,9 @@
 // The component registry: type name -> factory, fields and methods that templates may name.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,16 @@ class TypeRegistry {
 public:
     struct FieldInfo {
         std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
+        /// What a number field accepts beyond being a number; none when any number goes.
+        std::optional<Range> range;
+        /// The names and values of an enumeration field (null for other fields), as
+        /// RegisterEnum gave them.
+        const std::vector<std::pair<std::string, int>>* enumValues = nullptr;
+
+        /// The enumeration's value names in the order given; empty for other fields.
+        std::vector<std::string> EnumNames() const;
+        /// The name of an enumeration value, or "" when it has none.
+        std::string EnumName(int value) const;
     };
     struct MethodInfo {
         /// Builds the call for a target and an optional argument (null when absent).
@@ -38,8 +50,8 @@ public:
         /// A public member set straight from JSON.
         template <class F>
         Builder& Field(const std::string& name, F T::*member) {
-            info_.fields[name].read = [member](Component& c, const nlohmann::json& j,
-                                               FieldContext& ctx) {
+            FieldInfo& f = Describe<F>(name);
+            f.read = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
             };
             return *this;
@@ -47,8 +59,9 @@ public:
         /// A number (or vector) member that must lie in `range`.
         template <class F>
         Builder& Field(const std::string& name, F T::*member, Range range) {
-            info_.fields[name].read = [member, range](Component& c, const nlohmann::json& j,
-                                                      FieldContext& ctx) {
+            FieldInfo& f = Describe<F>(name);
+            f.range = range;
+            f.read = [member, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
                 F v{};
                 FieldCodec<F>::Read(j, v, ctx);
                 CheckRange(v, range, j, ctx);
@@ -59,8 +72,8 @@ public:
         /// A value handed to a setter.
         template <class V>
         Builder& Setter(const std::string& name, std::function<void(T&, const V&)> set) {
-            info_.fields[name].read = [set](Component& c, const nlohmann::json& j,
-                                            FieldContext& ctx) {
+            Describe<V>(name).read = [set](Component& c, const nlohmann::json& j,
+                                           FieldContext& ctx) {
                 V v{};
                 FieldCodec<V>::Read(j, v, ctx);
                 set(static_cast<T&>(c), v);
@@ -71,8 +84,9 @@ public:
         template <class V>
         Builder& Setter(const std::string& name, std::function<void(T&, const V&)> set,
                         Range range) {
-            info_.fields[name].read = [set, range](Component& c, const nlohmann::json& j,
-                                                   FieldContext& ctx) {
+            FieldInfo& f = Describe<V>(name);
+            f.range = range;
+            f.read = [set, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
                 V v{};
                 FieldCodec<V>::Read(j, v, ctx);
                 CheckRange(v, range, j, ctx);
@@ -119,6 +133,15 @@ public:
         }
 
     private:
+        // The field's entry, described afresh: its enumeration's names when it has one.
+        template <class F>
+        FieldInfo& Describe(const std::string& name) {
+            FieldInfo& f = info_.fields[name];
+            f = FieldInfo{};
+            if constexpr (std::is_enum_v<F>) f.enumValues = &engine::EnumNames<F>::names;
+            return f;
+        }
+
         TypeInfo& info_;
     };
 
@@ -132,6 +155,8 @@ public:
     }
 
     const TypeInfo* Find(const std::string& name) const;
+    /// A field of a registered type; null when the type or the field is unknown.
+    const FieldInfo* FindField(const std::string& type, const std::string& field) const;
     /// The registered type names, sorted (for error messages).
     std::vector<std::string> Names() const;
 

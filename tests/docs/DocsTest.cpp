@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
 #include "flow/FlowRegistration.h"
 #include "tests/app/Executable.h"
 
@@ -397,6 +398,98 @@ TEST(Docs, CapMessageShownIsTheOneALevelPastThemGives) {
     } catch (const engine::ContentError& e) {
         EXPECT_EQ(e.what(), message);
     }
+}
+
+// The body rows of the first Markdown table after `heading`, each split into its cells.
+std::vector<std::vector<std::string>> TableAfter(const std::string& markdown,
+                                                 const std::string& heading) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(markdown);
+    std::string line;
+    bool under = false, body = false;
+    while (std::getline(in, line)) {
+        if (!under) {
+            under = line == heading;
+            continue;
+        }
+        if (line.rfind("|", 0) != 0) {
+            if (body) break;
+            continue;
+        }
+        if (line.rfind("|---", 0) == 0) body = true;
+        if (!body || line.rfind("|---", 0) == 0) continue;  // the header and its rule
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The `code` spans of a text, in order.
+std::vector<std::string> CodeSpans(const std::string& text) {
+    std::vector<std::string> spans;
+    static const std::regex code("`([^`]+)`");
+    for (std::sregex_iterator it(text.begin(), text.end(), code), end; it != end; ++it)
+        spans.push_back((*it)[1]);
+    return spans;
+}
+
+std::set<std::string> FieldsOf(const std::string& type) {
+    std::set<std::string> fields;
+    if (const auto* info = engine::TypeRegistry::Get().Find(type))
+        for (auto& [name, field] : info->fields) fields.insert(name);
+    return fields;
+}
+
+// The level format's tables of the game's own components list each type's fields as the type
+// binds them, no more and no fewer, and the page gives the names of their enumerations.
+TEST(Docs, ComponentTablesListTheFieldsAndNamesEachTypeBinds) {
+    RegisterGameTypes();
+    const auto& registry = engine::TypeRegistry::Get();
+    const std::string page = ReadText(kSource / "docs/level-format.md");
+    std::set<std::string> onPage;  // line by line: a fence's backticks pair with nothing
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);)
+        for (const std::string& span : CodeSpans(line)) onPage.insert(span);
+
+    auto rows = TableAfter(page, "## Actor components");
+    ASSERT_FALSE(rows.empty()) << "no table of actor components";
+    for (const auto& cells : rows) {
+        ASSERT_GE(cells.size(), 3u);
+        std::vector<std::string> types = CodeSpans(cells[0]);
+        ASSERT_FALSE(types.empty()) << cells[0];
+        SCOPED_TRACE(types[0]);
+        ASSERT_NE(registry.Find(types[0]), nullptr) << "no such type";
+        // "as `MovingObject`, and ...": the base's fields and those named.
+        std::set<std::string> listed;
+        for (const std::string& span : CodeSpans(cells[1])) listed.insert(span);
+        std::smatch base;
+        if (std::regex_search(cells[1], base, std::regex("\\bas `(\\w+)`"))) {
+            std::set<std::string> inherited = FieldsOf(base[1]);
+            listed.insert(inherited.begin(), inherited.end());
+        }
+
+        std::set<std::string> fields = FieldsOf(types[0]), words;
+        for (const std::string& field : fields)
+            for (const std::string& name : registry.FindField(types[0], field)->EnumNames()) {
+                EXPECT_TRUE(onPage.count(name))
+                    << field << ": the name " << name << " is not given";
+                words.insert(name);
+            }
+        std::set<std::string> fieldsListed;
+        for (const std::string& span : listed)
+            if (!words.count(span) && !registry.Find(span)) fieldsListed.insert(span);
+        EXPECT_EQ(fieldsListed, fields);
+        for (size_t i = 1; i < types.size(); ++i) EXPECT_EQ(FieldsOf(types[i]), fields) << types[i];
+    }
+
+    std::set<std::string> levelFields;
+    for (const auto& cells : TableAfter(page, "## Levels"))
+        for (const std::string& span : CodeSpans(cells[0])) levelFields.insert(span);
+    EXPECT_EQ(levelFields, FieldsOf("Level"));
+    for (const std::string& name : registry.FindField("Level", "thisLevelType")->EnumNames())
+        EXPECT_TRUE(onPage.count(name)) << "the level type " << name << " is not given";
 }
 
 }  // namespace

@@ -312,6 +312,39 @@ TEST_F(EditorScreenTest, ATypedFieldIsCheckedAsItIsTypedAndABadOneChangesNothing
     EXPECT_EQ(screen->model().doc().settings().countdown, 9);
 }
 
+// The level's number rows take what the game loads, no more and no less: a value the panel
+// refuses is one the loader refuses too.
+TEST_F(EditorScreenTest, LevelSettingRowsTakeExactlyWhatTheGameLoads) {
+    struct Row {
+        const char* label;
+        const char* field;
+    };
+    const Row rows[] = {{"Countdown (s)", "maxTimeCount"},
+                        {"Heroes to keep", "mainCount"},
+                        {"Monsters to beat", "enemyCount"},
+                        {"Targets to break", "finishCount"}};
+    for (const Row& row : rows) {
+        for (int value : {-1, 0, 1, 60, 61, 99, 100, 200, 201, 3600}) {
+            ASSERT_TRUE(screen->FocusRow(row.label)) << row.label;
+            std::string typed = std::to_string(value);
+            Key(engine::Key::Backspace);  // the row's value, typed over
+            for (int i = 0; i < 4; ++i) Key(engine::Key::Backspace);
+            Type(typed);
+            bool taken = screen->fieldError().empty();
+            nlohmann::json level = screen->model().doc().ToTemplate();
+            for (auto& c : level["components"])
+                if (c["type"] == "Level") c[row.field] = value;
+            std::string why;
+            bool loads = editor::LevelDocument::FromTemplate(level).Validate("Sheet", &why);
+            EXPECT_EQ(taken, loads) << row.field << " = " << value << ": panel says \""
+                                    << screen->fieldError() << "\", the loader \"" << why << "\"";
+            Key(engine::Key::Escape);
+        }
+    }
+    EXPECT_EQ(screen->model().doc().settings(), editor::LevelDocument().settings())
+        << "nothing was committed";
+}
+
 // The question has a room of its own in play: its field says how much of it a question takes,
 // and refuses one longer (counted in characters, not bytes).
 TEST_F(EditorScreenTest, TheQuestionFieldShowsItsLimitAndKeepsToIt) {
