@@ -45,6 +45,7 @@ void RegisterScreenTypes() {
         .Field("btnHintByAds", &UIController::btnHintByAds)
         .Field("btnHintByKey", &UIController::btnHintByKey)
         .Field("btnKeys", &UIController::btnKeys)
+        .Field("btnSkip", &UIController::btnSkip)
         .Field("loseIcon", &UIController::loseIcon)
         .Field("winIcon", &UIController::winIcon)
         .Field("btnCloseNoInternet", &UIController::btnCloseNoInternet)

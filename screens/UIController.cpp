@@ -73,7 +73,12 @@ void UIController::OpenHint() {
     const bool offered = hintPicture_ || !LevelManager::Instance()->ownInPlay();
     SetActive(btnHintByAds, offered && k < 1);
     SetActive(btnHintByKey, offered && k > 0);
-    SetActive(btnKeys, !LevelManager::Instance()->underTest);
+    // The editor's Test sells nothing: no keys, and a hint and a skip without a video.
+    const bool testing = LevelManager::Instance()->underTest;
+    SetActive(btnKeys, !testing);
+    for (const engine::Ref<engine::SceneObject>& button : {btnHintByAds, btnSkip})
+        if (engine::SceneObject* badge = button ? button->transform().Find("VideoBadge") : nullptr)
+            badge->SetActive(!testing);
 }
 
 void UIController::OnClickInfo() {

@@ -37,6 +37,8 @@ public:
     engine::Ref<engine::SceneObject> btnHintByKey;
     /// The keys button (it opens the shop), may be absent: not shown in the editor's Test.
     engine::Ref<engine::SceneObject> btnKeys;
+    /// The skip button, may be absent.
+    engine::Ref<engine::SceneObject> btnSkip;
     engine::Ref<engine::Image> loseIcon;
     engine::Ref<engine::Image> winIcon;
     engine::Ref<engine::Button> btnCloseNoInternet;

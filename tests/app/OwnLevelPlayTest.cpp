@@ -171,8 +171,9 @@ TEST_F(OwnLevelPlayTest, ASkippedLevelIsNotMarkedWon) {
 }
 
 // The editor's Test: the title is the level's name; a hint shows its picture at once and costs
-// nothing, Skip ends the test (the home screen is what Test goes back to the editor on), and no
-// keys are offered. A level with no line yet has no hint to show.
+// nothing (its button without the video badge), Skip ends the test (the home screen is what Test
+// goes back to the editor on), and no keys are offered. A level with no line yet has no hint to
+// show.
 TEST(EditorTestSessionTest, TheTitleIsTheLevelsNameAndItsButtonsServeTheTest) {
     for (bool withLines : {true, false}) {
         for (auto [width, height] : {std::pair{540, 960}, std::pair{960, 540}}) {
@@ -189,6 +190,7 @@ TEST(EditorTestSessionTest, TheTitleIsTheLevelsNameAndItsButtonsServeTheTest) {
             ASSERT_NE(game, nullptr) << why;
             EXPECT_EQ(UIController::Instance()->level->text, "Saw roof");
             EXPECT_FALSE(Shown(*game, "KeysButton"));
+            EXPECT_FALSE(Shown(*game, "VideoBadge")) << "a video badge on a button that shows none";
             EXPECT_FALSE(Shown(*game, "HintByKeyButton"));
             ASSERT_EQ(Shown(*game, "HintByAdsButton"), withLines);
             if (withLines) {
