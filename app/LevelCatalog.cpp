@@ -14,6 +14,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/SceneObject.h"
+#include "flow/FlowRegistration.h"
 #include "flow/Tags.h"
 
 using nlohmann::json;
@@ -64,6 +65,7 @@ const std::map<std::string, std::string> kTypeWords = {
 // the names its type binds; `def` when absent or unknown.
 std::string EnumName(const json& v, const char* type, const char* field, const std::string& def) {
     if (v.is_string()) return v.get<std::string>();
+    RegisterGameTypes();  // the names are the types' own, whether or not a game has begun
     const auto* f = engine::TypeRegistry::Get().FindField(type, field);
     long long value = 0;
     if (f && engine::FieldInteger(v, INT_MIN, INT_MAX, value))
@@ -165,6 +167,7 @@ const std::map<std::string, Vocabulary>& Vocabularies() {
 }  // namespace
 
 std::string LevelTypeName(LevelType type) {
+    RegisterGameTypes();
     const auto* f = engine::TypeRegistry::Get().FindField("Level", "thisLevelType");
     std::string name = f ? f->EnumName(static_cast<int>(type)) : "";
     return name.empty() ? "?" : name;
