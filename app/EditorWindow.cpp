@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/Attempt.h"
 #include "app/DesktopKeys.h"
 #include "app/GameSession.h"
 #include "app/LevelCatalog.h"
 #include "app/Stroke.h"
+#include "drawing/DrawController.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
 #include "engine/content/ContentJson.h"
@@ -213,6 +215,25 @@ editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument
     return proof;
 }
 
+std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
+                                              const editor::LevelDocument& doc,
+                                              const editor::StrokePoints& samples,
+                                              std::string* why) {
+    RegisterGameTypes();
+    SessionOptions options = CheckOptions(flags);
+    try {
+        options.levels = {engine::Templates::Parse("levels/line.json", doc.ToTemplate().dump())};
+    } catch (const engine::ContentError& e) {
+        *why = e.what();
+        return std::nullopt;
+    }
+    std::unique_ptr<GameSession> game = GameSession::OpenLevel(options, 1, why);
+    if (!game) return std::nullopt;
+    // The finger held down at the last point: the line as it is drawn, before the level starts.
+    PlayStroke(*game, Stroke{Stroke::Space::World, samples}, false);
+    return DrawController::Instance()->points();
+}
+
 EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, EditorStart start)
     : window_(window), flags_(flags), scene_(std::make_unique<engine::Scene>()) {
     engine::UiRouter::Install(*scene_);
@@ -224,6 +245,10 @@ EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, E
         return ProveInChild(flags_, doc, name);
     };
     screen_->hooks.home = [this] { home_ = true; };
+    screen_->hooks.drawLine = [this](const editor::LevelDocument& doc,
+                                     const editor::StrokePoints& samples, std::string* why) {
+        return DrawnLine(flags_, doc, samples, why);
+    };
     screen_->Open(std::move(start.doc), start.name);
 }
 

@@ -68,6 +68,15 @@ bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart sta
 void TestInWindow(engine::Window& window, const CommonFlags& flags,
                   const editor::LevelDocument& doc);
 
+/// The line a player draws in the level with the pointer at `samples` (world units, one a
+/// physics step), as the game draws it, by the game's own drawing in a quiet session of its own:
+/// the drawing's points, as far apart as it keeps them, ending where it stopped (at the edge of
+/// a no-draw area). Null, with the reason, when the level does not load.
+std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
+                                              const editor::LevelDocument& doc,
+                                              const editor::StrokePoints& samples,
+                                              std::string* why);
+
 /// "Prove" as `inkguard check --dir` gives it, run in a child process (the window's own
 /// process keeps its audio and window threads out of the checker's worker processes).
 editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument& doc,
