@@ -41,7 +41,7 @@ struct Place {
 constexpr Place kPlaces[] = {
     {"LevelView", {200, 520, 880, 1192}, {200, 0, 860, 930}},
     {"Toolbar", {0, 1770, 1080, 150}, {0, 930, 1920, 150}},
-    {"Status", {16, 1712, 1048, 58}, {1090, 930, 814, 150}},
+    {"Status", {16, 1712, 1048, 58}, {1090, 940, 760, 130}},
     {"Palette", {0, 520, 200, 1192}, {0, 0, 200, 930}},
     {"Panel", {0, 0, 1080, 520}, {1060, 0, 860, 930}},
     {"PanelTitle", {44, 446, 640, 64}, {44, 848, 430, 64}},
@@ -1205,10 +1205,11 @@ void EditorScreen::FinishGesture(Vec2 world) {
             break;
         }
         case Gesture::Stroke: {
-            StrokePoints points;
-            for (Vec2 p : stroke_)
-                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f) points.push_back(p);
+            // The pointer's samples, one a physics step (held still, the same point again).
+            StrokePoints samples = std::move(stroke_), points;
             stroke_.clear();
+            for (Vec2 p : samples)
+                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f) points.push_back(p);
             if (points.size() < 2) {
                 SetStatus("Too short for a line: press and drag", true);
                 break;
@@ -1216,7 +1217,8 @@ void EditorScreen::FinishGesture(Vec2 world) {
             // Kept as a player's line is drawn: stopped where it meets a no-draw area.
             if (hooks.drawLine) {
                 std::string why;
-                std::optional<StrokePoints> drawn = hooks.drawLine(editor_.doc(), points, &why);
+                // Given at the pace the hand moved: the game's marker chases the pointer.
+                std::optional<StrokePoints> drawn = hooks.drawLine(editor_.doc(), samples, &why);
                 if (!drawn) {
                     SetStatus("No line: " + why, true);
                     break;
@@ -1563,9 +1565,13 @@ void EditorScreen::LayOutField(PanelRow& row) {
                             .parent()
                             ->GetComponent<engine::RectTransform>()
                             ->ReferenceRect();
+    // Measured at the size the text is drawn in the window, in reference pixels.
+    const float scale = std::max(0.05f, canvas_->GetComponent<engine::Canvas>()->ScaleFactor());
+    const int pixels = std::max(1, static_cast<int>(std::lround(kFieldFont * scale)));
     auto width = [&](size_t from, size_t to) {
         return static_cast<float>(
-            engine::MeasureText(text.substr(from, to - from), kFieldFont, false).width);
+                   engine::MeasureText(text.substr(from, to - from), pixels, false).width) /
+               scale;
     };
     auto prev = [&](size_t at) {
         while (at > 0 && (static_cast<unsigned char>(text[--at]) & 0xC0) == 0x80) {

@@ -5,11 +5,15 @@
 // goes through the LevelEditor model, so every action is undoable.
 //
 // Pointer (mouse or one finger, the same primary pointer): drag a palette entry into the level
-// to place it (a tap places it in the middle); press an object to select it and drag it; the
-// round handle above a selection turns it, the square one at its corner scales it; a drag on
-// empty ground selects what its box covers (with Shift, adds to the selection). Keys: Ctrl+Z
-// undo, Ctrl+Y or Ctrl+Shift+Z redo, Delete, Ctrl+D duplicate, Ctrl+A select all, G grid,
-// Escape clear the selection (or close the open popup).
+// to place it (a tap places it in the middle); press an object to select it and drag it (a click
+// takes the one drawn on top, a click again at the same spot the next one below); the round
+// handle above a selection turns it, the square one at its corner scales it; a drag on empty
+// ground selects what its box covers (with Shift, adds to the selection). Keys: Ctrl+Z undo,
+// Ctrl+Y or Ctrl+Shift+Z redo, Delete, Ctrl+D duplicate, Ctrl+A select all, G grid, Escape clear
+// the selection (or close the open popup). A row being typed is a TextField: its caret, its
+// selection and the clipboard.
+//
+// Portrait windows have the panel under the level, landscape ones beside it.
 //
 // Nothing unsaved is lost unasked: Home, Open and the window's close button first say so, and
 // act when asked again; a window that really closes keeps the level as a draft, which Open (in

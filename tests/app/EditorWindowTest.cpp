@@ -451,7 +451,7 @@ TEST_F(EditorWindowTest, TheCaretAndTheClipboardWorkInARowBeingTyped) {
     KeyWith(SDLK_END, KMOD_NONE);
     KeyWith(SDLK_BACKSPACE, KMOD_NONE);
     TypeText("t!");
-    EXPECT_EQ(session->screen().focusedField()->text(), "You Mode it!");
+    EXPECT_EQ(session->screen().PanelRows()[4].value, "You Mode it!");
     KeyWith(SDLK_a, KMOD_LCTRL);
     EXPECT_TRUE(session->screen().model().selection().empty());
     KeyWith(SDLK_c, KMOD_LCTRL);

@@ -743,7 +743,7 @@ TEST_F(EditorScreenTest, ALandscapeWindowPutsThePanelBesideTheLevel) {
         EXPECT_GE(popup.x, level.x - 0.5f);
         EXPECT_LE(popup.x + popup.width, level.x + level.width + 0.5f);
         // The list's rows are as wide as their view.
-        engine::Rect row = screen->RowRect("Name");
+        engine::Rect row = rect("Value_Name");
         EXPECT_LE(row.x + row.width, panel.x + panel.width);
     }
 }
