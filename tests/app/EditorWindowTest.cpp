@@ -427,10 +427,12 @@ TEST_F(EditorWindowTest, ASolutionLineStopsAtANoDrawAreaAsAPlayersLineDoes) {
     ASSERT_EQ(solutions.size(), 1u) << session->screen().status();
     const editor::StrokePoints& line = solutions[0];
     ASSERT_GE(line.size(), 5u);
-    EXPECT_LT(line.back().x, -7.0f) << "drawn into the no-draw area";
+    // At its edge: the game's marker, which chases the pointer, may run on a little past it.
     EXPECT_GT(line.back().x, -9.5f) << "stopped well short of it";
-    for (size_t i = 1; i < line.size(); ++i)
-        EXPECT_GE(engine::Vec2::Distance(line[i - 1], line[i]), 0.1f - 1e-4f) << i;
+    for (size_t i = 0; i < line.size(); ++i) {
+        EXPECT_LT(line[i].x, -6.5f) << "drawn into the no-draw area, point " << i;
+        if (i > 0) EXPECT_GE(engine::Vec2::Distance(line[i - 1], line[i]), 0.1f - 1e-4f) << i;
+    }
     EXPECT_NEAR(line.front().x, -14, 1.0f) << "begun where the press was";
 }
 
