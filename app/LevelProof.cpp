@@ -135,7 +135,8 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
 }  // namespace
 
 Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
-                 const std::string& name, const std::string& file) {
+                 const std::string& name, const std::string& file,
+                 const std::function<void(size_t, size_t)>& progress) {
     Proof proof;
     RegisterGameTypes();
     engine::TemplateRef level;
@@ -163,5 +164,5 @@ Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
     SessionOptions options = CheckOptions(flags);
     options.levels = {level};
     int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    return LinesOf(ProveSubject(options, subject, flags.seed, workers), subject);
+    return LinesOf(ProveSubject(options, subject, flags.seed, workers, progress), subject);
 }
