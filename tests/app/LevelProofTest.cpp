@@ -31,7 +31,7 @@ protected:
         screen = scene.CreateObject("Editor")->AddComponent<EditorScreen>();
         screen->dataDir = dir.path();
         screen->hooks.prove = [](const editor::LevelDocument& doc, const std::string& name) {
-            return ProveLevel(CommonFlags{}, doc, name);
+            return editor::Finished(ProveLevel(CommonFlags{}, doc, name));
         };
         screen->Open(editor::LevelDocument(), "Roof");
         scene.Frame(engine::kFrameTime);
