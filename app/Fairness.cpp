@@ -27,6 +27,7 @@
 #include "engine/content/Resources.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
@@ -248,9 +249,9 @@ json GoalsOf(GameSession& session) {
 }  // namespace
 
 json TrialOutcome::ToJson() const {
-    return {{"result", result},      {"decidedBy", decidedBy}, {"type", type},
-            {"frames", frames},      {"time", time},           {"error", error},
-            {"notInView", notInView}};
+    return {
+        {"result", result}, {"decidedBy", decidedBy}, {"type", type},           {"frames", frames},
+        {"time", time},     {"error", error},         {"notInView", notInView}, {"cut", cut}};
 }
 
 TrialOutcome TrialOutcome::FromJson(const json& j) {
@@ -262,6 +263,7 @@ TrialOutcome TrialOutcome::FromJson(const json& j) {
     o.time = j.value("time", 0.0);
     o.error = j.value("error", o.error);
     o.notInView = j.value("notInView", o.notInView);
+    o.cut = j.value("cut", false);
     return o;
 }
 
@@ -399,15 +401,64 @@ PlayArea PlayAreaOf(GameSession& session) {
     return area;
 }
 
-bool DrawingAllows(GameSession& session, const Stroke& stroke) {
-    if (stroke.points.empty()) return false;
+bool TouchesNoDrawArea(GameSession& session, const Stroke& stroke) {
     auto& physics = engine::PhysicsWorld::Of(session.scene());
     const int forbidden = (1 << kNoDrawZoneLayer) | (1 << kNoDrawBodyLayer);
     // The drawing controller's own checks: the press within 0.1 of such an area fails, a drag
     // within 0.08 stops the line.
     for (engine::Vec2 p : stroke.points)
         if (!physics.OverlapCircleAll(InWorldUnits(stroke, p), 0.1f, forbidden).empty())
-            return false;
+            return true;
+    return false;
+}
+
+json MissingPieces(GameSession& session) {
+    json missing = json::array();
+    Level* level = LevelManager::Instance()->curLevel();
+    if (!level) return missing;
+    auto lacks = [&](const std::string& need, const std::string& advice) {
+        missing.push_back({{"need", need}, {"advice", advice}});
+    };
+    std::map<std::string, int> tagged;
+    for (auto& o : session.scene().objects())
+        if (o->activeInHierarchy() && o->transform().IsChildOf(level->gameObject()))
+            ++tagged[o->tag()];
+    const std::string type = LevelTypeName(level->thisLevelType);
+    if (level->thisLevelType == LevelType::Touching && tagged["Finish"] == 0)
+        lacks("a " + type + " level needs a goal", "place a Goal flag: a hero wins by reaching it");
+    if (level->thisLevelType == LevelType::SeesawBalance &&
+        (!level->objectForType || !level->objectForType->GetComponent<engine::HingeJoint>()))
+        lacks("a " + type + " level needs a seesaw",
+              "place a Seesaw and name its plank in Seesaw plank");
+    if (level->thisLevelType == LevelType::Normal) {
+        // The rule counts these at the end of the countdown: fewer than it asks never win.
+        struct Count {
+            const char* row;
+            int wanted;
+            const char* tag;
+            const char* one;
+            const char* many;
+            const char* place;
+        };
+        for (const Count& c :
+             {Count{"Heroes to keep", level->mainCount, "main", "hero", "heroes", "a Hero"},
+              Count{"Monsters to beat", level->enemyCount, "enemy", "monster", "monsters",
+                    "a Monster"},
+              Count{"Targets to break", level->finishCount, "FinishDestroy", "target", "targets",
+                    "a Target crate"}}) {
+            int has = tagged[c.tag];
+            if (has >= c.wanted) continue;
+            std::string n = std::to_string(c.wanted);
+            lacks(std::string(c.row) + " is " + n + ": the level needs " + n + " " +
+                      (c.wanted == 1 ? c.one : c.many),
+                  "it has " + std::to_string(has) + ": place " + c.place + " or lower the count");
+        }
+    }
+    return missing;
+}
+
+bool DrawingAllows(GameSession& session, const Stroke& stroke) {
+    if (stroke.points.empty() || TouchesNoDrawArea(session, stroke)) return false;
     const engine::Input& input = session.scene().input();
     engine::Camera* cam = engine::Camera::main();
     if (input.uiClaim && cam) {
@@ -517,6 +568,7 @@ ProofPlan PlanProof(const SessionOptions& options, const ProofSubject& subject, 
         }
     }
     plan.goals = GoalsOf(*session);
+    plan.missing = MissingPieces(*session);
     return plan;
 }
 
@@ -578,7 +630,10 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
         for (; frames < static_cast<int>(Fairness::kLateSeconds[trial.index] * engine::kFrameRate);
              ++frames)
             session->Frame();
-    if (drawn) frames += PlayStroke(*session, stroke);
+    if (drawn) {
+        out.cut = meant && TouchesNoDrawArea(*session, stroke);
+        frames += PlayStroke(*session, stroke);
+    }
     if ((trial.kind == Trial::Kind::Scribble || trial.kind == Trial::Kind::Shape) &&
         !GameController::Instance()->played()) {
         out.result = "refused";
@@ -643,6 +698,9 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
         if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
     };
     if (!plan.error.empty()) fault(plan.error);
+    // What is missing comes first: it is why everything after it falls short.
+    for (const json& m : plan.missing) fault(m["need"].get<std::string>());
+    row["missing"] = plan.missing;
     std::map<std::string, std::string> excepted = ExceptionsOf(subject.levelTemplate, fault);
     // A rule's shortfall is a fault unless the level is excepted from the rule; either way the
     // rule is marked as failing.
@@ -686,7 +744,10 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
                 sol["result"] = said(o);
                 sol["decidedBy"] = o.decidedBy;
                 sol["time"] = o.time;
-                if (!won && o.error.empty()) fault(name + " does not win (" + said(o) + ")");
+                sol["cut"] = o.cut;
+                if (!won && o.error.empty())
+                    fault(name + " does not win (" + said(o) + ")" +
+                          (o.cut ? ": the line was cut by a no-draw area" : ""));
                 break;
             case Trial::Kind::Jitter:
                 sol["jitterWins"] = sol["jitterWins"].get<int>() + (won ? 1 : 0);

@@ -106,6 +106,7 @@ struct TrialOutcome {
     std::string error;
     std::string notInView;    // with no line: what the narrowest screen does not show whole
     bool overBudget = false;  // `error` says the trial ran out of its budget (not kept in JSON)
+    bool cut = false;  // the line drawn touched a no-draw area, so the game's line is shorter
 
     nlohmann::json ToJson() const;
     static TrialOutcome FromJson(const nlohmann::json& j);
@@ -164,8 +165,16 @@ struct ProofPlan {
     int scribblesRefused = 0;   // grid places where the game would not take the scribble
     std::vector<int> shapesRefused = std::vector<int>(kShapeCount, 0);
     nlohmann::json goals = nlohmann::json::array();  // {name, picture, beyond, fault}
-    std::string error;                               // the level did not open
+    /// What the level's type needs and the level lacks, in plain words: {need, advice}, e.g.
+    /// {"a Touching level needs a goal", "place a Goal flag: a hero wins by reaching it"}.
+    nlohmann::json missing = nlohmann::json::array();
+    std::string error;  // the level did not open
 };
+/// What the open level's type needs and the level lacks, as ProofPlan::missing.
+nlohmann::json MissingPieces(GameSession& session);
+/// Whether a line drawn along the stroke touches a no-draw area where it lies in the open
+/// level: there the game stops the line (or does not begin it).
+bool TouchesNoDrawArea(GameSession& session, const Stroke& stroke);
 /// The plan of a subject's proof: its level opened once to see where lines may be drawn.
 ProofPlan PlanProof(const SessionOptions& options, const ProofSubject& subject, uint64_t seed);
 /// Plays a trial in a fresh session. `seed` makes the jitter repeatable.
