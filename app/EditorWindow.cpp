@@ -16,6 +16,7 @@
 
 #include "app/DesktopKeys.h"
 #include "app/GameSession.h"
+#include "app/HintPicture.h"
 #include "app/LevelCatalog.h"
 #include "app/Stroke.h"
 #include "editor/EditorScreen.h"
@@ -123,30 +124,61 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
     return true;
 }
 
-void TestInWindow(engine::Window& window, const CommonFlags& flags,
-                  const editor::LevelDocument& doc) {
+std::unique_ptr<GameSession> OpenTestSession(SessionOptions options,
+                                             const editor::LevelDocument& doc,
+                                             const std::string& name, const fs::path& scratch,
+                                             std::string* why) {
     RegisterGameTypes();
+    options.ads = false;  // an author's test: no banner over the level, no interstitial
+    options.keepEvents = false;
+    options.editorTest = true;
+    options.levelNames = {name};
+    options.levelIds = {editor::LevelStore::Fingerprint(doc)};
+    try {
+        options.levels = {engine::Templates::Parse("levels/test.json", doc.ToTemplate().dump())};
+    } catch (const engine::ContentError& e) {
+        *why = e.what();
+        return nullptr;
+    }
+    // The hint picture, drawn as a stored level's is; a level not yet given a line has none.
+    std::string noHint;
+    if (std::string png = OwnHintPicture(doc, &noHint); !png.empty()) {
+        editor::LevelStore store = editor::LevelStore::AtFolder(scratch);
+        if (store.SaveHintPicture(name, doc, png, &noHint))
+            options.levelHints = {store.HintPicture(name, doc)};
+    }
+    if (!noHint.empty()) engine::Log::Info("test: no hint: " + noHint);
+    auto game = std::make_unique<GameSession>(options);
+    if (!game->ok()) {
+        *why = game->error();
+        return nullptr;
+    }
+    if (!game->EnterLevel(1, why)) return nullptr;
+    return game;
+}
+
+void TestInWindow(engine::Window& window, const CommonFlags& flags,
+                  const editor::LevelDocument& doc, const std::string& name) {
     SessionOptions options;
     options.contentDir = flags.contentDir;
     options.offline = flags.offline;
     options.seed = flags.seed;
     options.interactive = true;
-    options.keepEvents = false;
-    options.ads = false;  // an author's test: no banner over the level, no interstitial
     options.screenWidth = window.pixelWidth();
     options.screenHeight = window.pixelHeight();
-    try {
-        options.levels = {engine::Templates::Parse("levels/test.json", doc.ToTemplate().dump())};
-    } catch (const engine::ContentError& e) {
-        engine::Log::Error(e.what());
-        return;
-    }
-    GameSession game(options);
     std::string why;
-    if (!game.ok() || !game.EnterLevel(1, &why)) {
-        engine::Log::Error("test: " + (game.ok() ? why : game.error()));
-        return;
-    }
+    std::optional<editor::LevelStore> scratch = editor::LevelStore::Scratch(&why);
+    if (!scratch) return engine::Log::Error("test: " + why);
+    struct Gone {  // the scratch folder goes with the test
+        fs::path folder;
+        ~Gone() {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } gone{scratch->folder()};
+    std::unique_ptr<GameSession> opened = OpenTestSession(options, doc, name, gone.folder, &why);
+    if (!opened) return engine::Log::Error("test: " + why);
+    GameSession& game = *opened;
     // Back to the editor by the level's Home button, Escape (once no popup is open), or a while
     // after a win (a loss resets the level for another try, as in the game); R restarts it.
     std::optional<double> wonAt;
@@ -334,7 +366,13 @@ EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, E
     scene_->input().targetFrameRate = engine::kFrameRate;
     screen_ = scene_->CreateObject("Editor")->AddComponent<editor::EditorScreen>();
     screen_->dataDir = engine::DataDir::Resolve(flags.dataDir);
-    screen_->hooks.test = [this](const editor::LevelDocument& doc) { test_ = doc; };
+    screen_->hooks.test = [this](const editor::LevelDocument& doc, const std::string& name) {
+        test_ = doc;
+        testName_ = name;
+    };
+    screen_->hooks.hintPicture = [](const editor::LevelDocument& doc, std::string* why) {
+        return OwnHintPicture(doc, why);
+    };
     checker = engine::Executable::Path("inkguard");
     screen_->hooks.prove = [this](const editor::LevelDocument& doc, const std::string& name) {
         return StartProveInChild(checker, flags_, doc, name);
@@ -352,7 +390,7 @@ bool EditorSession::Step() {
         // Played after the editor's frame, in a session of its own.
         editor::LevelDocument doc = *test_;
         test_.reset();
-        TestInWindow(window_, flags_, doc);
+        TestInWindow(window_, flags_, doc, testName_);
     }
     if (window_.quitRequested()) {
         window_.CancelQuit();

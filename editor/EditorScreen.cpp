@@ -523,7 +523,7 @@ void EditorScreen::Test() {
     if (!editor_.doc().CheckPlayable(name_, &why)) return SetStatus(why, true);
     if (!hooks.test) return SetStatus("Test is not available here", true);
     SetStatus("Testing \"" + name_ + "\"");
-    hooks.test(editor_.doc());
+    hooks.test(editor_.doc(), name_);
     SetStatus("Back from the test: the level is as it was");
 }
 
@@ -667,6 +667,16 @@ void EditorScreen::Save() {
     storedAs_ = name_;
     replaceAsked_.clear();
     askedFor_.clear();
+    // A proven level plays from My levels with its hint picture beside it.
+    std::string noHint;
+    if (proven && hooks.hintPicture) {
+        std::string png = hooks.hintPicture(editor_.doc(), &noHint);
+        if (!png.empty()) store.SaveHintPicture(name_, editor_.doc(), png, &noHint);
+    }
+    if (proven && !noHint.empty())
+        return SetStatus("Saved \"" + name_ +
+                             "\": proven, it plays from My levels, without a hint (" + noHint + ")",
+                         true);
     SetStatus(proven ? "Saved \"" + name_ + "\": proven, it plays from My levels"
                      : "Saved \"" + name_ + "\" as a draft (" +
                            (proof_ ? (proof_->ok() ? "changed since Prove" : "not proven")

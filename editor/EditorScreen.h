@@ -44,8 +44,12 @@ class EditorScreen : public engine::Behaviour {
 public:
     /// What the screen asks of the program around it.
     struct Hooks {
-        /// Plays the level as the game would; the editor waits and is unchanged afterwards.
-        std::function<void(const LevelDocument&)> test;
+        /// Plays the level, under its name, as the game would; the editor waits and is
+        /// unchanged afterwards.
+        std::function<void(const LevelDocument&, const std::string&)> test;
+        /// The level's hint picture (the bytes of a PNG file), stored beside it when it is saved
+        /// proven; empty with the reason when none can be drawn.
+        std::function<std::string(const LevelDocument&, std::string*)> hintPicture;
         /// Starts every fairness test on the level (the checker's), under the given name, and
         /// returns at once with the run, which the screen looks at every frame.
         std::function<std::unique_ptr<ProofRun>(const LevelDocument&, const std::string&)> prove;
