@@ -50,6 +50,8 @@ public:
     bool leftForHome() const { return home_; }
     editor::EditorScreen& screen() { return *screen_; }
     engine::Scene& scene() { return *scene_; }
+    /// The inkguard executable that Prove runs (by default this program).
+    std::filesystem::path checker;
 
 private:
     engine::Window& window_;
@@ -89,7 +91,12 @@ std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
                                               const editor::StrokePoints& samples,
                                               std::string* why);
 
-/// "Prove" as `inkguard check --dir` gives it, run in a child process (the window's own
-/// process keeps its audio and window threads out of the checker's worker processes).
-editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument& doc,
-                           const std::string& name);
+/// "Prove" as `inkguard check --dir DIR --json --progress` gives it, started in a child process
+/// (the window's own process keeps its audio and window threads out of the checker's worker
+/// processes) on a scratch folder holding the level. The run reads the child's answer and its
+/// progress lines without waiting; Cancel (or dropping the run) stops the child, which ends its
+/// workers first, and removes the scratch folder. `checker` is the inkguard executable.
+std::unique_ptr<editor::ProofRun> StartProveInChild(const std::filesystem::path& checker,
+                                                    const CommonFlags& flags,
+                                                    const editor::LevelDocument& doc,
+                                                    const std::string& name);

@@ -499,6 +499,23 @@ void EditorScreen::BuildProofPopup(SceneObject& canvas) {
     rt->sizeDelta = {0, 0};
     view->GetComponent<engine::ScrollRect>()->content = rt;
     proofRows_ = content;
+    // Its button is Cancel while a Prove runs, OK once it has ended.
+    for (SceneObject* child : proofPopup_->transform().children()) {
+        if (child->name() != "ProofClose") continue;
+        engine::Ref<EditorScreen> self(this);
+        auto* button = child->GetComponent<engine::Button>();
+        button->RemoveAllListeners();
+        button->AddListener([self] {
+            EditorScreen* e = self.get();
+            if (!e) return;
+            if (e->proving())
+                e->CancelProof();
+            else
+                e->proofPopup_->SetActive(false);
+        });
+        for (SceneObject* face : child->transform().children())
+            if (auto* label = face->GetComponent<engine::Label>()) proofCloseText_ = label;
+    }
 }
 
 void EditorScreen::BuildOpenPopup(SceneObject& canvas) {
@@ -515,6 +532,12 @@ void EditorScreen::BuildOpenPopup(SceneObject& canvas) {
 // ---- opening and the actions -----------------------------------------------------------
 
 void EditorScreen::Open(LevelDocument doc, const std::string& name) {
+    if (proving_) {  // another level: the Prove under way cannot cover it
+        proving_->Cancel();
+        proving_.reset();
+        saveAfterProof_ = false;
+        proofPopup_->SetActive(false);
+    }
     editor_.Reset(std::move(doc));
     name_ = name.empty() ? "MyLevel" : name;
     proof_.reset();
@@ -562,10 +585,71 @@ void EditorScreen::Test() {
 }
 
 void EditorScreen::Prove() {
+    if (proving_) return SetStatus("Proving already: Cancel stops it");
     if (!hooks.prove) return SetStatus("Prove is not available here", true);
     if (std::string why; !editor_.doc().CheckPlayable(name_, &why)) return SetStatus(why, true);
-    proof_ = hooks.prove(editor_.doc(), name_);
-    proofFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    provingFingerprint_ = LevelStore::Fingerprint(editor_.doc());
+    provingRevision_ = editor_.revision();
+    proving_ = hooks.prove(editor_.doc(), name_);
+    if (!proving_) return SetStatus("Prove is not available here", true);
+    for (SceneObject* child : proofRows_->transform().children()) {
+        child->SetActive(false);
+        scene().Destroy(child);
+    }
+    proofText_->text = "Proving…";
+    proofText_->color = Hex(kInk);
+    if (proofCloseText_) proofCloseText_->text = "Cancel";
+    openPopup_->SetActive(false);
+    proofPopup_->SetActive(true);
+    SetStatus("Proving \"" + name_ + "\"…");
+    PollProof();  // a run that has ended already shows at once
+}
+
+void EditorScreen::PollProof() {
+    if (!proving_) return;
+    if (editor_.revision() != provingRevision_) {
+        provingRevision_ = editor_.revision();
+        if (LevelStore::Fingerprint(editor_.doc()) != provingFingerprint_)
+            return StopProof("Prove cancelled: the level changed while it was being proven");
+    }
+    Proof result;
+    if (proving_->Poll(result)) {
+        proving_.reset();
+        ShowProof(std::move(result), provingFingerprint_);
+        if (saveAfterProof_) {
+            saveAfterProof_ = false;
+            Save();
+        }
+        return;
+    }
+    std::string progress = "Proving…";
+    if (proving_->total > 0)
+        progress += " " + std::to_string(proving_->done) + " of " +
+                    std::to_string(proving_->total) + " trials";
+    if (proofText_->text != progress) {
+        proofText_->text = progress;
+        SetStatus(progress + (saveAfterProof_ ? " (Save waits for it)" : ""));
+    }
+}
+
+void EditorScreen::StopProof(const std::string& status) {
+    if (!proving_) return;
+    proving_->Cancel();
+    proving_.reset();
+    proofPopup_->SetActive(false);
+    if (proofCloseText_) proofCloseText_->text = "OK";
+    bool unsaved = saveAfterProof_;
+    saveAfterProof_ = false;
+    SetStatus(status + (unsaved ? " (not saved: Save again)" : ""), status != "Prove cancelled");
+}
+
+void EditorScreen::CancelProof() { StopProof("Prove cancelled"); }
+
+std::string EditorScreen::proofTitle() const { return proofText_ ? proofText_->text : ""; }
+
+void EditorScreen::ShowProof(Proof proof, const std::string& fingerprint) {
+    proof_ = std::move(proof);
+    proofFingerprint_ = fingerprint;
     // The popup: one row per test, a mark and what happened, each as tall as its text wraps
     // to, one under the other in a list that scrolls between the title and the OK button.
     SceneObject* content = proofRows_.get();
@@ -596,6 +680,7 @@ void EditorScreen::Prove() {
         scroll->scroll = 0;
     proofText_->text = proof_->ok() ? "Proven fair" : "Not proven";
     proofText_->color = Hex(proof_->ok() ? kGood : kError);
+    if (proofCloseText_) proofCloseText_->text = "OK";
     openPopup_->SetActive(false);
     proofPopup_->SetActive(true);
     SetStatus(proof_->ok() ? "Proven: Save makes it playable in My levels"
@@ -618,6 +703,11 @@ std::string EditorScreen::ReplaceQuestion(const LevelStore& store, bool proven) 
 }
 
 void EditorScreen::Save() {
+    if (proving_) {
+        // Saved once the proof ends, so that a level proven fair is saved as playable.
+        saveAfterProof_ = true;
+        return SetStatus("Save waits for Prove: the level is saved when the proof ends");
+    }
     LevelStore store(dataDir);
     bool proven = provenAsItIs();
     // Another level stored under the name, or a proven level about to become a draft, is
@@ -670,6 +760,7 @@ void EditorScreen::Home() {
     if (!AskedBeforeLeaving("home",
                             "Not saved: press Home (or Escape) again to leave without saving"))
         return;
+    StopProof("Prove cancelled");
     if (hooks.home) hooks.home();
 }
 
@@ -920,6 +1011,7 @@ void EditorScreen::Update() {
     LayoutCamera();
     HandleKeys();
     HandlePointer();
+    PollProof();
     Refresh();
 }
 
@@ -951,7 +1043,9 @@ void EditorScreen::HandleKeys() {
         } else if (!k.ctrl && k.key == Key::G) {
             ToggleGrid();
         } else if (k.key == Key::Escape) {
-            if (proofPopup_->activeSelf())
+            if (proving_)
+                CancelProof();
+            else if (proofPopup_->activeSelf())
                 proofPopup_->SetActive(false);
             else if (openPopup_->activeSelf())
                 openPopup_->SetActive(false);
@@ -1815,6 +1909,27 @@ void EditorScreen::Unfocus(bool commit) {
     focus_.reset();
     field_ = TextField();
     fieldError_.clear();
+}
+
+namespace {
+
+class FinishedRun : public ProofRun {
+public:
+    explicit FinishedRun(Proof proof) : proof_(std::move(proof)) {}
+    bool Poll(Proof& out) override {
+        out = proof_;
+        return true;
+    }
+    void Cancel() override {}
+
+private:
+    Proof proof_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProofRun> Finished(Proof proof) {
+    return std::make_unique<FinishedRun>(std::move(proof));
 }
 
 }  // namespace editor

@@ -20,6 +20,7 @@
 // the panel of the level's settings) lists with every stored level.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +55,9 @@ public:
         /// The level's hint picture (the bytes of a PNG file), stored beside it when it is saved
         /// proven; empty with the reason when none can be drawn.
         std::function<std::string(const LevelDocument&, std::string*)> hintPicture;
-        /// Runs every fairness test on the level (the checker's), under the given name.
-        std::function<Proof(const LevelDocument&, const std::string&)> prove;
+        /// Starts every fairness test on the level (the checker's), under the given name, and
+        /// returns at once with the run, which the screen looks at every frame.
+        std::function<std::unique_ptr<ProofRun>(const LevelDocument&, const std::string&)> prove;
         /// Leaves the editor for the home screen.
         std::function<void()> home;
         /// The solution line a player draws in the level with the pointer at these samples
@@ -80,6 +82,14 @@ public:
     /// The last Prove's result and whether it still covers the level as it is.
     const std::optional<Proof>& proof() const { return proof_; }
     bool provenAsItIs() const;
+    /// A Prove is under way. While it runs the editor goes on: a change to the level stops it
+    /// (its result could not cover the level any longer), a Save waits for it and then saves,
+    /// Home, Open and closing the window stop it.
+    bool proving() const { return proving_ != nullptr; }
+    /// Stops the Prove under way, as its Cancel button does: "Prove cancelled".
+    void CancelProof();
+    /// The Prove popup's title: "Proving… 37 of 212 trials", "Proven fair", "Not proven".
+    std::string proofTitle() const;
     /// 0: the pointer edits objects; 1 or 2: it draws that solution line.
     int drawing() const { return drawing_; }
 
@@ -188,6 +198,12 @@ private:
     void BuildPanel(engine::SceneObject& canvas);
     void BuildProofPopup(engine::SceneObject& canvas);
     void BuildOpenPopup(engine::SceneObject& canvas);
+    /// Looks at the Prove under way: its progress, its end (the result shown), or a change to
+    /// the level that stops it.
+    void PollProof();
+    void ShowProof(Proof proof, const std::string& fingerprint);
+    /// Stops the Prove under way; `status` says why.
+    void StopProof(const std::string& status);
     /// Whether the question about `action` has been asked already for the level as it is now;
     /// else asks it (the status line) and returns false. Nothing unsaved: true at once.
     bool AskedBeforeLeaving(const std::string& action, const std::string& question);
@@ -241,6 +257,10 @@ private:
     std::string status_;
     std::optional<Proof> proof_;
     std::string proofFingerprint_;
+    std::unique_ptr<ProofRun> proving_;
+    std::string provingFingerprint_;  // the level as it was when the Prove under way began
+    int provingRevision_ = -1;
+    bool saveAfterProof_ = false;
     std::string savedFingerprint_;
     std::string storedAs_;      // the stored level under this name is this one (opened or saved)
     std::string replaceAsked_;  // the name Save asked about replacing: the next Save replaces
@@ -259,7 +279,7 @@ private:
     engine::Ref<engine::ScrollRect> panelScroll_;
     std::vector<PanelRow> rows_;
     engine::Ref<engine::SceneObject> proofPopup_;
-    engine::Ref<engine::Label> proofText_;
+    engine::Ref<engine::Label> proofText_, proofCloseText_;
     engine::Ref<engine::SceneObject> proofRows_;
     engine::Ref<engine::SceneObject> openPopup_, openRows_, levelButtons_;
     engine::Ref<engine::Label> openEmpty_;

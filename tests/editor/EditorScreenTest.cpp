@@ -465,7 +465,7 @@ TEST_F(EditorScreenTest, ProveRowsThatWrapDoNotOverlap) {
         for (int i = 0; i < 18; ++i)
             p.tests.push_back({"test " + std::to_string(i), i % 3 != 0,
                                std::string(i % 2 ? 20 : 150, 'w') + " end"});
-        return p;
+        return editor::Finished(p);
     };
     screen->Prove();
     Frame(2);
