@@ -117,9 +117,31 @@ int CheckLevels(const CommonFlags& flags, const CheckFlags& check) {
                       ? check.jobs
                       : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
-    std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
-        return PlayTrial(options, subjects[trials[i].level], trials[i], flags.seed).ToJson();
-    });
+    // A level whose trial a limit cut short plays no more trials: each would be cut short too.
+    std::map<int, std::string> spent;
+    WorkerRun run;
+    run.limits = TrialLimits();
+    run.stopped = [&](size_t i, const std::string& why) {
+        spent[trials[i].level] = why;
+        TrialOutcome o;
+        o.error = why;
+        return o.ToJson();
+    };
+    if (check.progress) {
+        run.progress = [](size_t done, size_t all) { PrintProgress("all", done, all); };
+        PrintProgress("all", 0, trials.size());
+    }
+    std::vector<json> played = PlayInWorkers(
+        trials.size(), workers,
+        [&](size_t i) {
+            if (auto s = spent.find(trials[i].level); s != spent.end()) {
+                TrialOutcome o;
+                o.error = s->second;
+                return o.ToJson();
+            }
+            return PlayTrial(options, subjects[trials[i].level], trials[i], flags.seed).ToJson();
+        },
+        run);
 
     json rows = json::array();
     bool allGood = !levels.empty();

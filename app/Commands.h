@@ -26,7 +26,12 @@ struct CheckFlags {
     int level = 0;  // 0: every level
     int jobs = 0;   // worker processes; 0: one per core, at most 8
     bool json = false;
+    /// A line on stderr as the trials end: "progress LEVEL DONE TOTAL" (LEVEL: the level's
+    /// name, or "all" for the shipped levels), and one with DONE 0 once they are planned.
+    bool progress = false;
 };
+/// Writes one such line.
+void PrintProgress(const std::string& level, size_t done, size_t total);
 /// `inkguard check`: proves every level fair (see app/LevelProof.h); 0 when all are, 1 when one
 /// falls short.
 int CheckLevels(const CommonFlags& flags, const CheckFlags& check);
@@ -71,7 +76,8 @@ int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, 
                  int height);
 
 /// `inkguard check --dir DIR`: proves every level of a levels folder (levels of one's own).
-int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool json);
+int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir,
+                const CheckFlags& check);
 /// `inkguard import FILE`: checks a shared level, stores it in the data directory and proves
 /// it; a fault gives one line and changes nothing.
 int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file);

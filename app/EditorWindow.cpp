@@ -1,14 +1,26 @@
 #include "app/EditorWindow.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
+#include "app/Attempt.h"
 #include "app/DesktopKeys.h"
 #include "app/GameSession.h"
 #include "app/HintPicture.h"
 #include "app/LevelCatalog.h"
 #include "app/Stroke.h"
+#include "drawing/DrawController.h"
 #include "drawing/GameView.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
@@ -181,66 +193,190 @@ void TestInWindow(engine::Window& window, const CommonFlags& flags,
     }
 }
 
-editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument& doc,
-                           const std::string& name) {
-    editor::Proof proof;
-    auto fail = [&](const std::string& why) {
-        proof.tests = {{"the checker runs", false, why}};
+namespace {
+
+// How long a cancelled checker has to end its workers before it and they are killed.
+constexpr auto kCancelGrace = std::chrono::seconds(2);
+
+class ProofChild : public editor::ProofRun {
+public:
+    ProofChild(pid_t pid, int out, int err, fs::path scratch)
+        : pid_(pid), out_(out), err_(err), scratch_(std::move(scratch)) {}
+    ~ProofChild() override { Cancel(); }
+
+    bool Poll(editor::Proof& result) override {
+        if (pid_ <= 0) return false;
+        Drain();
+        int status = 0;
+        pid_t gone = ::waitpid(pid_, &status, WNOHANG);
+        if (gone == 0 || (gone < 0 && errno == EINTR)) return false;
+        pid_ = -1;
+        Drain();  // what it wrote before it ended
+        Close();
+        result = Answer(status);
+        return true;
+    }
+
+    void Cancel() override {
+        if (pid_ > 0) {
+            // The checker ends and waits for its workers on SIGTERM; a checker that does not
+            // end in time goes with its whole process group.
+            ::kill(pid_, SIGTERM);
+            auto until = std::chrono::steady_clock::now() + kCancelGrace;
+            int status = 0;
+            while (::waitpid(pid_, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > until) {
+                    ::kill(-pid_, SIGKILL);
+                    ::waitpid(pid_, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            pid_ = -1;
+        }
+        Close();
+    }
+
+private:
+    // Reads what is there without waiting: the answer, and the progress lines on stderr.
+    void Drain() {
+        char buf[4096];
+        for (ssize_t n; out_ >= 0 && (n = ::read(out_, buf, sizeof buf)) > 0;)
+            answer_.append(buf, static_cast<size_t>(n));
+        for (ssize_t n; err_ >= 0 && (n = ::read(err_, buf, sizeof buf)) > 0;)
+            errors_.append(buf, static_cast<size_t>(n));
+        for (size_t end; (end = errors_.find('\n')) != std::string::npos;) {
+            std::string line = errors_.substr(0, end);
+            errors_.erase(0, end + 1);
+            std::istringstream words(line);
+            std::string word, level;
+            size_t d = 0, t = 0;
+            if (words >> word >> level >> d >> t && word == "progress") {
+                done = d;
+                total = t;
+            } else if (said_.empty() && !line.empty()) {
+                said_ = line;  // the first thing it said that is not progress
+            }
+        }
+    }
+
+    void Close() {
+        for (int* fd : {&out_, &err_})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        if (!scratch_.empty()) {
+            std::error_code ec;
+            fs::remove_all(scratch_, ec);
+            scratch_.clear();
+        }
+    }
+
+    editor::Proof Answer(int status) const {
+        editor::Proof proof;
+        json result = json::parse(answer_, nullptr, false);
+        if (!result.is_object() || !result["levels"].is_array() || result["levels"].empty()) {
+            std::string why = "the checker gave no answer";
+            if (!said_.empty())
+                why += " (" + said_ + ")";
+            else if (WIFSIGNALED(status))
+                why += std::string(" (") + ::strsignal(WTERMSIG(status)) + ")";
+            proof.tests = {{"the checker runs", false, why}};
+            return proof;
+        }
+        for (const json& t : result["levels"][0]["tests"])
+            proof.tests.push_back(
+                {t.value("test", ""), t.value("ok", false), t.value("detail", "")});
         return proof;
+    }
+
+    pid_t pid_;
+    int out_, err_;
+    fs::path scratch_;
+    std::string answer_, errors_, said_;
+};
+
+}  // namespace
+
+std::unique_ptr<editor::ProofRun> StartProveInChild(const fs::path& checker,
+                                                    const CommonFlags& flags,
+                                                    const editor::LevelDocument& doc,
+                                                    const std::string& name) {
+    auto fail = [&](const std::string& test, const std::string& why) {
+        editor::Proof proof;
+        proof.tests = {{test, false, why}};
+        return editor::Finished(proof);
     };
     std::error_code ec;
     std::string why;
     std::optional<editor::LevelStore> scratch = editor::LevelStore::Scratch(&why);
-    if (!scratch) return fail(why);
+    if (!scratch) return fail("the checker runs", why);
     fs::path dir = scratch->folder();
     if (!scratch->Save(name, doc, false, &why)) {
         fs::remove_all(dir, ec);
-        proof.tests = {{"the level loads", false, why}};
-        return proof;
+        return fail("the level loads", why);
     }
-    fs::path exe = engine::Executable::Path("inkguard");
-    std::vector<std::string> args = {exe.string(),
-                                     "check",
-                                     "--dir",
-                                     dir.string(),
-                                     "--json",
-                                     "--seed",
-                                     std::to_string(flags.seed)};
+    std::vector<std::string> args = {
+        checker.string(), "check",      "--dir",  dir.string(),
+        "--json",         "--progress", "--seed", std::to_string(flags.seed)};
     if (!engine::Resources::contentDir().empty()) {
         args.push_back("--content");
         args.push_back(engine::Resources::contentDir().string());
     }
-    int fds[2];
-    if (exe.empty() || ::pipe(fds) != 0) return fail("the checker cannot be started");
-    pid_t pid = ::fork();
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    pid_t pid = -1;
+    const pid_t parent = ::getpid();
+    if (!checker.empty() && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0)
+        pid = ::fork();
     if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        ::close(fds[1]);
+        // A group of its own, so that its workers can be stopped with it; it ends when the
+        // window's process does.
+        ::setpgid(0, 0);
+#ifdef __linux__
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+#endif
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(fds[1]);
-    std::string out;
-    if (pid > 0) {
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            out.append(buf, static_cast<size_t>(n));
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+    for (int fd : {out[1], err[1]})
+        if (fd >= 0) ::close(fd);
+    if (pid < 0) {
+        for (int fd : {out[0], err[0]})
+            if (fd >= 0) ::close(fd);
+        fs::remove_all(dir, ec);
+        return fail("the checker runs", "the checker cannot be started");
     }
-    ::close(fds[0]);
-    fs::remove_all(dir, ec);
-    if (pid < 0) return fail("the checker cannot be started");
-    json result = json::parse(out, nullptr, false);
-    if (!result.is_object() || !result["levels"].is_array() || result["levels"].empty())
-        return fail("the checker gave no answer");
-    for (const json& t : result["levels"][0]["tests"])
-        proof.tests.push_back({t.value("test", ""), t.value("ok", false), t.value("detail", "")});
-    return proof;
+    for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return std::make_unique<ProofChild>(pid, out[0], err[0], dir);
+}
+
+std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
+                                              const editor::LevelDocument& doc,
+                                              const editor::StrokePoints& samples,
+                                              std::string* why) {
+    RegisterGameTypes();
+    SessionOptions options = CheckOptions(flags);
+    try {
+        options.levels = {engine::Templates::Parse("levels/line.json", doc.ToTemplate().dump())};
+    } catch (const engine::ContentError& e) {
+        *why = e.what();
+        return std::nullopt;
+    }
+    std::unique_ptr<GameSession> game = GameSession::OpenLevel(options, 1, why);
+    if (!game) return std::nullopt;
+    // The finger held down at the last point: the line as it is drawn, before the level starts.
+    PlayStroke(*game, Stroke{Stroke::Space::World, samples}, false);
+    return DrawController::Instance()->points();
 }
 
 EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, EditorStart start)
@@ -256,10 +392,15 @@ EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, E
     screen_->hooks.hintPicture = [](const editor::LevelDocument& doc, std::string* why) {
         return OwnHintPicture(doc, why);
     };
+    checker = engine::Executable::Path("inkguard");
     screen_->hooks.prove = [this](const editor::LevelDocument& doc, const std::string& name) {
-        return ProveInChild(flags_, doc, name);
+        return StartProveInChild(checker, flags_, doc, name);
     };
     screen_->hooks.home = [this] { home_ = true; };
+    screen_->hooks.drawLine = [this](const editor::LevelDocument& doc,
+                                     const editor::StrokePoints& samples, std::string* why) {
+        return DrawnLine(flags_, doc, samples, why);
+    };
     screen_->Open(std::move(start.doc), start.name);
 }
 
@@ -283,6 +424,7 @@ bool EditorSession::Step() {
         // A draft the disk cannot take is said first too: the level is not lost unasked.
         if (!screen_->KeepDraft() && !stopped) return true;
         window_.RequestQuit();
+        screen_->CancelProof();  // the window goes: so does a Prove under way
         done_ = true;
         return false;
     }

@@ -50,6 +50,8 @@ public:
     bool leftForHome() const { return home_; }
     editor::EditorScreen& screen() { return *screen_; }
     engine::Scene& scene() { return *scene_; }
+    /// The inkguard executable that Prove runs (by default this program).
+    std::filesystem::path checker;
 
 private:
     engine::Window& window_;
@@ -80,7 +82,21 @@ std::unique_ptr<GameSession> OpenTestSession(SessionOptions options,
                                              const std::filesystem::path& scratch,
                                              std::string* why);
 
-/// "Prove" as `inkguard check --dir` gives it, run in a child process (the window's own
-/// process keeps its audio and window threads out of the checker's worker processes).
-editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument& doc,
-                           const std::string& name);
+/// The line a player draws in the level with the pointer at `samples` (world units, one a
+/// physics step), as the game draws it, by the game's own drawing in a quiet session of its own:
+/// the drawing's points, as far apart as it keeps them, ending where it stopped (at the edge of
+/// a no-draw area). Null, with the reason, when the level does not load.
+std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
+                                              const editor::LevelDocument& doc,
+                                              const editor::StrokePoints& samples,
+                                              std::string* why);
+
+/// "Prove" as `inkguard check --dir DIR --json --progress` gives it, started in a child process
+/// (the window's own process keeps its audio and window threads out of the checker's worker
+/// processes) on a scratch folder holding the level. The run reads the child's answer and its
+/// progress lines without waiting; Cancel (or dropping the run) stops the child, which ends its
+/// workers first, and removes the scratch folder. `checker` is the inkguard executable.
+std::unique_ptr<editor::ProofRun> StartProveInChild(const std::filesystem::path& checker,
+                                                    const CommonFlags& flags,
+                                                    const editor::LevelDocument& doc,
+                                                    const std::string& name);

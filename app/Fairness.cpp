@@ -1,11 +1,20 @@
 #include "app/Fairness.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <new>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +28,7 @@
 #include "engine/content/Resources.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
@@ -238,9 +248,9 @@ json GoalsOf(GameSession& session) {
 }  // namespace
 
 json TrialOutcome::ToJson() const {
-    return {{"result", result},      {"decidedBy", decidedBy}, {"type", type},
-            {"frames", frames},      {"time", time},           {"error", error},
-            {"notInView", notInView}};
+    return {
+        {"result", result}, {"decidedBy", decidedBy}, {"type", type},           {"frames", frames},
+        {"time", time},     {"error", error},         {"notInView", notInView}, {"cut", cut}};
 }
 
 TrialOutcome TrialOutcome::FromJson(const json& j) {
@@ -252,6 +262,7 @@ TrialOutcome TrialOutcome::FromJson(const json& j) {
     o.time = j.value("time", 0.0);
     o.error = j.value("error", o.error);
     o.notInView = j.value("notInView", o.notInView);
+    o.cut = j.value("cut", false);
     return o;
 }
 
@@ -389,15 +400,64 @@ PlayArea PlayAreaOf(GameSession& session) {
     return area;
 }
 
-bool DrawingAllows(GameSession& session, const Stroke& stroke) {
-    if (stroke.points.empty()) return false;
+bool TouchesNoDrawArea(GameSession& session, const Stroke& stroke) {
     auto& physics = engine::PhysicsWorld::Of(session.scene());
     const int forbidden = (1 << kNoDrawZoneLayer) | (1 << kNoDrawBodyLayer);
     // The drawing controller's own checks: the press within 0.1 of such an area fails, a drag
     // within 0.08 stops the line.
     for (engine::Vec2 p : stroke.points)
         if (!physics.OverlapCircleAll(InWorldUnits(stroke, p), 0.1f, forbidden).empty())
-            return false;
+            return true;
+    return false;
+}
+
+json MissingPieces(GameSession& session) {
+    json missing = json::array();
+    Level* level = LevelManager::Instance()->curLevel();
+    if (!level) return missing;
+    auto lacks = [&](const std::string& need, const std::string& advice) {
+        missing.push_back({{"need", need}, {"advice", advice}});
+    };
+    std::map<std::string, int> tagged;
+    for (auto& o : session.scene().objects())
+        if (o->activeInHierarchy() && o->transform().IsChildOf(level->gameObject()))
+            ++tagged[o->tag()];
+    const std::string type = LevelTypeName(level->thisLevelType);
+    if (level->thisLevelType == LevelType::Touching && tagged["Finish"] == 0)
+        lacks("a " + type + " level needs a goal", "place a Goal flag: a hero wins by reaching it");
+    if (level->thisLevelType == LevelType::SeesawBalance &&
+        (!level->objectForType || !level->objectForType->GetComponent<engine::HingeJoint>()))
+        lacks("a " + type + " level needs a seesaw",
+              "place a Seesaw and name its plank in Seesaw plank");
+    if (level->thisLevelType == LevelType::Normal) {
+        // The rule counts these at the end of the countdown: fewer than it asks never win.
+        struct Count {
+            const char* row;
+            int wanted;
+            const char* tag;
+            const char* one;
+            const char* many;
+            const char* place;
+        };
+        for (const Count& c :
+             {Count{"Heroes to keep", level->mainCount, "main", "hero", "heroes", "a Hero"},
+              Count{"Monsters to beat", level->enemyCount, "enemy", "monster", "monsters",
+                    "a Monster"},
+              Count{"Targets to break", level->finishCount, "FinishDestroy", "target", "targets",
+                    "a Target crate"}}) {
+            int has = tagged[c.tag];
+            if (has >= c.wanted) continue;
+            std::string n = std::to_string(c.wanted);
+            lacks(std::string(c.row) + " is " + n + ": the level needs " + n + " " +
+                      (c.wanted == 1 ? c.one : c.many),
+                  "it has " + std::to_string(has) + ": place " + c.place + " or lower the count");
+        }
+    }
+    return missing;
+}
+
+bool DrawingAllows(GameSession& session, const Stroke& stroke) {
+    if (stroke.points.empty() || TouchesNoDrawArea(session, stroke)) return false;
     const engine::Input& input = session.scene().input();
     engine::Camera* cam = engine::Camera::main();
     if (input.uiClaim && cam) {
@@ -507,6 +567,7 @@ ProofPlan PlanProof(const SessionOptions& options, const ProofSubject& subject, 
         }
     }
     plan.goals = GoalsOf(*session);
+    plan.missing = MissingPieces(*session);
     return plan;
 }
 
@@ -568,7 +629,10 @@ TrialOutcome PlayTrial(const SessionOptions& options, const ProofSubject& subjec
         for (; frames < static_cast<int>(Fairness::kLateSeconds[trial.index] * engine::kFrameRate);
              ++frames)
             session->Frame();
-    if (drawn) frames += PlayStroke(*session, stroke);
+    if (drawn) {
+        out.cut = meant && TouchesNoDrawArea(*session, stroke);
+        frames += PlayStroke(*session, stroke);
+    }
     if ((trial.kind == Trial::Kind::Scribble || trial.kind == Trial::Kind::Shape) &&
         !GameController::Instance()->played()) {
         out.result = "refused";
@@ -633,6 +697,9 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
         if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
     };
     if (!plan.error.empty()) fault(plan.error);
+    // What is missing comes first: it is why everything after it falls short.
+    for (const json& m : plan.missing) fault(m["need"].get<std::string>());
+    row["missing"] = plan.missing;
     std::map<std::string, std::string> excepted = ExceptionsOf(subject.levelTemplate, fault);
     // A rule's shortfall is a fault unless the level is excepted from the rule; either way the
     // rule is marked as failing.
@@ -676,7 +743,10 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
                 sol["result"] = said(o);
                 sol["decidedBy"] = o.decidedBy;
                 sol["time"] = o.time;
-                if (!won && o.error.empty()) fault(name + " does not win (" + said(o) + ")");
+                sol["cut"] = o.cut;
+                if (!won && o.error.empty())
+                    fault(name + " does not win (" + said(o) + ")" +
+                          (o.cut ? ": the line was cut by a no-draw area" : ""));
                 break;
             case Trial::Kind::Jitter:
                 sol["jitterWins"] = sol["jitterWins"].get<int>() + (won ? 1 : 0);
@@ -820,15 +890,152 @@ json Judge(const ProofSubject& subject, const ProofPlan& plan,
     return row;
 }
 
-// Each worker plays every workers-th job and writes one JSON line per job to its pipe.
-std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<json(size_t)>& play) {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedMemory = true;
+#else
+constexpr bool kSanitizedMemory = false;
+#endif
+#else
+constexpr bool kSanitizedMemory = false;
+#endif
+
+// How a worker says that an allocation failed under its memory limit.
+constexpr int kWorkerOutOfMemory = 99;
+// What the hard limits allow beyond a trial's budget.
+constexpr double kCpuMarginSeconds = 10;
+constexpr size_t kMemoryMarginBytes = size_t{512} << 20;
+
+// The workers under way, for the stop signals' handler (which may only read plain memory).
+constexpr int kMostWorkers = 256;
+pid_t gWorkers[kMostWorkers];
+volatile sig_atomic_t gWorkerSlots = 0;
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void EndWorkersAndGo(int sig) {
+    const int n = gWorkerSlots;
+    for (int i = 0; i < n; ++i)
+        if (gWorkers[i] > 0) ::kill(gWorkers[i], SIGKILL);
+    for (int i = 0; i < n; ++i)
+        if (gWorkers[i] > 0) ::waitpid(gWorkers[i], nullptr, 0);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);  // delivered once the handler returns: the process ends as the signal says
+}
+
+// The process's data segment and mappings (VmData), in bytes; 0 when unknown.
+size_t DataBytes() {
+    size_t kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmData: %zu kB", &kib) == 1) break;
+        std::fclose(f);
+    }
+    return kib * 1024;
+}
+
+// Sets the soft limit of `resource` to `value` (at most its hard limit).
+void SoftLimit(int resource, rlim_t value) {
+    rlimit r{};
+    if (::getrlimit(resource, &r) != 0) return;
+    r.rlim_cur = r.rlim_max != RLIM_INFINITY && value > r.rlim_max ? r.rlim_max : value;
+    ::setrlimit(resource, &r);
+}
+
+// The limits of the job about to start: what the worker has used so far, and the job's share.
+void LimitJob(const WorkerLimits& limits) {
+    if (limits.cpuSeconds > 0) {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        double used = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                      static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        SoftLimit(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(used + limits.cpuSeconds)));
+    }
+    if (limits.memoryBytes > 0 && !kSanitizedMemory)
+        if (size_t data = DataBytes(); data > 0) SoftLimit(RLIMIT_DATA, data + limits.memoryBytes);
+}
+
+void OutOfMemory() { ::_exit(kWorkerOutOfMemory); }
+
+// Why a worker stopped before its jobs were done, from its status.
+std::string WhyStopped(int status, const WorkerLimits& limits) {
+    char text[160];
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+        std::snprintf(text, sizeof text,
+                      "the trial ran out of time: a frame ran past %g s of processor time",
+                      limits.cpuSeconds);
+        return text;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kWorkerOutOfMemory) {
+        std::snprintf(text, sizeof text, "the trial ran out of memory: more than %zu MiB",
+                      limits.memoryBytes >> 20);
+        return text;
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return "the trial was killed by the system (out of time or memory)";
+    if (WIFSIGNALED(status))
+        return std::string("the trial stopped its worker (") + ::strsignal(WTERMSIG(status)) + ")";
+    return "a trial was not played (its worker died)";
+}
+
+// One worker's share of the jobs: every workers-th one, played in order.
+struct Slot {
+    std::vector<size_t> jobs;
+    size_t next = 0;  // the first of `jobs` not come back yet
+    pid_t pid = -1;
+    int fd = -1;
+    std::string pending;  // the part of a line read so far
+};
+
+}  // namespace
+
+WorkerLimits TrialLimits() {
+    WorkerLimits limits;
+    limits.cpuSeconds = Fairness::kTrialCpuSeconds + kCpuMarginSeconds;
+    limits.memoryBytes = kSanitizedMemory ? 0 : Fairness::kTrialMemoryBytes + kMemoryMarginBytes;
+    return limits;
+}
+
+// Each worker plays its jobs in order and writes one JSON line per job to its pipe; one that
+// stops in the middle of a job leaves the rest of its share to a new worker.
+std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<json(size_t)>& play,
+                                const WorkerRun& run) {
     std::vector<json> results(jobs);
-    std::vector<std::pair<pid_t, int>> children;  // pid, read end
+    workers = std::clamp(workers, 1, kMostWorkers);
+    std::vector<Slot> slots(static_cast<size_t>(workers));
+    for (size_t i = 0; i < jobs; ++i) slots[i % slots.size()].jobs.push_back(i);
+    size_t done = 0;
+    auto ended = [&] {
+        ++done;
+        if (run.progress) run.progress(done, jobs);
+    };
     std::cout.flush();
     std::fflush(nullptr);
-    for (int w = 0; w < workers; ++w) {
+
+    // While workers run, a stop signal ends them first; each is known before it can be missed.
+    sigset_t stops, unblocked;
+    sigemptyset(&stops);
+    for (int sig : kStopSignals) sigaddset(&stops, sig);
+    struct sigaction handler {
+    }, before[std::size(kStopSignals)];
+    handler.sa_handler = EndWorkersAndGo;
+    sigemptyset(&handler.sa_mask);
+    for (size_t k = 0; k < std::size(kStopSignals); ++k)
+        ::sigaction(kStopSignals[k], &handler, &before[k]);
+    gWorkerSlots = 0;
+    for (pid_t& p : gWorkers) p = 0;
+    gWorkerSlots = workers;
+    const pid_t parent = ::getpid();
+
+    auto spawn = [&](size_t w) {
+        Slot& slot = slots[w];
         int fds[2];
         pid_t pid = -1;
+        ::pthread_sigmask(SIG_BLOCK, &stops, &unblocked);
         if (::pipe(fds) == 0) {
             pid = ::fork();
             if (pid < 0) {
@@ -836,60 +1043,99 @@ std::vector<json> PlayInWorkers(size_t jobs, int workers, const std::function<js
                 ::close(fds[1]);
             }
         }
-        if (pid < 0) {  // no process to spare: play this worker's share here
-            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers))
-                results[i] = play(i);
-            continue;
-        }
         if (pid == 0) {
+            for (size_t k = 0; k < std::size(kStopSignals); ++k)
+                ::sigaction(kStopSignals[k], &before[k], nullptr);
+            ::pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
+#ifdef __linux__
+            // Never outlives the checker, however it ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
+#endif
             ::close(fds[0]);
-            for (size_t i = static_cast<size_t>(w); i < jobs; i += static_cast<size_t>(workers)) {
+            SoftLimit(RLIMIT_CORE, 0);  // a job cut short by a limit leaves no core file
+            if (run.limits.memoryBytes > 0) std::set_new_handler(OutOfMemory);
+            for (size_t k = slot.next; k < slot.jobs.size(); ++k) {
+                const size_t i = slot.jobs[k];
+                LimitJob(run.limits);
                 std::string line = json{{"job", i}, {"outcome", play(i)}}.dump() + "\n";
-                for (size_t done = 0; done < line.size();) {
-                    ssize_t n = ::write(fds[1], line.data() + done, line.size() - done);
+                for (size_t put = 0; put < line.size();) {
+                    ssize_t n = ::write(fds[1], line.data() + put, line.size() - put);
                     if (n <= 0) ::_exit(1);
-                    done += static_cast<size_t>(n);
+                    put += static_cast<size_t>(n);
                 }
             }
             ::_exit(0);
         }
-        ::close(fds[1]);
-        children.emplace_back(pid, fds[0]);
-    }
+        if (pid > 0) {
+            ::close(fds[1]);
+            slot.pid = pid;
+            slot.fd = fds[0];
+            slot.pending.clear();
+            gWorkers[w] = pid;
+        }
+        ::pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
+        if (pid < 0) {  // no process to spare: play the rest of this share here
+            for (; slot.next < slot.jobs.size(); ++slot.next) {
+                results[slot.jobs[slot.next]] = play(slot.jobs[slot.next]);
+                ended();
+            }
+        }
+    };
+    for (size_t w = 0; w < slots.size(); ++w)
+        if (!slots[w].jobs.empty()) spawn(w);
 
-    std::map<int, std::string> pending;  // read end -> the part of a line read so far
-    std::vector<pollfd> open;
-    for (auto& [pid, fd] : children) open.push_back({fd, POLLIN, 0});
-    while (!open.empty()) {
-        if (::poll(open.data(), open.size(), -1) < 0) break;
-        for (size_t k = 0; k < open.size();) {
-            if (open[k].revents == 0) {
-                ++k;
+    for (;;) {
+        std::vector<pollfd> open;
+        std::vector<size_t> of;
+        for (size_t w = 0; w < slots.size(); ++w)
+            if (slots[w].fd >= 0) {
+                open.push_back({slots[w].fd, POLLIN, 0});
+                of.push_back(w);
+            }
+        if (open.empty()) break;
+        if (::poll(open.data(), open.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t k = 0; k < open.size(); ++k) {
+            if (open[k].revents == 0) continue;
+            const size_t w = of[k];
+            Slot& slot = slots[w];
+            char buf[4096];
+            ssize_t n = ::read(slot.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                slot.pending.append(buf, static_cast<size_t>(n));
+                for (size_t end; (end = slot.pending.find('\n')) != std::string::npos;) {
+                    json line = json::parse(slot.pending.substr(0, end), nullptr, false);
+                    slot.pending.erase(0, end + 1);
+                    if (line.is_object() && line["job"].is_number_unsigned() &&
+                        slot.next < slot.jobs.size() &&
+                        line["job"].get<size_t>() == slot.jobs[slot.next]) {
+                        results[slot.jobs[slot.next++]] = line["outcome"];
+                        ended();
+                    }
+                }
                 continue;
             }
-            char buf[4096];
-            ssize_t n = ::read(open[k].fd, buf, sizeof buf);
-            if (n > 0) {
-                std::string& text = pending[open[k].fd];
-                text.append(buf, static_cast<size_t>(n));
-                for (size_t end; (end = text.find('\n')) != std::string::npos;) {
-                    json line = json::parse(text.substr(0, end), nullptr, false);
-                    text.erase(0, end + 1);
-                    if (line.is_object() && line["job"].is_number_unsigned() &&
-                        line["job"].get<size_t>() < jobs)
-                        results[line["job"].get<size_t>()] = line["outcome"];
-                }
-                ++k;
-            } else {
-                ::close(open[k].fd);
-                open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+            // The worker is gone: whatever it had not played, it stopped in the first of.
+            ::close(slot.fd);
+            slot.fd = -1;
+            int status = 0;
+            ::waitpid(slot.pid, &status, 0);
+            gWorkers[w] = 0;
+            if (slot.next < slot.jobs.size()) {
+                const size_t job = slot.jobs[slot.next++];
+                if (run.stopped) results[job] = run.stopped(job, WhyStopped(status, run.limits));
+                ended();
+                if (slot.next < slot.jobs.size()) spawn(w);
             }
         }
     }
-    for (auto& [pid, fd] : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
+    gWorkerSlots = 0;
+    for (size_t k = 0; k < std::size(kStopSignals); ++k)
+        ::sigaction(kStopSignals[k], &before[k], nullptr);
     return results;
 }
 
@@ -904,19 +1150,33 @@ std::vector<TrialOutcome> OutcomesFrom(const std::vector<json>& played, size_t f
 }
 
 json ProveSubject(const SessionOptions& options, const ProofSubject& subject, uint64_t seed,
-                  int workers) {
+                  int workers, const std::function<void(size_t, size_t)>& progress) {
     ProofPlan plan = PlanProof(options, subject, seed);
     const std::vector<Trial>& trials = plan.trials;
     workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
+    if (progress) progress(0, trials.size());
     // Once a trial has run out of its budget, the worker's other trials (of the same level) are
-    // not played: each would spend the budget again.
+    // not played: each would spend the budget again. A worker cut short by a limit passes that
+    // on to the worker that takes over its share.
     std::string spent;
-    std::vector<json> played = PlayInWorkers(trials.size(), workers, [&](size_t i) {
+    WorkerRun run;
+    run.limits = TrialLimits();
+    run.progress = progress;
+    run.stopped = [&](size_t, const std::string& why) {
+        spent = why;
         TrialOutcome o;
-        if (spent.empty()) o = PlayTrial(options, subject, trials[i], seed);
-        if (!spent.empty()) o.error = spent;
-        if (o.overBudget) spent = o.error;
+        o.error = why;
         return o.ToJson();
-    });
+    };
+    std::vector<json> played = PlayInWorkers(
+        trials.size(), workers,
+        [&](size_t i) {
+            TrialOutcome o;
+            if (spent.empty()) o = PlayTrial(options, subject, trials[i], seed);
+            if (!spent.empty()) o.error = spent;
+            if (o.overBudget) spent = o.error;
+            return o.ToJson();
+        },
+        run);
     return Judge(subject, plan, OutcomesFrom(played, 0, played.size()));
 }

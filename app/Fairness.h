@@ -106,6 +106,7 @@ struct TrialOutcome {
     std::string error;
     std::string notInView;    // with no line: what the narrowest screen does not show whole
     bool overBudget = false;  // `error` says the trial ran out of its budget (not kept in JSON)
+    bool cut = false;  // the line drawn touched a no-draw area, so the game's line is shorter
 
     nlohmann::json ToJson() const;
     static TrialOutcome FromJson(const nlohmann::json& j);
@@ -164,8 +165,16 @@ struct ProofPlan {
     int scribblesRefused = 0;   // grid places where the game would not take the scribble
     std::vector<int> shapesRefused = std::vector<int>(kShapeCount, 0);
     nlohmann::json goals = nlohmann::json::array();  // {name, picture, beyond, fault}
-    std::string error;                               // the level did not open
+    /// What the level's type needs and the level lacks, in plain words: {need, advice}, e.g.
+    /// {"a Touching level needs a goal", "place a Goal flag: a hero wins by reaching it"}.
+    nlohmann::json missing = nlohmann::json::array();
+    std::string error;  // the level did not open
 };
+/// What the open level's type needs and the level lacks, as ProofPlan::missing.
+nlohmann::json MissingPieces(GameSession& session);
+/// Whether a line drawn along the stroke touches a no-draw area where it lies in the open
+/// level: there the game stops the line (or does not begin it).
+bool TouchesNoDrawArea(GameSession& session, const Stroke& stroke);
 /// The plan of a subject's proof: its level opened once to see where lines may be drawn.
 ProofPlan PlanProof(const SessionOptions& options, const ProofSubject& subject, uint64_t seed);
 /// Plays a trial in a fresh session. `seed` makes the jitter repeatable.
@@ -191,14 +200,42 @@ inline const std::vector<std::string> kExceptableRules = {"scribbles", "finger",
 nlohmann::json Judge(const ProofSubject& subject, const ProofPlan& plan,
                      const std::vector<TrialOutcome>& outcomes);
 
+/// What a worker lets one job spend, checked by the system (setrlimit) and not between frames:
+/// a frame that never ends is cut short too. Zero: no limit.
+struct WorkerLimits {
+    double cpuSeconds = 0;   // processor time of the worker during the job (RLIMIT_CPU)
+    size_t memoryBytes = 0;  // the worker's data growing by more than this (RLIMIT_DATA)
+};
+/// A proof's limits: a margin above the budget of a trial (PlayBudget), which stops a trial
+/// first whenever its frames end. The memory limit is left out of sanitizer builds, whose
+/// allocator reserves memory of its own and ends the process when a reservation fails.
+WorkerLimits TrialLimits();
+
+/// How PlayInWorkers goes about its jobs.
+struct WorkerRun {
+    WorkerLimits limits;
+    /// Called here (not in a worker) as jobs end: how many have ended of how many.
+    std::function<void(size_t done, size_t jobs)> progress;
+    /// Called here when a worker stops in the middle of a job (a limit, a crash): that job's
+    /// JSON, from why it stopped ("the trial ran out of time: ..."); without it the job comes
+    /// back null. The worker's jobs after it go to a new worker, forked after this call.
+    std::function<nlohmann::json(size_t job, const std::string& why)> stopped;
+};
+
 /// Runs `jobs` plays in `workers` child processes (the game's controllers are process-wide, so
 /// plays cannot share a process's threads) and returns each play's JSON, in job order; a job
-/// whose worker died comes back null. With no process to spare, plays run here.
+/// whose worker died comes back null. With no process to spare, plays run here. While the
+/// workers run, SIGTERM, SIGINT or SIGHUP ends them (and waits for them) before this process
+/// goes, so that a stopped checker leaves no worker behind.
 std::vector<nlohmann::json> PlayInWorkers(size_t jobs, int workers,
-                                          const std::function<nlohmann::json(size_t)>& play);
+                                          const std::function<nlohmann::json(size_t)>& play,
+                                          const WorkerRun& run = {});
 /// The outcomes of played[from, from + count); a play that came back null is an error.
 std::vector<TrialOutcome> OutcomesFrom(const std::vector<nlohmann::json>& played, size_t from,
                                        size_t count);
-/// Every trial of the subject's plan played in workers, judged: the row Judge gives.
+/// Every trial of the subject's plan played in workers (each within TrialLimits()), judged:
+/// the row Judge gives. `progress` hears of each trial that ends (and of none of them, 0 of
+/// all, once they are planned).
 nlohmann::json ProveSubject(const SessionOptions& options, const ProofSubject& subject,
-                            uint64_t seed, int workers);
+                            uint64_t seed, int workers,
+                            const std::function<void(size_t done, size_t trials)>& progress = {});

@@ -1,6 +1,7 @@
 // The commands for levels of one's own: check --dir, import and export.
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "app/Commands.h"
@@ -21,7 +22,17 @@ editor::LevelStore StoreOf(const CommonFlags& flags) {
 
 }  // namespace
 
-int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool asJson) {
+void PrintProgress(const std::string& level, size_t done, size_t total) {
+    // One write per line, so that a reader never sees half of one.
+    std::string line =
+        "progress " + level + " " + std::to_string(done) + " " + std::to_string(total) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir,
+                const CheckFlags& check) {
+    const bool asJson = check.json;
     auto store = editor::LevelStore::AtFolder(dir);
     std::vector<std::string> names;
     std::vector<editor::SkippedEntry> skipped;
@@ -46,7 +57,10 @@ int CheckFolder(const CommonFlags& flags, const std::filesystem::path& dir, bool
         if (!level)
             proof.tests.push_back({"the level loads", false, why});
         else
-            proof = ProveLevel(flags, level->doc, name, (dir / (name + ".json")).string());
+            proof = ProveLevel(
+                flags, level->doc, name, (dir / (name + ".json")).string(),
+                check.progress ? [name](size_t done, size_t all) { PrintProgress(name, done, all); }
+                               : std::function<void(size_t, size_t)>());
         addRow(name, proof);
     }
     // A file that looks like a level but is not read is a level that does not load.

@@ -55,6 +55,8 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
     auto add = [&](std::string name, bool ok, std::string detail) {
         proof.tests.push_back({std::move(name), ok, std::move(detail)});
     };
+    // First what the level lacks: the reason the rest falls short.
+    for (const json& m : row["missing"]) add(Text(m["need"]), false, Text(m["advice"]));
     for (int s = 0; s < Fairness::kSolutions; ++s) {
         const json& sol = row["solutions"][static_cast<size_t>(s)];
         std::string n = "solution " + std::to_string(s + 1);
@@ -65,6 +67,7 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
         }
         std::string result = Text(sol["result"]);
         std::string how = Said(sol["result"]) + Why(sol, row);
+        if (sol.value("cut", false)) how = "the line was cut by a no-draw area; " + how;
         add(n + " wins", result == "win", how);
         int wobbled = sol["jitterWins"].get<int>();
         add(n + Format(" wins wobbled (%.0f of %.0f needed)", Fairness::kJitterWinsNeeded,
@@ -135,7 +138,8 @@ Proof LinesOf(const json& row, const ProofSubject& subject) {
 }  // namespace
 
 Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
-                 const std::string& name, const std::string& file) {
+                 const std::string& name, const std::string& file,
+                 const std::function<void(size_t, size_t)>& progress) {
     Proof proof;
     RegisterGameTypes();
     engine::TemplateRef level;
@@ -163,5 +167,5 @@ Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
     SessionOptions options = CheckOptions(flags);
     options.levels = {level};
     int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    return LinesOf(ProveSubject(options, subject, flags.seed, workers), subject);
+    return LinesOf(ProveSubject(options, subject, flags.seed, workers, progress), subject);
 }

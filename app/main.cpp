@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::PositiveNumber);
     check->add_flag("--json", checkFlags.json, "print the table as JSON");
+    check->add_flag("--progress", checkFlags.progress,
+                    "write \"progress LEVEL DONE TOTAL\" to stderr as trials end");
     std::string checkDir;
     auto* dirOpt =
         check->add_option("--dir", checkDir, "prove the levels of this folder (levels of your own)")
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
     if (*run) return listButtons ? ListButtons(flags) : RunScript(flags, script, runLevel);
     if (*check)
         return checkDir.empty() ? CheckLevels(flags, checkFlags)
-                                : CheckFolder(flags, checkDir, checkFlags.json);
+                                : CheckFolder(flags, checkDir, checkFlags);
     if (*levels) return LevelsCommand(flags, levelsJson);
     if (*importCmd) return ImportLevel(flags, importFile);
     if (*exportCmd) return ExportLevel(flags, exportWhich, exportOut);

@@ -1,5 +1,6 @@
 #pragma once
 // The result of "Prove" on a level of one's own: one line per fairness test.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,21 @@ struct Proof {
         return tests.empty() ? "nothing was tested" : "proven";
     }
 };
+
+/// A Prove under way, looked at once a frame and never waited for. Ending it (or dropping it)
+/// while it runs stops it, and leaves nothing of it running or behind.
+class ProofRun {
+public:
+    virtual ~ProofRun() = default;
+    /// Looks without waiting: true once it has ended, with its result in `out`.
+    virtual bool Poll(Proof& out) = 0;
+    /// Stops it now (nothing once it has ended).
+    virtual void Cancel() = 0;
+    /// Trials ended, of how many; 0 of 0 until they are planned.
+    size_t done = 0, total = 0;
+};
+
+/// A run that has ended already, with this result.
+std::unique_ptr<ProofRun> Finished(Proof proof);
 
 }  // namespace editor

@@ -1,12 +1,17 @@
 // What `inkguard edit` opens: a copy of a shipped level with its solutions and texts, under a
 // name no stored level has, or a stored level under its own name. And the editor in a window:
 // what closing the window does to a level that is not saved, and how its draft is found again.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,6 +20,7 @@
 #include "app/EditorWindow.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Window.h"
 #include "engine/ui/RectTransform.h"
@@ -138,6 +144,48 @@ protected:
         e.type = SDL_MOUSEWHEEL;
         e.wheel.y = notches;
         Push(e);
+    }
+    // A press of the left button at a world point, a drag in `steps` frames and a release.
+    void DragInTheLevel(engine::Vec2 from, engine::Vec2 to, int steps) {
+        auto put = [&](Uint32 type, engine::Vec2 world) {
+            engine::Vec2 at = session->screen().ScreenOfWorld(world);
+            SDL_Event e{};
+            e.type = type;
+            int x = static_cast<int>(at.x), y = window->pixelHeight() - static_cast<int>(at.y);
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.state = SDL_BUTTON_LMASK;
+            } else {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            Push(e);
+            ASSERT_TRUE(session->Step());
+        };
+        put(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= steps; ++i)
+            put(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(i) / steps));
+        put(SDL_MOUSEBUTTONUP, to);
+        ASSERT_TRUE(session->Step());
+    }
+    void KeyWith(SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        Push(e);
+        ASSERT_TRUE(session->Step());
+        ASSERT_TRUE(session->Step());
+    }
+    void TypeText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        Push(e);
+        ASSERT_TRUE(session->Step());
+        ASSERT_TRUE(session->Step());
     }
     static engine::Rect RectOf(engine::Button* b) {
         return b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
@@ -371,5 +419,270 @@ TEST_F(EditorWindowTest, TheWheelScrollsThePaletteUnderThePointerOnly) {
     ASSERT_TRUE(session->Step());
     EXPECT_EQ(RectOf(first).y, before.y) << "back at the top, and no further";
 }
+
+// A solution line is drawn as the game draws a player's line: drawn across a no-draw area it
+// stops at the area's edge, and its points lie as far apart as the game keeps them.
+TEST_F(EditorWindowTest, ASolutionLineStopsAtANoDrawAreaAsAPlayersLineDoes) {
+    Open("Tower");
+    Build();
+    session->screen().model().Place("noink", {0, 0});  // 14 x 16: from x = -7 to 7
+    session->screen().CycleLine();
+    DragInTheLevel({-14, 0}, {14, 0}, 40);
+    const auto& solutions = session->screen().model().doc().solutions;
+    ASSERT_EQ(solutions.size(), 1u) << session->screen().status();
+    const editor::StrokePoints& line = solutions[0];
+    ASSERT_GE(line.size(), 5u);
+    // At its edge: the game's marker, which chases the pointer, may run on a little past it.
+    EXPECT_GT(line.back().x, -9.5f) << "stopped well short of it";
+    for (size_t i = 0; i < line.size(); ++i) {
+        EXPECT_LT(line[i].x, -6.5f) << "drawn into the no-draw area, point " << i;
+        if (i > 0) EXPECT_GE(engine::Vec2::Distance(line[i - 1], line[i]), 0.1f - 1e-4f) << i;
+    }
+    EXPECT_NEAR(line.front().x, -14, 1.0f) << "begun where the press was";
+}
+
+// The window's keys and clipboard reach the row being typed: the caret moved with Home and
+// the arrows, Ctrl+A taking the row's text (not the level's objects), Ctrl+C and Ctrl+V through
+// the system's clipboard.
+TEST_F(EditorWindowTest, TheCaretAndTheClipboardWorkInARowBeingTyped) {
+    Open("Tower");
+    Build();
+    session->screen().model().ClearSelection();
+    ASSERT_TRUE(session->screen().FocusRow("Win text"));
+    TypeText("Made it");
+    KeyWith(SDLK_HOME, KMOD_NONE);
+    TypeText("You ");
+    KeyWith(SDLK_RIGHT, KMOD_NONE);
+    KeyWith(SDLK_DELETE, KMOD_NONE);  // the "a"
+    TypeText("o");
+    KeyWith(SDLK_END, KMOD_NONE);
+    KeyWith(SDLK_BACKSPACE, KMOD_NONE);
+    TypeText("t!");
+    EXPECT_EQ(session->screen().PanelRows()[4].value, "You Mode it!");
+    KeyWith(SDLK_a, KMOD_LCTRL);
+    EXPECT_TRUE(session->screen().model().selection().empty());
+    KeyWith(SDLK_c, KMOD_LCTRL);
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "You Mode it!");
+    SDL_free(copied);
+    ASSERT_EQ(SDL_SetClipboardText("Made it!"), 0) << SDL_GetError();
+    KeyWith(SDLK_v, KMOD_LCTRL);
+    KeyWith(SDLK_RETURN, KMOD_NONE);
+    EXPECT_EQ(session->screen().model().doc().settings().win, "Made it!");
+}
+
+// Prove runs the checker in a child process while the window goes on: its progress shows,
+// and a Cancel, Escape, a change to the level, Home or closing the window stops it with its
+// workers, leaving no process, zombie or scratch folder behind.
+class EditorProveTest : public EditorWindowTest {
+public:  // the ways to stop a Prove below drive it too
+    using EditorWindowTest::Click;
+    using EditorWindowTest::Key;
+    using EditorWindowTest::Push;
+    using EditorWindowTest::RectOf;
+    using EditorWindowTest::session;
+    using EditorWindowTest::window;
+    engine::Button* ProofButton() const {
+        engine::SceneObject* o = session->scene().FindByName("ProofClose");
+        return o ? o->GetComponent<engine::Button>() : nullptr;
+    }
+
+protected:
+    void SetUp() override {
+        const char* tmp = std::getenv("TMPDIR");
+        oldTmp = tmp ? tmp : "";
+        hadTmp = tmp != nullptr;
+        setenv("TMPDIR", scratch.path().c_str(), 1);
+        EditorWindowTest::SetUp();
+    }
+    void TearDown() override {
+        EditorWindowTest::TearDown();
+        if (hadTmp)
+            setenv("TMPDIR", oldTmp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    // A hero on the ground under a saw, saved; two roofs keep the saw off him.
+    void OpenRoof() {
+        Open("Roof");
+        session->checker = INKGUARD_BINARY;
+        auto& e = session->screen().model();
+        e.Place("ground", {0, -20});
+        e.Place("hero", {0, -16});
+        e.Place("saw", {0, 5});
+        auto roof = [](float y) {
+            editor::StrokePoints s;
+            for (int i = 0; i <= 40; ++i) s.push_back({-6 + 12.0f * static_cast<float>(i) / 40, y});
+            return s;
+        };
+        e.SetSolutions({roof(-9), roof(-5)});
+        session->screen().Save();
+        ASSERT_TRUE(session->Step());
+    }
+    // Frames until `done` holds, for at most a few minutes of the machine's time.
+    bool StepUntil(const std::function<bool()>& done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until || !session->Step()) return false;
+        }
+        return true;
+    }
+    // The trials the Prove popup says have ended, or -1 while it says no number.
+    int TrialsDone() const {
+        int done = -1, total = 0;
+        std::sscanf(session->screen().proofTitle().c_str(), "Proving… %d of %d trials", &done,
+                    &total);
+        return done;
+    }
+    // Processes of this one's, and those of a process group: pid, ppid and group.
+    struct Proc {
+        pid_t pid, ppid, group;
+    };
+    static std::vector<Proc> Processes() {
+        std::vector<Proc> out;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream in(entry.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            size_t close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            char state = 0;
+            Proc p{std::atoi(entry.path().filename().c_str()), 0, 0};
+            if (std::sscanf(text.c_str() + close + 1, " %c %d %d", &state, &p.ppid, &p.group) == 3)
+                out.push_back(p);
+        }
+        return out;
+    }
+    // The checker: a child of this process that leads a group of its own.
+    static pid_t Checker() {
+        for (const Proc& p : Processes())
+            if (p.ppid == ::getpid() && p.group == p.pid) return p.pid;
+        return -1;
+    }
+    // What is left of the checker's group: itself (a zombie too) or any of its workers.
+    static std::vector<pid_t> LeftOf(pid_t checker) {
+        std::vector<pid_t> left;
+        for (const Proc& p : Processes())
+            if (p.pid == checker || p.group == checker) left.push_back(p.pid);
+        return left;
+    }
+    std::vector<std::string> ScratchLeft() const {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+            left.push_back(entry.path().filename().string());
+        return left;
+    }
+
+    TempDir scratch;
+    std::string oldTmp;
+    bool hadTmp = false;
+};
+
+TEST_F(EditorProveTest, TheWindowGoesOnWhileTheProgressAdvancesAndASaveWaitsForTheResult) {
+    OpenRoof();
+    Click(session->screen().ToolbarButton("Prove"));
+    ASSERT_TRUE(session->screen().proving()) << session->screen().status();
+    EXPECT_EQ(session->screen().proofTitle().rfind("Proving…", 0), 0u);
+    ASSERT_TRUE(StepUntil([&] { return TrialsDone() > 0; })) << session->screen().proofTitle();
+    Click(session->screen().ToolbarButton("Save"));
+    EXPECT_NE(session->screen().status().find("Save waits for "), std::string::npos)
+        << session->screen().status();
+    std::vector<int> seen;
+    ASSERT_TRUE(StepUntil([&] {
+        if (int done = TrialsDone(); done >= 0 && (seen.empty() || seen.back() != done))
+            seen.push_back(done);
+        return !session->screen().proving();
+    })) << session->screen().proofTitle();
+    EXPECT_GE(seen.size(), 3u) << "the count moves as trials end";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(session->screen().proofTitle(), "Proven fair") << session->screen().status();
+    auto stored = editor::LevelStore(data.path()).Load("Roof", nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->proven) << "saved once proven, as playable";
+    EXPECT_EQ(ScratchLeft(), std::vector<std::string>{});
+    EXPECT_EQ(Checker(), -1) << "the checker is reaped";
+}
+
+struct ProveStop {
+    const char* name;
+    std::function<void(EditorProveTest&)> stop;
+    const char* status;  // what the status line says; null: the editor goes
+};
+
+void PrintTo(const ProveStop& c, std::ostream* os) { *os << c.name; }
+
+class EditorProveStopTest : public EditorProveTest,
+                            public ::testing::WithParamInterface<ProveStop> {};
+
+const ProveStop kProveStops[] = {
+    {"Cancel", [](EditorProveTest& t) { t.Click(t.ProofButton()); }, "Prove cancelled"},
+    {"Escape",
+     [](EditorProveTest& t) {
+         t.Key(SDLK_ESCAPE);
+         t.session->Step();
+         t.session->Step();
+     },
+     "Prove cancelled"},
+    {"AChangeToTheLevel",
+     [](EditorProveTest& t) {
+         SDL_Event e{};
+         e.type = SDL_KEYDOWN;
+         e.key.keysym.sym = SDLK_z;
+         e.key.keysym.mod = KMOD_CTRL;
+         t.Push(e);
+         t.session->Step();
+         t.session->Step();
+     },
+     "Prove cancelled: the level changed while it was being proven"},
+    {"Home",
+     [](EditorProveTest& t) {
+         // The level was saved: Home leaves at once.
+         engine::Rect r = EditorProveTest::RectOf(t.session->screen().ToolbarButton("Home"));
+         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+             SDL_Event e{};
+             e.type = type;
+             e.button.button = SDL_BUTTON_LEFT;
+             e.button.x = static_cast<int>(r.x + r.width / 2);
+             e.button.y = t.window->pixelHeight() - static_cast<int>(r.y + r.height / 2);
+             t.Push(e);
+         }
+         for (int i = 0; i < 5 && t.session->Step(); ++i) {
+         }
+     },
+     nullptr},
+    {"WindowClose",
+     [](EditorProveTest& t) {
+         SDL_Event e{};
+         e.type = SDL_QUIT;
+         t.Push(e);
+         for (int i = 0; i < 5 && t.session->Step(); ++i) {
+         }
+     },
+     nullptr},
+};
+
+TEST_P(EditorProveStopTest, StopsTheCheckerAndItsWorkersAndLeavesNothingBehind) {
+    OpenRoof();
+    Click(session->screen().ToolbarButton("Prove"));
+    ASSERT_TRUE(StepUntil([&] { return TrialsDone() > 0; })) << session->screen().proofTitle();
+    const pid_t checker = Checker();
+    ASSERT_GT(checker, 0);
+    EXPECT_GT(LeftOf(checker).size(), 1u) << "its workers run";
+    EXPECT_FALSE(ScratchLeft().empty()) << "the level is proven from a scratch folder";
+
+    GetParam().stop(*this);
+    EXPECT_FALSE(session->screen().proving());
+    if (GetParam().status)
+        EXPECT_EQ(session->screen().status(), GetParam().status);
+    else
+        EXPECT_FALSE(session->Step()) << "the editor went";
+    EXPECT_EQ(LeftOf(checker), std::vector<pid_t>{}) << "a process or zombie is left";
+    EXPECT_EQ(ScratchLeft(), std::vector<std::string>{});
+    EXPECT_FALSE(session->screen().proof().has_value()) << "a cancelled Prove has no result";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, EditorProveStopTest, ::testing::ValuesIn(kProveStops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Prove and Save in the editor's screen: Prove runs the checker's fairness trials and shows one
 // line per test; Save makes a level playable only when it was proven as it is, and only the
 // playable ones reach My levels.
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
@@ -33,7 +36,7 @@ protected:
         screen = scene.CreateObject("Editor")->AddComponent<EditorScreen>();
         screen->dataDir = dir.path();
         screen->hooks.prove = [](const editor::LevelDocument& doc, const std::string& name) {
-            return ProveLevel(CommonFlags{}, doc, name);
+            return editor::Finished(ProveLevel(CommonFlags{}, doc, name));
         };
         screen->hooks.hintPicture = OwnHintPicture;
         screen->Open(editor::LevelDocument(), "Roof");
@@ -170,5 +173,82 @@ TEST_F(LevelProofTest, APortalFromThePalettePutsTheSawUnderTheRoof) {
     for (const char* test : {"solution 1 wins", "solution 2 wins"})
         EXPECT_NE(std::find(f.begin(), f.end(), test), f.end()) << screen->proof()->Summary();
 }
+
+// What a level lacks is said first, in plain words with what to do, and a solution whose line
+// a no-draw area cuts says so before what then happened.
+struct WordsCase {
+    const char* name;
+    std::function<void(editor::LevelEditor&)> change;
+    std::string test;    // the first row (for a cut line: the row of solution 1)
+    std::string detail;  // how its detail begins
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.name; }
+
+std::function<void(editor::LevelEditor&)> Settings(std::function<void(editor::LevelSettings&)> f) {
+    return [f](editor::LevelEditor& e) {
+        editor::LevelSettings s = e.doc().settings();
+        f(s);
+        std::string why;
+        ASSERT_TRUE(e.SetSettings(s, &why)) << why;
+    };
+}
+
+class ProofWords : public LevelProofTest, public ::testing::WithParamInterface<WordsCase> {};
+
+TEST_P(ProofWords, SayWhatIsMissingBeforeWhatItCaused) {
+    const WordsCase& c = GetParam();
+    screen->model().SetSolutions({Roof(-9), Roof(-5)});
+    c.change(screen->model());
+    screen->Prove();
+    ASSERT_TRUE(screen->proof().has_value());
+    const std::vector<editor::ProofTest>& tests = screen->proof()->tests;
+    auto row = std::find_if(tests.begin(), tests.end(),
+                            [&](const editor::ProofTest& t) { return t.name == c.test; });
+    ASSERT_NE(row, tests.end()) << screen->proof()->Summary();
+    EXPECT_EQ(row->detail.rfind(c.detail, 0), 0u) << row->detail;
+    EXPECT_EQ(row, tests.begin()) << "said first";
+    if (c.test == "solution 1 wins") return;
+    EXPECT_FALSE(row->ok);
+    EXPECT_EQ(screen->status(), "Not proven: " + c.test + ": " + row->detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missing, ProofWords,
+    ::testing::Values(
+        WordsCase{"TouchingWithoutAGoal",
+                  Settings([](editor::LevelSettings& s) { s.type = "Touching"; }),
+                  "a Touching level needs a goal", "place a Goal flag: a hero wins by reaching it"},
+        WordsCase{"SeesawBalanceWithoutASeesaw",
+                  Settings([](editor::LevelSettings& s) { s.type = "SeesawBalance"; }),
+                  "a SeesawBalance level needs a seesaw",
+                  "place a Seesaw and name its plank in Seesaw plank"},
+        WordsCase{"TwoHeroesToKeepAndOnePlaced",
+                  Settings([](editor::LevelSettings& s) { s.mainCount = 2; }),
+                  "Heroes to keep is 2: the level needs 2 heroes",
+                  "it has 1: place a Hero or lower the count"},
+        WordsCase{"AMonsterToBeatAndNonePlaced",
+                  Settings([](editor::LevelSettings& s) { s.enemyCount = 1; }),
+                  "Monsters to beat is 1: the level needs 1 monster",
+                  "it has 0: place a Monster or lower the count"},
+        WordsCase{"ATargetToBreakAndNonePlaced",
+                  Settings([](editor::LevelSettings& s) { s.finishCount = 1; }),
+                  "Targets to break is 1: the level needs 1 target",
+                  "it has 0: place a Target crate or lower the count"},
+        // Over the right end of both roofs: the game's lines stop at its edge.
+        WordsCase{"ALineThroughANoDrawArea",
+                  [](editor::LevelEditor& e) {
+                      e.Place("noink", {12, -7});
+                  },
+                  "solution 1 wins", "the line was cut by a no-draw area; "},
+        // The control: with its goal, a Touching level lacks nothing and its first row is a
+        // solution's.
+        WordsCase{"TouchingWithAGoal",
+                  [](editor::LevelEditor& e) {
+                      Settings([](editor::LevelSettings& s) { s.type = "Touching"; })(e);
+                      e.Place("goal", {14, -16});
+                  },
+                  "solution 1 wins", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
