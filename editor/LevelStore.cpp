@@ -11,6 +11,7 @@
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/Template.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
 
 namespace editor {
@@ -380,6 +381,7 @@ bool LevelStore::Save(const std::string& name, const LevelDocument& doc, bool pr
         std::error_code ec;
         fs::remove(dir_ / (name + suffix), ec);
     }
+    engine::DataDir::Committed();
     return true;
 }
 
@@ -389,6 +391,7 @@ bool LevelStore::Remove(const std::string& name) const {
     bool any = false;
     for (const char* suffix : {".json", ".proof.json", ".solutions.json"})
         any = fs::remove(dir_ / (name + suffix), ec) || any;
+    if (any) engine::DataDir::Committed();
     return any;
 }
 
