@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/Attempt.h"
 #include "app/DesktopKeys.h"
 #include "app/GameSession.h"
+#include "app/HintPicture.h"
 #include "app/LevelCatalog.h"
 #include "app/Stroke.h"
+#include "drawing/DrawController.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
 #include "engine/content/ContentJson.h"
@@ -113,30 +116,61 @@ bool LoadEditorStart(const EditFlags& edit, const std::optional<fs::path>& dataD
     return true;
 }
 
-void TestInWindow(engine::Window& window, const CommonFlags& flags,
-                  const editor::LevelDocument& doc) {
+std::unique_ptr<GameSession> OpenTestSession(SessionOptions options,
+                                             const editor::LevelDocument& doc,
+                                             const std::string& name, const fs::path& scratch,
+                                             std::string* why) {
     RegisterGameTypes();
+    options.ads = false;  // an author's test: no banner over the level, no interstitial
+    options.keepEvents = false;
+    options.editorTest = true;
+    options.levelNames = {name};
+    options.levelIds = {editor::LevelStore::Fingerprint(doc)};
+    try {
+        options.levels = {engine::Templates::Parse("levels/test.json", doc.ToTemplate().dump())};
+    } catch (const engine::ContentError& e) {
+        *why = e.what();
+        return nullptr;
+    }
+    // The hint picture, drawn as a stored level's is; a level not yet given a line has none.
+    std::string noHint;
+    if (std::string png = OwnHintPicture(doc, &noHint); !png.empty()) {
+        editor::LevelStore store = editor::LevelStore::AtFolder(scratch);
+        if (store.SaveHintPicture(name, doc, png, &noHint))
+            options.levelHints = {store.HintPicture(name, doc)};
+    }
+    if (!noHint.empty()) engine::Log::Info("test: no hint: " + noHint);
+    auto game = std::make_unique<GameSession>(options);
+    if (!game->ok()) {
+        *why = game->error();
+        return nullptr;
+    }
+    if (!game->EnterLevel(1, why)) return nullptr;
+    return game;
+}
+
+void TestInWindow(engine::Window& window, const CommonFlags& flags,
+                  const editor::LevelDocument& doc, const std::string& name) {
     SessionOptions options;
     options.contentDir = flags.contentDir;
     options.offline = flags.offline;
     options.seed = flags.seed;
     options.interactive = true;
-    options.keepEvents = false;
-    options.ads = false;  // an author's test: no banner over the level, no interstitial
     options.screenWidth = window.pixelWidth();
     options.screenHeight = window.pixelHeight();
-    try {
-        options.levels = {engine::Templates::Parse("levels/test.json", doc.ToTemplate().dump())};
-    } catch (const engine::ContentError& e) {
-        engine::Log::Error(e.what());
-        return;
-    }
-    GameSession game(options);
     std::string why;
-    if (!game.ok() || !game.EnterLevel(1, &why)) {
-        engine::Log::Error("test: " + (game.ok() ? why : game.error()));
-        return;
-    }
+    std::optional<editor::LevelStore> scratch = editor::LevelStore::Scratch(&why);
+    if (!scratch) return engine::Log::Error("test: " + why);
+    struct Gone {  // the scratch folder goes with the test
+        fs::path folder;
+        ~Gone() {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } gone{scratch->folder()};
+    std::unique_ptr<GameSession> opened = OpenTestSession(options, doc, name, gone.folder, &why);
+    if (!opened) return engine::Log::Error("test: " + why);
+    GameSession& game = *opened;
     // Back to the editor by the level's Home button, Escape (once no popup is open), or a while
     // after a win (a loss resets the level for another try, as in the game); R restarts it.
     std::optional<double> wonAt;
@@ -213,17 +247,46 @@ editor::Proof ProveInChild(const CommonFlags& flags, const editor::LevelDocument
     return proof;
 }
 
+std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
+                                              const editor::LevelDocument& doc,
+                                              const editor::StrokePoints& samples,
+                                              std::string* why) {
+    RegisterGameTypes();
+    SessionOptions options = CheckOptions(flags);
+    try {
+        options.levels = {engine::Templates::Parse("levels/line.json", doc.ToTemplate().dump())};
+    } catch (const engine::ContentError& e) {
+        *why = e.what();
+        return std::nullopt;
+    }
+    std::unique_ptr<GameSession> game = GameSession::OpenLevel(options, 1, why);
+    if (!game) return std::nullopt;
+    // The finger held down at the last point: the line as it is drawn, before the level starts.
+    PlayStroke(*game, Stroke{Stroke::Space::World, samples}, false);
+    return DrawController::Instance()->points();
+}
+
 EditorSession::EditorSession(engine::Window& window, const CommonFlags& flags, EditorStart start)
     : window_(window), flags_(flags), scene_(std::make_unique<engine::Scene>()) {
     engine::UiRouter::Install(*scene_);
     scene_->input().targetFrameRate = engine::kFrameRate;
     screen_ = scene_->CreateObject("Editor")->AddComponent<editor::EditorScreen>();
     screen_->dataDir = engine::DataDir::Resolve(flags.dataDir);
-    screen_->hooks.test = [this](const editor::LevelDocument& doc) { test_ = doc; };
+    screen_->hooks.test = [this](const editor::LevelDocument& doc, const std::string& name) {
+        test_ = doc;
+        testName_ = name;
+    };
+    screen_->hooks.hintPicture = [](const editor::LevelDocument& doc, std::string* why) {
+        return OwnHintPicture(doc, why);
+    };
     screen_->hooks.prove = [this](const editor::LevelDocument& doc, const std::string& name) {
         return ProveInChild(flags_, doc, name);
     };
     screen_->hooks.home = [this] { home_ = true; };
+    screen_->hooks.drawLine = [this](const editor::LevelDocument& doc,
+                                     const editor::StrokePoints& samples, std::string* why) {
+        return DrawnLine(flags_, doc, samples, why);
+    };
     screen_->Open(std::move(start.doc), start.name);
 }
 
@@ -236,7 +299,7 @@ bool EditorSession::Step() {
         // Played after the editor's frame, in a session of its own.
         editor::LevelDocument doc = *test_;
         test_.reset();
-        TestInWindow(window_, flags_, doc);
+        TestInWindow(window_, flags_, doc, testName_);
     }
     if (window_.quitRequested()) {
         window_.CancelQuit();

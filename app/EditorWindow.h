@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/GameSession.h"
 #include "editor/LevelDocument.h"
 #include "editor/Proof.h"
 
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     editor::EditorScreen* screen_ = nullptr;
     std::optional<editor::LevelDocument> test_;
+    std::string testName_;
     bool home_ = false;
     bool done_ = false;
 };
@@ -66,7 +68,26 @@ bool RunEditor(engine::Window& window, const CommonFlags& flags, EditorStart sta
 /// Plays the level in the window in a game session of its own, as the game plays a level, until
 /// the player goes home from it, presses Escape or quits. Nothing of it is kept.
 void TestInWindow(engine::Window& window, const CommonFlags& flags,
-                  const editor::LevelDocument& doc);
+                  const editor::LevelDocument& doc, const std::string& name);
+
+/// The game session Test plays, open on the level and waiting for the line: the level alone,
+/// under its name, with no ads; its hint picture (drawn into `scratch`, a folder the caller
+/// removes afterwards) shows at no cost, Skip ends the test, and no keys are offered. Null with
+/// the reason. `options` carries the window's settings (size, content, seed).
+std::unique_ptr<GameSession> OpenTestSession(SessionOptions options,
+                                             const editor::LevelDocument& doc,
+                                             const std::string& name,
+                                             const std::filesystem::path& scratch,
+                                             std::string* why);
+
+/// The line a player draws in the level with the pointer at `samples` (world units, one a
+/// physics step), as the game draws it, by the game's own drawing in a quiet session of its own:
+/// the drawing's points, as far apart as it keeps them, ending where it stopped (at the edge of
+/// a no-draw area). Null, with the reason, when the level does not load.
+std::optional<editor::StrokePoints> DrawnLine(const CommonFlags& flags,
+                                              const editor::LevelDocument& doc,
+                                              const editor::StrokePoints& samples,
+                                              std::string* why);
 
 /// "Prove" as `inkguard check --dir` gives it, run in a child process (the window's own
 /// process keeps its audio and window threads out of the checker's worker processes).

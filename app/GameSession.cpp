@@ -19,6 +19,7 @@
 #include "engine/platform/Network.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/LocalAppServices.h"
@@ -80,20 +81,52 @@ std::chrono::milliseconds FetchLatency() {
     return std::chrono::milliseconds(static_cast<int64_t>(v->get<double>() * 1000));
 }
 
-// "My levels": the proven levels of the data dir's levels/. One that no longer loads is left out
-// (the store already checks each against the content).
+// A hint picture of a level of one's own; none (and a log line when one is there but cannot be
+// shown) otherwise.
+engine::Sprite OwnHint(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+        return nullptr;
+    std::string why;
+    engine::Sprite hint = engine::Sprites::FromFile(file, &why);
+    if (!hint) engine::Log::Info("levels: " + why + "; no hint is offered");
+    return hint;
+}
+
+// "My levels": the proven levels of the data dir's levels/, each with its hint picture when it
+// has one. One that no longer loads is left out (the store already checks each against the
+// content).
 void LoadOwnLevels(const std::filesystem::path& dataDir) {
     LevelManager* lm = LevelManager::Instance();
-    for (const editor::StoredLevel& level : editor::LevelStore(dataDir).Proven()) {
+    const editor::LevelStore store(dataDir);
+    for (const editor::StoredLevel& level : store.Proven()) {
         try {
             lm->lstOwnLevel.push_back(engine::Templates::Parse("levels/" + level.name + ".json",
                                                                level.doc.ToTemplate().dump()));
             lm->ownLevelIds.push_back(editor::LevelStore::Fingerprint(level.doc));
             lm->ownLevelNames.push_back(level.name);
+            lm->ownLevelHints.push_back(OwnHint(store.HintPicture(level.name, level.doc)));
         } catch (const engine::ContentError& e) {
             engine::Log::Error(e.what());
         }
     }
+}
+
+// The levels a session plays in place of the shipped ones, described as My levels are.
+void UseLevelsOfOwn(const SessionOptions& options) {
+    LevelManager* lm = LevelManager::Instance();
+    const size_t n = options.levels.size();
+    lm->lstLevel = options.levels;
+    lm->levelsOfOwn = true;
+    lm->underTest = options.editorTest;
+    lm->ownLevelNames = options.levelNames;
+    lm->ownLevelIds = options.levelIds;
+    lm->ownLevelNames.resize(n);
+    lm->ownLevelIds.resize(n);
+    lm->ownLevelHints.clear();
+    for (size_t i = 0; i < n; ++i)
+        lm->ownLevelHints.push_back(OwnHint(
+            i < options.levelHints.size() ? options.levelHints[i] : std::filesystem::path()));
 }
 
 }  // namespace
@@ -152,11 +185,10 @@ GameSession::GameSession(const SessionOptions& options) : budget_(options.budget
         root_ = engine::Templates::Instantiate(*scene_, t, nullptr);
         if (!root_) error_ = "scene.json could not be built (see the log)";
         if (root_) AdOverlay::Install(*scene_, *adNetwork_);
-        if (root_ && !options.levels.empty()) {
-            LevelManager::Instance()->lstLevel = options.levels;
-            LevelManager::Instance()->levelsOfOwn = true;
-        }
-        if (root_ && options.persist) LoadOwnLevels(dir);
+        if (root_ && !options.levels.empty())
+            UseLevelsOfOwn(options);
+        else if (root_ && options.persist)
+            LoadOwnLevels(dir);
     } catch (const engine::ContentError& e) {
         error_ = e.what();
         engine::Log::Error(error_);

@@ -59,6 +59,12 @@ struct SessionOptions {
     /// When not empty, these levels are played in place of the shipped ones (levels of one's
     /// own: the editor's Test and Prove).
     std::vector<std::shared_ptr<const engine::Template>> levels;
+    /// With `levels`: each one's name, id and hint picture (a PNG file; empty: none), as My
+    /// levels has them. Missing entries are empty.
+    std::vector<std::string> levelNames, levelIds;
+    std::vector<std::filesystem::path> levelHints;
+    /// The editor's Test: a hint is shown at no cost, Skip ends the test, no keys are offered.
+    bool editorTest = false;
     /// The checker's and Prove's sessions play within a budget; others have none.
     PlayBudget budget;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/HintPicture.h"
 #include "app/LevelProof.h"
 #include "editor/LevelStore.h"
 #include "engine/platform/DataDir.h"
@@ -102,7 +103,11 @@ int ImportLevel(const CommonFlags& flags, const std::filesystem::path& file) {
         std::cerr << "inkguard import: " << why << "\n";
         return 1;
     }
-    if (proof.ok())
+    // A proven level plays with its hint picture; without one it plays with no hint.
+    if (proof.ok() && !StoreOwnHintPicture(store, level.name, level.doc, &why))
+        std::printf("imported \"%s\": proven, it plays from My levels, without a hint (%s)\n",
+                    level.name.c_str(), why.c_str());
+    else if (proof.ok())
         std::printf("imported \"%s\": proven, it plays from My levels\n", level.name.c_str());
     else
         std::printf("imported \"%s\" as a draft (%s)\n", level.name.c_str(),

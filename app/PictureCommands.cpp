@@ -5,11 +5,11 @@
 
 #include "app/Commands.h"
 #include "app/GameSession.h"
+#include "app/HintPicture.h"
 #include "app/Stroke.h"
-#include "engine/render/Fonts.h"
 #include "engine/core/FrameRate.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Offscreen.h"
-#include "engine/ui/Canvas.h"
 #include "flow/GameController.h"
 #include "flow/LevelManager.h"
 
@@ -93,15 +93,12 @@ int HintsCommand(const CommonFlags& flags, const std::filesystem::path& outDir, 
             ++failures;
             continue;
         }
-        // The picture shows the level with the solution being drawn, without the screen's UI.
-        PlayStroke(*session, stroke, /*release=*/false);
-        for (engine::Canvas* c : session->scene().FindObjectsOfType<engine::Canvas>())
-            c->gameObject().SetActive(false);
         std::filesystem::path file = outDir / (n <= 30 ? "Part1" : "Part2") /
                                      (std::to_string(n <= 30 ? n : n - 30) + ".png");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        if (!engine::Offscreen::RenderToPng(session->scene(), width, height, file.string())) {
+        auto picture = DrawHint(*session, stroke, width, height);
+        if (!picture || !picture->SavePng(file.string())) {
             std::cerr << "inkguard hints: could not write " << file << "\n";
             ++failures;
         }

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMetrics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -27,14 +28,47 @@ using nlohmann::json;
 
 namespace {
 
-// The layout, in reference pixels (1080 x 1920, origin bottom-left): the toolbar along the top,
-// the status line under it, the palette down the left, the panel along the bottom and the level
-// in the rest.
-constexpr float kWidth = 1080, kHeight = 1920;
-constexpr float kToolbarBottom = 1770;
-constexpr float kStatusBottom = 1712;
-constexpr float kPanelTop = 520;
-constexpr float kPaletteRight = 200;
+// The layout, in reference pixels (origin bottom-left), one for each shape of window. Portrait
+// (1080 x 1920): the toolbar along the top, the status line under it, the palette down the
+// left, the level beside it and the panel along the bottom. Landscape (1920 x 1080): the toolbar
+// and the status line beside it along the top, then the palette, the level and the panel side by
+// side. Each part is placed in its parent's rectangle.
+constexpr engine::Vec2 kPortrait{1080, 1920}, kLandscape{1920, 1080};
+struct Place {
+    const char* name;
+    engine::Rect portrait, landscape;
+};
+constexpr Place kPlaces[] = {
+    {"LevelView", {200, 520, 880, 1192}, {200, 0, 860, 930}},
+    {"Toolbar", {0, 1770, 1080, 150}, {0, 930, 1920, 150}},
+    {"Status", {16, 1712, 1048, 58}, {1090, 940, 760, 130}},
+    {"Palette", {0, 520, 200, 1192}, {0, 0, 200, 930}},
+    {"Panel", {0, 0, 1080, 520}, {1060, 0, 860, 930}},
+    {"PanelTitle", {44, 446, 640, 64}, {44, 848, 430, 64}},
+    {"FieldError", {44, 402, 992, 44}, {44, 770, 776, 60}},
+    {"SelectionButtons", {672, 436, 360, 76}, {464, 842, 360, 76}},
+    {"LevelButtons", {672, 436, 360, 76}, {464, 842, 360, 76}},
+    {"PanelRows", {40, 30, 1000, 370}, {40, 30, 780, 730}},
+    {"ProofPopup", {210, 530, 860, 1172}, {210, 10, 840, 910}},
+    {"OpenPopup", {210, 530, 860, 1172}, {210, 10, 840, 910}},
+    {"ProofTitle", {30, 1060, 800, 80}, {30, 800, 780, 80}},
+    {"OpenTitle", {30, 1060, 800, 80}, {30, 800, 780, 80}},
+    {"ProofClose", {330, 24, 200, 96}, {320, 24, 200, 96}},
+    {"OpenClose", {330, 24, 200, 96}, {320, 24, 200, 96}},
+    {"ProofRows", {24, 132, 812, 918}, {24, 132, 792, 660}},
+    {"OpenRows", {24, 140, 812, 900}, {24, 140, 792, 650}},
+    {"OpenEmpty", {30, 960, 800, 80}, {30, 700, 780, 80}},
+};
+
+engine::Rect PlaceOf(const std::string& name, bool landscape) {
+    for (const Place& p : kPlaces)
+        if (name == p.name) return landscape ? p.landscape : p.portrait;
+    return {};
+}
+
+// The background picture's size in world units, as the game draws it (larger where the view is
+// wider).
+constexpr engine::Vec2 kBackgroundSize{46, 82};
 // Half the height of the world the view shows: the game's view and a margin round it.
 constexpr float kViewHalfHeight = 37.0f;
 // Reference pixels a press may travel before it counts as a drag (a finger's wobble).
@@ -70,6 +104,12 @@ SceneObject* UiObject(SceneObject& parent, const std::string& name, float x, flo
     rt->anchoredPosition = {x, y};
     rt->sizeDelta = {w, h};
     return o;
+}
+
+// A part of the layout (kPlaces), placed as the portrait layout has it.
+SceneObject* UiObject(SceneObject& parent, const std::string& name) {
+    engine::Rect r = PlaceOf(name, false);
+    return UiObject(parent, name, r.x, r.y, r.width, r.height);
 }
 
 // A child covering a fraction of its parent.
@@ -128,16 +168,20 @@ engine::GridLayout* ScrollingColumn(SceneObject& view, const std::string& name, 
     return grid;
 }
 
+// The width of a list's rows: its view's, less a little.
+float RowWidth(const SceneObject& view) {
+    return view.GetComponent<engine::RectTransform>()->sizeDelta.x - 4;
+}
+
 // A popup over the level, hidden until shown: its title, and a button at its foot that hides
 // it again. Objects NAMEPopup, NAMETitle and NAMEClose.
 SceneObject* Popup(SceneObject& canvas, const std::string& name, const std::string& title,
                    const std::string& closeText, engine::Ref<engine::Label>& titleLabel) {
-    SceneObject* popup = UiObject(canvas, name + "Popup", kPaletteRight + 10, kPanelTop + 10,
-                                  kWidth - kPaletteRight - 20, kStatusBottom - kPanelTop - 20);
+    SceneObject* popup = UiObject(canvas, name + "Popup");
     AddImage(*popup, "sprites/panel.svg", "#ffffff", true);
-    titleLabel = AddLabel(*UiObject(*popup, name + "Title", 30, 1060, 800, 80), title, 44, kInk);
+    titleLabel = AddLabel(*UiObject(*popup, name + "Title"), title, 44, kInk);
     engine::Ref<SceneObject> shown(popup);
-    SceneObject* close = UiObject(*popup, name + "Close", 330, 24, 200, 96);
+    SceneObject* close = UiObject(*popup, name + "Close");
     AddButton(*close, "sprites/btn_green.svg", [shown] {
         if (shown) shown->SetActive(false);
     });
@@ -146,9 +190,12 @@ SceneObject* Popup(SceneObject& canvas, const std::string& name, const std::stri
     return popup;
 }
 
+// The size of a panel row's text, in reference pixels.
+constexpr int kFieldFont = 30;
+
 // A Prove row: its text's size, width and the gap under it, in reference pixels.
 constexpr int kProofFont = 24;
-constexpr float kProofTextWidth = 732, kProofRowGap = 6;
+constexpr float kProofTextWidth = 700, kProofRowGap = 6;
 
 // The height a Prove row's text wraps to: a line for each width's worth of its characters (the
 // UI font's letters are narrower than 0.6 of its size), and a little air.
@@ -197,6 +244,17 @@ bool AuthorField(const std::string& key, const json& value, const LevelDocument&
     return false;
 }
 
+// Whether the object is a box: a collider with a size of two numbers, which its picture's size
+// follows.
+bool BoxSized(const json& node) {
+    if (!node.contains("components") || !node["components"].is_array()) return false;
+    for (const json& c : node["components"])
+        if (c.is_object() && c.value("type", "") == "BoxCollider" && c.contains("size") &&
+            c["size"].is_array() && c["size"].size() == 2)
+            return true;
+    return false;
+}
+
 const json* SpriteComponent(const json& node) {
     if (!node.contains("components") || !node["components"].is_array()) return nullptr;
     for (const json& c : node["components"])
@@ -208,10 +266,11 @@ std::string Shown(const json& value) {
     if (value.is_null()) return "";
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number()) return Number(value.get<double>());
-    if (value.is_array()) {
-        std::string out;
-        for (auto& v : value) out += (out.empty() ? "" : ", ") + Number(v.get<double>());
-        return "[" + out + "]";
+    if (value.is_array() &&
+        std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
+        std::vector<double> numbers;
+        for (auto& v : value) numbers.push_back(v.get<double>());
+        return ShowVector(numbers);
     }
     return value.dump();
 }
@@ -234,8 +293,9 @@ void EditorScreen::BuildUi() {
     SceneObject* background = s.CreateObject("EditorBackground", &gameObject());
     auto* bg = background->AddComponent<engine::SpriteRenderer>();
     bg->sprite = engine::Sprites::Load("sprites/background.svg");
-    bg->size = {46, 82};
+    bg->size = kBackgroundSize;
     bg->sortingOrder = -100;
+    background_ = bg;
 
     levelRoot_ = s.CreateObject("EditedLevel", &gameObject());
     overlayRoot_ = s.CreateObject("EditorOverlay", &gameObject());
@@ -284,9 +344,7 @@ void EditorScreen::BuildUi() {
     crt->anchorMax = {1, 1};
     crt->sizeDelta = {0, 0};
     canvas_ = canvas;
-    worldView_ = UiObject(*canvas, "LevelView", kPaletteRight, kPanelTop, kWidth - kPaletteRight,
-                          kStatusBottom - kPanelTop)
-                     ->GetComponent<engine::RectTransform>();
+    worldView_ = UiObject(*canvas, "LevelView")->GetComponent<engine::RectTransform>();
     BuildToolbar(*canvas);
     BuildPalette(*canvas);
     BuildPanel(*canvas);
@@ -296,8 +354,7 @@ void EditorScreen::BuildUi() {
 }
 
 void EditorScreen::BuildToolbar(SceneObject& canvas) {
-    SceneObject* bar =
-        UiObject(canvas, "Toolbar", 0, kToolbarBottom, kWidth, kHeight - kToolbarBottom);
+    SceneObject* bar = UiObject(canvas, "Toolbar");
     AddImage(*bar, "sprites/panel.svg", "#ffffff", true);
     struct Tool {
         const char* action;
@@ -347,14 +404,12 @@ void EditorScreen::BuildToolbar(SceneObject& canvas) {
         if (action == "Grid") gridLabel_ = label;
         if (action == "Line") lineLabel_ = label;
     }
-    SceneObject* status =
-        UiObject(canvas, "Status", 16, kStatusBottom, kWidth - 32, kToolbarBottom - kStatusBottom);
+    SceneObject* status = UiObject(canvas, "Status");
     statusLabel_ = AddLabel(*status, "", 30, kInk);
 }
 
 void EditorScreen::BuildPalette(SceneObject& canvas) {
-    SceneObject* view =
-        UiObject(canvas, "Palette", 0, kPanelTop, kPaletteRight, kStatusBottom - kPanelTop);
+    SceneObject* view = UiObject(canvas, "Palette");
     AddImage(*view, "sprites/panel.svg", "#fffaf0");
     paletteView_ = view->GetComponent<engine::RectTransform>();
     engine::GridLayout* grid = ScrollingColumn(*view, "PaletteItems", {176, 168}, 10, 12);
@@ -383,14 +438,14 @@ void EditorScreen::BuildPalette(SceneObject& canvas) {
 }
 
 void EditorScreen::BuildPanel(SceneObject& canvas) {
-    SceneObject* panel = UiObject(canvas, "Panel", 0, 0, kWidth, kPanelTop);
+    SceneObject* panel = UiObject(canvas, "Panel");
     AddImage(*panel, "sprites/panel.svg", "#ffffff", true);
     panelView_ = panel->GetComponent<engine::RectTransform>();
-    panelTitle_ = AddLabel(*UiObject(*panel, "PanelTitle", 44, 446, 640, 64), "Level", 40, kInk,
-                           engine::TextAlign::Left);
-    errorLabel_ = AddLabel(*UiObject(*panel, "FieldError", 44, 402, 992, 44), "", 26, kError,
-                           engine::TextAlign::Left, false);
-    SceneObject* buttons = UiObject(*panel, "SelectionButtons", 672, 436, 360, 76);
+    panelTitle_ =
+        AddLabel(*UiObject(*panel, "PanelTitle"), "Level", 40, kInk, engine::TextAlign::Left);
+    errorLabel_ =
+        AddLabel(*UiObject(*panel, "FieldError"), "", 26, kError, engine::TextAlign::Left, false);
+    SceneObject* buttons = UiObject(*panel, "SelectionButtons");
     engine::Ref<EditorScreen> self(this);
     struct SelectionTool {
         const char* name;
@@ -415,7 +470,7 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
     }
     selectionButtons_ = buttons;
     // With nothing selected, in the same place: the stored levels.
-    SceneObject* levelButtons = UiObject(*panel, "LevelButtons", 672, 436, 360, 76);
+    SceneObject* levelButtons = UiObject(*panel, "LevelButtons");
     SceneObject* open = UiObject(*levelButtons, "ToolOpen", 184, 0, 170, 76);
     engine::Button* openButton = AddButton(*open, "sprites/btn_blue.svg", [self] {
         if (EditorScreen* e = self.get()) e->ShowOpen();
@@ -424,16 +479,17 @@ void EditorScreen::BuildPanel(SceneObject& canvas) {
     AddLabel(*Inside(*open, "Face", {0, 0}, {1, 1}), "Open", 32, "#ffffff");
     levelButtons_ = levelButtons;
     // Inside the panel's frame.
-    SceneObject* view = UiObject(*panel, "PanelRows", 40, 30, kWidth - 80, 370);
-    // Rows of a finger's height.
-    engine::GridLayout* grid = ScrollingColumn(*view, "PanelRowsContent", {kWidth - 84, 84}, 8, 4);
+    SceneObject* view = UiObject(*panel, "PanelRows");
+    // Rows of a finger's height, as wide as the view.
+    engine::GridLayout* grid =
+        ScrollingColumn(*view, "PanelRowsContent", {RowWidth(*view), 84}, 8, 4);
     panelScroll_ = view->GetComponent<engine::ScrollRect>();
     panelContent_ = &grid->gameObject();
 }
 
 void EditorScreen::BuildProofPopup(SceneObject& canvas) {
     proofPopup_ = Popup(canvas, "Proof", "Prove", "OK", proofText_);
-    SceneObject* view = UiObject(*proofPopup_, "ProofRows", 24, 132, 812, 918);
+    SceneObject* view = UiObject(*proofPopup_, "ProofRows");
     view->AddComponent<engine::ScrollRect>();
     SceneObject* content = scene().CreateObject("ProofRowsContent", view);
     auto* rt = content->AddComponent<engine::RectTransform>();
@@ -448,10 +504,11 @@ void EditorScreen::BuildProofPopup(SceneObject& canvas) {
 void EditorScreen::BuildOpenPopup(SceneObject& canvas) {
     engine::Ref<engine::Label> title;
     SceneObject* popup = Popup(canvas, "Open", "Open a level", "Close", title);
-    openEmpty_ = AddLabel(*UiObject(*popup, "OpenEmpty", 30, 960, 800, 80),
-                          "No level is stored yet: Save keeps one", 30, kMuted);
-    SceneObject* view = UiObject(*popup, "OpenRows", 24, 140, 812, 900);
-    openRows_ = &ScrollingColumn(*view, "OpenRowsContent", {812, 84}, 8, 4)->gameObject();
+    openEmpty_ = AddLabel(*UiObject(*popup, "OpenEmpty"), "No level is stored yet: Save keeps one",
+                          30, kMuted);
+    SceneObject* view = UiObject(*popup, "OpenRows");
+    openRows_ =
+        &ScrollingColumn(*view, "OpenRowsContent", {RowWidth(*view), 84}, 8, 4)->gameObject();
     openPopup_ = popup;
 }
 
@@ -500,7 +557,7 @@ void EditorScreen::Test() {
     if (!editor_.doc().CheckPlayable(name_, &why)) return SetStatus(why, true);
     if (!hooks.test) return SetStatus("Test is not available here", true);
     SetStatus("Testing \"" + name_ + "\"");
-    hooks.test(editor_.doc());
+    hooks.test(editor_.doc(), name_);
     SetStatus("Back from the test: the level is as it was");
 }
 
@@ -577,6 +634,16 @@ void EditorScreen::Save() {
     storedAs_ = name_;
     replaceAsked_.clear();
     askedFor_.clear();
+    // A proven level plays from My levels with its hint picture beside it.
+    std::string noHint;
+    if (proven && hooks.hintPicture) {
+        std::string png = hooks.hintPicture(editor_.doc(), &noHint);
+        if (!png.empty()) store.SaveHintPicture(name_, editor_.doc(), png, &noHint);
+    }
+    if (proven && !noHint.empty())
+        return SetStatus("Saved \"" + name_ +
+                             "\": proven, it plays from My levels, without a hint (" + noHint + ")",
+                         true);
     SetStatus(proven ? "Saved \"" + name_ + "\": proven, it plays from My levels"
                      : "Saved \"" + name_ + "\" as a draft (" +
                            (proof_ ? (proof_->ok() ? "changed since Prove" : "not proven")
@@ -740,6 +807,10 @@ void EditorScreen::LayoutCamera() {
                       1.0f;
     float aspect = r.height > 0 ? r.width / r.height : 1;
     camera_->orthographicSize = std::max(kViewHalfHeight, halfWidth / std::max(aspect, 0.1f));
+    // The background covers the whole view, keeping its own shape.
+    float viewHeight = 2 * camera_->orthographicSize, viewWidth = viewHeight * aspect;
+    float cover = std::max({1.0f, viewWidth / kBackgroundSize.x, viewHeight / kBackgroundSize.y});
+    if (background_) background_->size = kBackgroundSize * cover;
 }
 
 Vec2 EditorScreen::ToWorld(Vec2 screen) const {
@@ -754,7 +825,7 @@ Vec2 EditorScreen::ScreenOfReference(Vec2 reference) const {
     auto* canvas = canvas_->GetComponent<engine::Canvas>();
     engine::Rect r = canvas->ScreenRect();
     float k = canvas->ScaleFactor();
-    return {r.x + reference.x * k, r.y + (kHeight - reference.y) * k};
+    return {r.x + reference.x * k, r.y + (canvas->referenceResolution.y - reference.y) * k};
 }
 
 bool EditorScreen::InWorldView(Vec2 screen) const {
@@ -817,7 +888,35 @@ Vec2 EditorScreen::ScaleHandle() const {
 
 // ---- the frame -----------------------------------------------------------------------------
 
+void EditorScreen::ApplyLayout() {
+    const engine::Input& in = scene().input();
+    const bool landscape = in.screenWidth > in.screenHeight;
+    if (landscape_ == (landscape ? 1 : 0) || !canvas_) return;
+    landscape_ = landscape ? 1 : 0;
+    canvas_->GetComponent<engine::Canvas>()->referenceResolution =
+        landscape ? kLandscape : kPortrait;
+    std::function<void(SceneObject&)> place = [&](SceneObject& o) {
+        for (const Place& p : kPlaces)
+            if (o.name() == p.name)
+                if (auto* rt = o.GetComponent<engine::RectTransform>()) {
+                    engine::Rect r = landscape ? p.landscape : p.portrait;
+                    rt->anchoredPosition = {r.x, r.y};
+                    rt->sizeDelta = {r.width, r.height};
+                }
+        for (SceneObject* child : o.transform().children()) place(*child);
+    };
+    place(*canvas_);
+    // The lists' rows as wide as their views; the panel's rows are made again for theirs.
+    for (SceneObject* content : {panelContent_.get(), openRows_.get()})
+        if (auto* grid = content ? content->GetComponent<engine::GridLayout>() : nullptr) {
+            grid->cellSize.x = RowWidth(*content->transform().parent());
+            grid->Layout();
+        }
+    panelFor_ = "-";
+}
+
 void EditorScreen::Update() {
+    ApplyLayout();
     LayoutCamera();
     HandleKeys();
     HandlePointer();
@@ -834,31 +933,7 @@ void EditorScreen::FixedUpdate() {
 void EditorScreen::HandleKeys() {
     engine::Input& in = scene().input();
     in.textInput = focus_.has_value();
-    if (focus_) {
-        if (!in.text().empty()) TypeInto(typed_ + in.text());
-        for (const engine::KeyPress& k : in.keys()) {
-            if (k.key == engine::Key::Backspace && !typed_.empty()) {
-                // One character back, whatever its UTF-8 length.
-                size_t at = typed_.size() - 1;
-                while (at > 0 && (static_cast<unsigned char>(typed_[at]) & 0xC0) == 0x80) --at;
-                TypeInto(typed_.substr(0, at));
-            } else if (k.key == engine::Key::Enter || k.key == engine::Key::Tab) {
-                size_t next = *focus_ + 1;
-                if (CheckFocused(true)) {
-                    Unfocus(false);
-                    // Tab only moves the focus: the Type row (a choice, stepped by a tap) is
-                    // passed over.
-                    if (k.key == engine::Key::Tab && next < rows_.size() &&
-                        rows_[next].kind == PanelRow::Kind::Type)
-                        ++next;
-                    if (k.key == engine::Key::Tab && next < rows_.size()) Focus(next);
-                }
-            } else if (k.key == engine::Key::Escape) {
-                Unfocus(false);
-            }
-        }
-        return;
-    }
+    if (focus_) return HandleFieldKeys();
     for (const engine::KeyPress& k : in.keys()) {
         using engine::Key;
         if (k.ctrl && k.key == Key::Z && !k.shift) {
@@ -891,14 +966,83 @@ void EditorScreen::HandleKeys() {
     }
 }
 
+void EditorScreen::HandleFieldKeys() {
+    engine::Input& in = scene().input();
+    if (!in.text().empty()) {
+        field_.Insert(in.text());
+        Typed();
+    }
+    for (const engine::KeyPress& k : in.keys()) {
+        using engine::Key;
+        if (!focus_) break;  // Enter or Escape took the focus away
+        switch (k.key) {
+            case Key::Backspace:
+            case Key::Delete:
+                if (k.key == Key::Backspace)
+                    field_.Backspace();
+                else
+                    field_.Delete();
+                Typed();
+                break;
+            case Key::Left:
+            case Key::Right:
+            case Key::Home:
+            case Key::End:
+                if (k.key == Key::Left) field_.Left(k.shift);
+                if (k.key == Key::Right) field_.Right(k.shift);
+                if (k.key == Key::Home) field_.Home(k.shift);
+                if (k.key == Key::End) field_.End(k.shift);
+                caretSince_ = scene().time().unscaledTime;
+                break;
+            case Key::A:
+                if (k.ctrl) field_.SelectAll();
+                break;
+            case Key::C:
+            case Key::X:
+                if (!k.ctrl || !field_.hasSelection() || !in.setClipboard) break;
+                in.setClipboard(k.key == Key::X ? field_.Cut() : field_.Selected());
+                if (k.key == Key::X) Typed();
+                break;
+            case Key::V: {
+                if (!k.ctrl || !in.getClipboard) break;
+                size_t left = field_.Paste(in.getClipboard());
+                Typed();
+                if (left > 0)
+                    SetStatus("Pasted what fits: the row takes at most " +
+                                  std::to_string(field_.limit()) + " characters (" +
+                                  std::to_string(left) + " left out)",
+                              true);
+                break;
+            }
+            case Key::Enter:
+            case Key::Tab: {
+                size_t next = *focus_ + 1;
+                if (!CheckFocused(true)) break;
+                Unfocus(false);
+                // Tab only moves the focus: the Type row (a choice, stepped by a tap) is
+                // passed over.
+                if (k.key == Key::Tab && next < rows_.size() &&
+                    rows_[next].kind == PanelRow::Kind::Type)
+                    ++next;
+                if (k.key == Key::Tab && next < rows_.size()) Focus(next);
+                break;
+            }
+            case Key::Escape:
+                Unfocus(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void EditorScreen::HandlePointer() {
     const engine::Input& in = scene().input();
     bool down = in.rawDown();
     Vec2 at = in.rawPosition();
     bool pressed = down && !prevDown_, released = !down && prevDown_;
     prevDown_ = down;
-    auto* canvas = canvas_->GetComponent<engine::Canvas>();
-    float slop = kDragSlop * canvas->ScaleFactor();
+    float slop = DragSlop();
 
     if (pressed) {
         pressScreen_ = at;
@@ -966,6 +1110,9 @@ void EditorScreen::HandlePointer() {
 }
 
 void EditorScreen::BeginWorldPress(Vec2 world, bool shift) {
+    // Any press but a click on an object ends a run of clicks at one spot.
+    std::vector<std::string> lastHits = std::move(lastClickHits_);
+    lastClickHits_.clear();
     if (drawing_ > 0) {
         gesture_ = Gesture::Stroke;
         stroke_.clear();
@@ -987,12 +1134,13 @@ void EditorScreen::BeginWorldPress(Vec2 world, bool shift) {
             return;
         }
     }
-    std::string hit = editor_.HitTest(world);
-    if (hit.empty()) {
+    pressHits_ = editor_.HitsAt(world);
+    if (pressHits_.empty()) {
         gesture_ = Gesture::Band;
         if (!shift) editor_.ClearSelection();
         return;
     }
+    const std::string& hit = pressHits_.front();  // the object drawn on top
     if (shift) {
         // Shift-click adds or takes away, and moves nothing.
         if (editor_.selection().count(hit))
@@ -1002,9 +1150,35 @@ void EditorScreen::BeginWorldPress(Vec2 world, bool shift) {
         gesture_ = Gesture::None;
         return;
     }
-    if (!editor_.selection().count(hit)) editor_.Select(hit);
+    // A press on the selection drags it; so does one where the last click was, on the object
+    // below that it picked. Anywhere else the object on top is taken.
+    pressRepeats_ =
+        pressHits_ == lastHits && Vec2::Distance(pressScreen_, lastClickScreen_) <= DragSlop();
+    bool onSelection = editor_.selection().count(hit) > 0;
+    for (const std::string& h : pressHits_)
+        onSelection = onSelection || (pressRepeats_ && editor_.selection().count(h) > 0);
+    if (!onSelection) editor_.Select(hit);
     gesture_ = Gesture::Move;
     editor_.BeginDrag();
+}
+
+float EditorScreen::DragSlop() const {
+    return kDragSlop * canvas_->GetComponent<engine::Canvas>()->ScaleFactor();
+}
+
+void EditorScreen::Clicked() {
+    // Clicked again where the last click was: the next object below the one picked (after the
+    // lowest, the top one again).
+    const bool repeated = pressRepeats_;
+    lastClickScreen_ = pressScreen_;
+    lastClickHits_ = pressHits_;
+    if (!repeated || pressHits_.size() < 2 || editor_.selection().size() != 1) return;
+    auto at = std::find(pressHits_.begin(), pressHits_.end(), *editor_.selection().begin());
+    if (at == pressHits_.end()) return;
+    size_t next = (static_cast<size_t>(at - pressHits_.begin()) + 1) % pressHits_.size();
+    editor_.Select(pressHits_[next]);
+    SetStatus(pressHits_[next] + " (" + std::to_string(next + 1) + " of " +
+              std::to_string(pressHits_.size()) + " here: click again for the next)");
 }
 
 void EditorScreen::FinishGesture(Vec2 world) {
@@ -1019,6 +1193,10 @@ void EditorScreen::FinishGesture(Vec2 world) {
             }
             break;
         case Gesture::Move:
+            editor_.EndDrag();
+            if (Vec2::Distance(scene().input().rawPosition(), pressScreen_) <= DragSlop())
+                Clicked();
+            break;
         case Gesture::Rotate:
         case Gesture::Scale:
             editor_.EndDrag();
@@ -1037,13 +1215,32 @@ void EditorScreen::FinishGesture(Vec2 world) {
             break;
         }
         case Gesture::Stroke: {
-            StrokePoints points;
-            for (Vec2 p : stroke_)
-                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f) points.push_back(p);
+            // The pointer's samples, one a physics step (held still, the same point again).
+            StrokePoints samples = std::move(stroke_), points;
             stroke_.clear();
+            for (Vec2 p : samples)
+                if (points.empty() || Vec2::Distance(points.back(), p) > 1e-4f) points.push_back(p);
             if (points.size() < 2) {
                 SetStatus("Too short for a line: press and drag", true);
                 break;
+            }
+            // Kept as a player's line is drawn: stopped where it meets a no-draw area.
+            if (hooks.drawLine) {
+                std::string why;
+                // Given at the pace the hand moved: the game's marker chases the pointer.
+                std::optional<StrokePoints> drawn = hooks.drawLine(editor_.doc(), samples, &why);
+                if (!drawn) {
+                    SetStatus("No line: " + why, true);
+                    break;
+                }
+                if (drawn->size() < 2) {
+                    SetStatus(
+                        "No line: drawn so, a player's line has no length (a no-draw area stops "
+                        "it)",
+                        true);
+                    break;
+                }
+                points = std::move(*drawn);
             }
             std::vector<StrokePoints> solutions = editor_.doc().solutions;
             size_t slot = static_cast<size_t>(drawing_ - 1);
@@ -1245,7 +1442,7 @@ std::string EditorScreen::RowValue(const PanelRow& row) const {
         case K::Scale: {
             if (!node) return "";
             Vec2 sc = ScaleOf(*node);
-            return sc.x == sc.y ? Number(sc.x) : Number(sc.x) + ", " + Number(sc.y);
+            return ShowVector({sc.x, sc.y});
         }
         case K::Tag:
             return node ? node->value("tag", std::string("Untagged")) : "";
@@ -1307,9 +1504,15 @@ void EditorScreen::RefreshPanel() {
                 for (size_t c = 0; c < comps.size(); ++c) {
                     if (!comps[c].is_object()) continue;
                     std::string type = comps[c].value("type", "");
-                    for (auto& [key, value] : comps[c].items())
-                        if (AuthorField(key, value, editor_.doc()))
+                    for (auto& [key, value] : comps[c].items()) {
+                        if (!AuthorField(key, value, editor_.doc())) continue;
+                        // A box and its picture are one size, set by the collider's row.
+                        if (key == "size" && type == "SpriteRenderer" && BoxSized(*node)) continue;
+                        if (key == "size" && type == "BoxCollider" && BoxSized(*node))
+                            add("Size", K::Field, static_cast<int>(c), key);
+                        else
                             add(type + "." + key, K::Field, static_cast<int>(c), key);
+                    }
                 }
             }
         } else {
@@ -1326,15 +1529,31 @@ void EditorScreen::RefreshPanel() {
                 if (EditorScreen* e = self.get()) e->Focus(i);
             });
             rows_[i].box->gameObject().setName("Value_" + rows_[i].label);
-            rows_[i].text = AddLabel(*Inside(*box, "Text", {0.03f, 0}, {0.97f, 1}), "", 30, kInk,
+            // The text, over its selection's highlight and under its caret.
+            SceneObject* area = Inside(*box, "Text", {0.03f, 0}, {0.97f, 1});
+            SceneObject* highlight = UiObject(*area, "Selection", 0, 0, 0, 0);
+            AddImage(*highlight, "", "#9cc3f0");
+            rows_[i].highlight = highlight->GetComponent<engine::RectTransform>();
+            rows_[i].text = AddLabel(*Inside(*area, "Label", {0, 0}, {1, 1}), "", kFieldFont, kInk,
                                      engine::TextAlign::Left, false);
+            SceneObject* caret = UiObject(*area, "Caret", 0, 0, 3, 0);
+            AddImage(*caret, "", kInk);
+            rows_[i].caret = caret->GetComponent<engine::RectTransform>();
+            highlight->SetActive(false);
+            caret->SetActive(false);
         }
         panelScroll_->scroll = 0;
         if (auto* grid = panelContent_->GetComponent<engine::GridLayout>()) grid->Layout();
     }
     for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i].value = focus_ == i ? typed_ : RowValue(rows_[i]);
-        if (rows_[i].text) rows_[i].text->text = rows_[i].value + (focus_ == i ? "|" : "");
+        rows_[i].value = focus_ == i ? field_.text() : RowValue(rows_[i]);
+        if (focus_ == i) {
+            LayOutField(rows_[i]);
+        } else {
+            if (rows_[i].text) rows_[i].text->text = rows_[i].value;
+            if (rows_[i].caret) rows_[i].caret->gameObject().SetActive(false);
+            if (rows_[i].highlight) rows_[i].highlight->gameObject().SetActive(false);
+        }
         if (rows_[i].box)
             rows_[i].box->color =
                 focus_ == i ? Hex(fieldError_.empty() ? "#fff1b8" : "#ffd6cf") : Hex("#fffdf8");
@@ -1343,19 +1562,86 @@ void EditorScreen::RefreshPanel() {
     const bool asking = focus_ && rows_[*focus_].kind == PanelRow::Kind::Question;
     errorLabel_->text = !fieldError_.empty() || !asking
                             ? fieldError_
-                            : std::to_string(Characters(typed_)) + " of " +
+                            : std::to_string(Characters(field_.text())) + " of " +
                                   std::to_string(LevelSettings::kQuestionLimit) + " characters";
     errorLabel_->color = Hex(fieldError_.empty() ? kMuted : kError);
+}
+
+void EditorScreen::LayOutField(PanelRow& row) {
+    if (!row.text || !row.caret || !row.highlight) return;
+    const std::string& text = field_.text();
+    engine::Rect area = row.caret->gameObject()
+                            .transform()
+                            .parent()
+                            ->GetComponent<engine::RectTransform>()
+                            ->ReferenceRect();
+    // Measured at the size the text is drawn in the window, in reference pixels.
+    const float scale = std::max(0.05f, canvas_->GetComponent<engine::Canvas>()->ScaleFactor());
+    const int pixels = std::max(1, static_cast<int>(std::lround(kFieldFont * scale)));
+    auto width = [&](size_t from, size_t to) {
+        return static_cast<float>(
+                   engine::MeasureText(text.substr(from, to - from), pixels, false).width) /
+               scale;
+    };
+    auto prev = [&](size_t at) {
+        while (at > 0 && (static_cast<unsigned char>(text[--at]) & 0xC0) == 0x80) {
+        }
+        return at;
+    };
+    auto next = [&](size_t at) {
+        while (at < text.size() && (static_cast<unsigned char>(text[++at]) & 0xC0) == 0x80) {
+        }
+        return std::min(at, text.size());
+    };
+    // A text longer than the row scrolls: the caret stays in view, and as much as fits around
+    // it is shown, from where the view began.
+    const float room = std::max(10.0f, area.width - 6);
+    const size_t caret = field_.caret();
+    size_t& from = fieldShownFrom_;
+    from = std::min(from, caret);
+    while (from < caret && width(from, caret) > room) from = next(from);
+    while (from > 0 && width(prev(from), text.size()) <= room) from = prev(from);
+    size_t to = text.size();
+    while (to > caret && width(from, to) > room) to = prev(to);
+    row.text->text = text.substr(from, to - from);
+
+    const float height = kFieldFont * 1.3f;
+    const float y = (area.height - height) / 2;
+    row.caret->anchoredPosition = {width(from, caret), y};
+    row.caret->sizeDelta = {3, height};
+    row.caret->gameObject().SetActive(caretShown());
+    size_t a = std::clamp(field_.selectionStart(), from, to);
+    size_t b = std::clamp(field_.selectionEnd(), from, to);
+    row.highlight->anchoredPosition = {width(from, a), y};
+    row.highlight->sizeDelta = {width(a, b), height};
+    row.highlight->gameObject().SetActive(b > a);
+}
+
+bool EditorScreen::caretShown() const {
+    // On for half a second, off for half, from the last key that moved it.
+    return focus_ && std::fmod(scene().time().unscaledTime - caretSince_, 1.0) < 0.5;
+}
+
+engine::Rect EditorScreen::caretRect() const {
+    if (!focus_ || *focus_ >= rows_.size() || !rows_[*focus_].caret) return {};
+    return rows_[*focus_].caret->ScreenRect();
 }
 
 std::vector<EditorScreen::Row> EditorScreen::PanelRows() const {
     std::vector<Row> out;
     for (auto& r : rows_)
-        out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? typed_ : RowValue(r)});
+        out.push_back({r.label, focus_ && &rows_[*focus_] == &r ? field_.text() : RowValue(r)});
     return out;
 }
 
 std::string EditorScreen::panelTitle() const { return panelTitle_ ? panelTitle_->text : ""; }
+
+engine::Rect EditorScreen::RowRect(const std::string& label) const {
+    for (const PanelRow& r : rows_)
+        if (r.label == label && r.box)
+            return r.box->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+    return {0, 0, 0, 0};
+}
 
 bool EditorScreen::FocusRow(const std::string& label) {
     Refresh();
@@ -1381,26 +1667,35 @@ void EditorScreen::Focus(size_t row) {
         return;
     }
     focus_ = row;
-    typed_ = RowValue(rows_[row]);
+    field_ = TextField(RowValue(rows_[row]), LimitOf(rows_[row]));
+    fieldShownFrom_ = 0;
+    caretSince_ = scene().time().unscaledTime;
     fieldError_.clear();
 }
 
-void EditorScreen::TypeInto(const std::string& text) {
-    typed_ = text;
+void EditorScreen::Typed() {
+    caretSince_ = scene().time().unscaledTime;
     CheckFocused(false);
+}
+
+size_t EditorScreen::LimitOf(const PanelRow& row) const {
+    if (row.kind == PanelRow::Kind::Name) return kMaxLevelName;
+    if (row.kind == PanelRow::Kind::Question) return LevelSettings::kQuestionLimit;
+    return 0;
 }
 
 bool EditorScreen::CheckFocused(bool commit) {
     if (!focus_) return true;
+    const std::string& typed = field_.text();
     const PanelRow& row = rows_[*focus_];
     using K = PanelRow::Kind;
     std::string why;
     bool ok = true;
     auto number = [&](double& out) {
         char* end = nullptr;
-        out = std::strtod(typed_.c_str(), &end);
-        if (typed_.empty() || *end != '\0' || !std::isfinite(out)) {
-            why = "\"" + typed_ + "\" is not a number";
+        out = std::strtod(typed.c_str(), &end);
+        if (typed.empty() || *end != '\0' || !std::isfinite(out)) {
+            why = "\"" + typed + "\" is not a number";
             return false;
         }
         return true;
@@ -1421,9 +1716,11 @@ bool EditorScreen::CheckFocused(bool commit) {
                            : nullptr;
     switch (row.kind) {
         case K::Name: {
-            std::string safe = SafeLevelName(typed_);
-            ok = !safe.empty() && safe == typed_;
+            std::string safe = SafeLevelName(typed);
+            ok = !safe.empty() && safe == typed;
             if (!ok) why = "a name takes letters, digits, - and _ (no spaces)";
+            if (Characters(typed) > kMaxLevelName)
+                why = "a name takes at most " + std::to_string(kMaxLevelName) + " characters";
             if (ok && commit) name_ = safe;
             return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
         }
@@ -1433,10 +1730,10 @@ bool EditorScreen::CheckFocused(bool commit) {
             ok = integer(s.countdown, 1, 60);
             break;
         case K::Question:
-            s.question = typed_;
+            s.question = typed;
             break;
         case K::Win:
-            s.win = typed_;
+            s.win = typed;
             break;
         case K::Main:
             ok = integer(s.mainCount, 0, 99);
@@ -1448,9 +1745,9 @@ bool EditorScreen::CheckFocused(bool commit) {
             ok = integer(s.finishCount, 0, 99);
             break;
         case K::Plank:
-            s.objectForType = typed_;
-            ok = typed_.empty() || editor_.doc().IndexOf(typed_) >= 0;
-            if (!ok) why = "no object named \"" + typed_ + "\"";
+            s.objectForType = typed;
+            ok = typed.empty() || editor_.doc().IndexOf(typed) >= 0;
+            if (!ok) why = "no object named \"" + typed + "\"";
             break;
         case K::X:
         case K::Y:
@@ -1460,15 +1757,10 @@ bool EditorScreen::CheckFocused(bool commit) {
             Vec2 p = PositionOf(*node), sc = ScaleOf(*node);
             float r = RotationOf(*node);
             double v = 0, w = 0;
-            if (row.kind == K::Scale && typed_.find(',') != std::string::npos) {
-                std::string a = typed_.substr(0, typed_.find(',')),
-                            b = typed_.substr(typed_.find(',') + 1);
-                char* e1 = nullptr;
-                char* e2 = nullptr;
-                v = std::strtod(a.c_str(), &e1);
-                w = std::strtod(b.c_str(), &e2);
-                ok = *e1 == '\0' && (*e2 == '\0') && std::isfinite(v) && std::isfinite(w);
-                if (!ok) why = "scale takes a number, or two: x, y";
+            if (row.kind == K::Scale) {
+                std::vector<double> xy;
+                ok = ParseVector(typed, 2, xy, &why);
+                if (ok) v = xy[0], w = xy[1];
             } else {
                 ok = number(v);
                 w = v;
@@ -1493,14 +1785,14 @@ bool EditorScreen::CheckFocused(bool commit) {
         case K::Tag: {
             if (!node) return true;
             std::string name = *editor_.selection().begin();
-            ok = commit ? editor_.SetTag(name, typed_, &why) : editor_.CheckTag(name, typed_, &why);
+            ok = commit ? editor_.SetTag(name, typed, &why) : editor_.CheckTag(name, typed, &why);
             return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
         }
         case K::Field: {
             if (!node) return true;
             std::string name = *editor_.selection().begin();
-            ok = commit ? editor_.SetField(name, row.component, row.field, typed_, &why)
-                        : editor_.CheckField(name, row.component, row.field, typed_, &why);
+            ok = commit ? editor_.SetField(name, row.component, row.field, typed, &why)
+                        : editor_.CheckField(name, row.component, row.field, typed, &why);
             return ok ? (fieldError_.clear(), true) : (fieldError_ = why, false);
         }
     }
@@ -1521,7 +1813,7 @@ void EditorScreen::Unfocus(bool commit) {
     if (!focus_) return;
     if (commit && !CheckFocused(true)) SetStatus("Not changed: " + fieldError_, true);
     focus_.reset();
-    typed_.clear();
+    field_ = TextField();
     fieldError_.clear();
 }
 

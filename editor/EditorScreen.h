@@ -5,11 +5,15 @@
 // goes through the LevelEditor model, so every action is undoable.
 //
 // Pointer (mouse or one finger, the same primary pointer): drag a palette entry into the level
-// to place it (a tap places it in the middle); press an object to select it and drag it; the
-// round handle above a selection turns it, the square one at its corner scales it; a drag on
-// empty ground selects what its box covers (with Shift, adds to the selection). Keys: Ctrl+Z
-// undo, Ctrl+Y or Ctrl+Shift+Z redo, Delete, Ctrl+D duplicate, Ctrl+A select all, G grid,
-// Escape clear the selection (or close the open popup).
+// to place it (a tap places it in the middle); press an object to select it and drag it (a click
+// takes the one drawn on top, a click again at the same spot the next one below); the round
+// handle above a selection turns it, the square one at its corner scales it; a drag on empty
+// ground selects what its box covers (with Shift, adds to the selection). Keys: Ctrl+Z undo,
+// Ctrl+Y or Ctrl+Shift+Z redo, Delete, Ctrl+D duplicate, Ctrl+A select all, G grid, Escape clear
+// the selection (or close the open popup). A row being typed is a TextField: its caret, its
+// selection and the clipboard.
+//
+// Portrait windows have the panel under the level, landscape ones beside it.
 //
 // Nothing unsaved is lost unasked: Home, Open and the window's close button first say so, and
 // act when asked again; a window that really closes keeps the level as a draft, which Open (in
@@ -23,6 +27,7 @@
 #include "editor/LevelEditor.h"
 #include "editor/LevelStore.h"
 #include "editor/Proof.h"
+#include "editor/TextField.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -43,12 +48,22 @@ class EditorScreen : public engine::Behaviour {
 public:
     /// What the screen asks of the program around it.
     struct Hooks {
-        /// Plays the level as the game would; the editor waits and is unchanged afterwards.
-        std::function<void(const LevelDocument&)> test;
+        /// Plays the level, under its name, as the game would; the editor waits and is
+        /// unchanged afterwards.
+        std::function<void(const LevelDocument&, const std::string&)> test;
+        /// The level's hint picture (the bytes of a PNG file), stored beside it when it is saved
+        /// proven; empty with the reason when none can be drawn.
+        std::function<std::string(const LevelDocument&, std::string*)> hintPicture;
         /// Runs every fairness test on the level (the checker's), under the given name.
         std::function<Proof(const LevelDocument&, const std::string&)> prove;
         /// Leaves the editor for the home screen.
         std::function<void()> home;
+        /// The solution line a player draws in the level with the pointer at these samples
+        /// (world units, one a physics step), as the game draws it; null with the reason when
+        /// the level cannot be played. Without it a line is kept as the pointer went.
+        std::function<std::optional<StrokePoints>(const LevelDocument&, const StrokePoints&,
+                                                  std::string*)>
+            drawLine;
     };
     Hooks hooks;
     /// Where Save writes (the data directory's levels/).
@@ -119,10 +134,18 @@ public:
     std::vector<Row> PanelRows() const;
     /// The panel's title: "Level settings", the object's name, or how many are selected.
     std::string panelTitle() const;
+    /// Where a panel row's value is, in window pixels (empty when there is no such row).
+    engine::Rect RowRect(const std::string& label) const;
     /// Gives a panel row the focus, as a tap on its value does (false when there is none).
     bool FocusRow(const std::string& label);
     /// The panel's error line: why the value being typed is refused; empty when it is good.
     const std::string& fieldError() const { return fieldError_; }
+    /// The row being typed (its text, caret and selection); null when no row has the focus.
+    const TextField* focusedField() const { return focus_ ? &field_ : nullptr; }
+    /// Whether the focused row's caret is drawn this frame (it blinks), and where it stands in
+    /// window pixels: the left edge of the thin bar.
+    bool caretShown() const;
+    engine::Rect caretRect() const;
 
     void Awake() override;
     void Update() override;
@@ -154,6 +177,8 @@ private:
         std::string field;
         engine::Ref<engine::Button> box;
         engine::Ref<engine::Label> text;
+        // The focused row's caret and its selection's highlight.
+        engine::Ref<engine::RectTransform> caret, highlight;
     };
     enum class Gesture { None, Palette, Place, Move, Rotate, Scale, Band, Stroke, Ui };
 
@@ -166,6 +191,8 @@ private:
     /// Whether the question about `action` has been asked already for the level as it is now;
     /// else asks it (the status line) and returns false. Nothing unsaved: true at once.
     bool AskedBeforeLeaving(const std::string& action, const std::string& question);
+    /// The layout for the window's shape (portrait or landscape), when that changed.
+    void ApplyLayout();
     void LayoutCamera();
     engine::Vec2 ToWorld(engine::Vec2 screen) const;
     bool InWorldView(engine::Vec2 screen) const;
@@ -174,6 +201,11 @@ private:
     void HandlePointer();
     void HandleKeys();
     void BeginWorldPress(engine::Vec2 world, bool shift);
+    /// A press on an object let go where it began: remembered, and when it repeats the last
+    /// click, the next object below is picked.
+    void Clicked();
+    /// Window pixels a press may travel before it counts as a drag.
+    float DragSlop() const;
     void FinishGesture(engine::Vec2 world);
     /// The selection's box in world units (centre, half size); false when nothing is selected.
     bool SelectionBox(engine::Vec2& centre, engine::Vec2& half) const;
@@ -190,7 +222,15 @@ private:
     std::string ReplaceQuestion(const LevelStore& store, bool proven) const;
 
     void Focus(size_t row);
-    void TypeInto(const std::string& text);
+    /// The keys of the row being typed: the caret, the selection, the clipboard, Enter, Tab.
+    void HandleFieldKeys();
+    /// The text changed: checked again, and the caret shown at once.
+    void Typed();
+    /// The most characters a row takes (0: no limit of its own).
+    size_t LimitOf(const PanelRow& row) const;
+    /// Lays out the focused row: the part of its text around the caret, the caret, and the
+    /// selection's highlight.
+    void LayOutField(PanelRow& row);
     /// Checks the typed text; with commit, applies it (undoable). False when it is refused.
     bool CheckFocused(bool commit);
     void Unfocus(bool commit);
@@ -207,6 +247,7 @@ private:
     // The question last asked before leaving the level (what, and the level as it was then).
     std::string askedFor_, askedAt_;
     int drawing_ = 0;
+    int landscape_ = -1;  // the layout shown: 1 landscape, 0 portrait, -1 none yet
 
     // UI.
     engine::Ref<engine::SceneObject> canvas_;
@@ -229,7 +270,7 @@ private:
     engine::Ref<engine::SceneObject> levelRoot_, overlayRoot_, gridRoot_;
     int gridShown_ = -1;
     std::string overlayKey_;
-    engine::Ref<engine::SpriteRenderer> ghost_;
+    engine::Ref<engine::SpriteRenderer> ghost_, background_;
     std::vector<engine::Ref<engine::LineRenderer>> overlayLines_;
     engine::Ref<engine::LineRenderer> solutionLines_[2], strokeLine_;
     engine::Ref<engine::SceneObject> rotateHandle_, scaleHandle_;
@@ -240,13 +281,19 @@ private:
     engine::Vec2 pressScreen_{}, pressWorld_{}, lastWorld_{};
     engine::Vec2 gestureCentre_{};
     bool pressShift_ = false;
+    // The objects under the press, on top first; the last click's, and where it was.
+    std::vector<std::string> pressHits_, lastClickHits_;
+    engine::Vec2 lastClickScreen_{};
+    bool pressRepeats_ = false;
     float pressScroll_ = 0;
     StrokePoints stroke_;
     bool prevDown_ = false;
 
     // The panel.
     std::optional<size_t> focus_;
-    std::string typed_;
+    TextField field_;
+    double caretSince_ = 0;      // when the caret last moved: it shows at once, then blinks
+    size_t fieldShownFrom_ = 0;  // the focused row's first byte in view (a long text scrolls)
     std::string fieldError_;
     std::string panelFor_;  // what the rows were built for
     int shownRevision_ = -1;

@@ -1,6 +1,9 @@
 #include "editor/LevelDocument.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "engine/content/ContentJson.h"
@@ -319,6 +322,13 @@ engine::Vec2 SizeOf(const json& node) {
     return {2, 2};
 }
 
+int SortingOrderOf(const json& node) {
+    const json* c = ComponentOf(node, "SpriteRenderer");
+    return c && c->contains("sortingOrder") && (*c)["sortingOrder"].is_number_integer()
+               ? (*c)["sortingOrder"].get<int>()
+               : 0;
+}
+
 std::string SpriteOf(const json& node) {
     const json* c = ComponentOf(node, "SpriteRenderer");
     return c && c->contains("sprite") && (*c)["sprite"].is_string()
@@ -381,6 +391,46 @@ size_t Characters(const std::string& utf8) {
     return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+std::string ShowVector(const std::vector<double>& values) {
+    std::string out;
+    for (double v : values) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000);
+        out += (out.empty() ? "" : ", ") + std::string(buf);
+    }
+    return out;
+}
+
+bool ParseVector(const std::string& text, size_t count, std::vector<double>& out,
+                 std::string* why) {
+    std::vector<double> values;
+    size_t at = 0;
+    bool good = true;
+    while (good) {
+        size_t comma = text.find(',', at);
+        std::string part = text.substr(at, comma == std::string::npos ? comma : comma - at);
+        char* end = nullptr;
+        double v = std::strtod(part.c_str(), &end);
+        while (end && (*end == ' ' || *end == '\t')) ++end;
+        good = end != part.c_str() && *end == '\0' && std::isfinite(v);
+        values.push_back(v);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    if (good && values.size() == 1) values.assign(count, values[0]);
+    if (!good || values.size() != count) {
+        if (why) {
+            std::vector<double> example = {20, 4, 1, 1};
+            example.resize(count);
+            *why = "takes " + std::to_string(count) + " numbers separated by a comma, as \"" +
+                   ShowVector(example) + "\"";
+        }
+        return false;
+    }
+    out = values;
+    return true;
 }
 
 std::string SafeLevelName(const std::string& raw) {

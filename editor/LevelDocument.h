@@ -63,6 +63,13 @@ struct LevelSettings {
 /// The characters (not bytes) of a UTF-8 text.
 size_t Characters(const std::string& utf8);
 
+/// A vector of `count` numbers as the panel shows it and takes it typed: the numbers separated
+/// by commas, "20, 4" (one number alone stands for all of them: "2" is "2, 2").
+std::string ShowVector(const std::vector<double>& values);
+/// False, changing nothing, with the one reason every vector field gives:
+/// `takes 2 numbers separated by a comma, as "20, 4"`.
+bool ParseVector(const std::string& text, size_t count, std::vector<double>& out, std::string* why);
+
 class LevelDocument {
 public:
     /// An empty sheet: a root with a Level component and nothing else.
@@ -122,6 +129,8 @@ float RotationOf(const nlohmann::json& node);
 engine::Vec2 ScaleOf(const nlohmann::json& node);
 /// The object's size in its own units, from its sprite (or its box collider), before scale.
 engine::Vec2 SizeOf(const nlohmann::json& node);
+/// The sorting order the object's own picture is drawn with (0 when it has none).
+int SortingOrderOf(const nlohmann::json& node);
 /// The sprite an object is drawn with, or "" when it has none.
 std::string SpriteOf(const nlohmann::json& node);
 

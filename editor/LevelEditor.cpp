@@ -11,6 +11,19 @@ using nlohmann::json;
 
 namespace {
 
+// A short list of numbers: a size, an offset, a point.
+bool IsVector(const json& v) {
+    return v.is_array() && !v.empty() && v.size() <= 4 &&
+           std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
+}
+
+// A number as the shipped levels write it: a whole one without a decimal point.
+json Number(double v) {
+    v = std::round(v * 1000) / 1000;
+    if (v == std::floor(v) && std::fabs(v) < 1e9) return static_cast<long long>(v);
+    return v;
+}
+
 /// No change, with the reason.
 std::optional<json> Refused(std::string* why, const std::string& reason) {
     if (why) *why = reason;
@@ -106,9 +119,15 @@ void LevelEditor::SelectAll() {
     for (auto& n : doc_.EditableNames()) selection_.insert(n);
 }
 
-std::string LevelEditor::HitTest(engine::Vec2 world) const {
+std::vector<std::string> LevelEditor::HitsAt(engine::Vec2 world) const {
     const json& nodes = doc_.nodes();
-    for (size_t k = nodes.size(); k-- > 0;) {
+    struct Hit {
+        int order;
+        size_t index;
+        std::string name;
+    };
+    std::vector<Hit> hits;
+    for (size_t k = 0; k < nodes.size(); ++k) {
         const json& n = nodes[k];
         if (!n.is_object() || n.contains("_with")) continue;
         engine::Vec2 d = world - PositionOf(n);
@@ -120,9 +139,22 @@ std::string LevelEditor::HitTest(engine::Vec2 world) const {
         // At least a finger's width, however thin the object.
         float hx = std::max(std::abs(size.x * scale.x) / 2, 1.0f);
         float hy = std::max(std::abs(size.y * scale.y) / 2, 1.0f);
-        if (std::abs(local.x) <= hx && std::abs(local.y) <= hy) return n.value("name", "Object");
+        if (std::abs(local.x) <= hx && std::abs(local.y) <= hy)
+            hits.push_back({SortingOrderOf(n), k, n.value("name", "Object")});
     }
-    return "";
+    // As the level is drawn: a higher sorting order over a lower, and of two alike the later
+    // object over the earlier.
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.order != b.order ? a.order > b.order : a.index > b.index;
+    });
+    std::vector<std::string> out;
+    for (Hit& h : hits) out.push_back(std::move(h.name));
+    return out;
+}
+
+std::string LevelEditor::HitTest(engine::Vec2 world) const {
+    std::vector<std::string> hits = HitsAt(world);
+    return hits.empty() ? "" : hits.front();
 }
 
 void LevelEditor::Do(std::unique_ptr<EditCommand> c) {
@@ -354,14 +386,35 @@ std::optional<json> LevelEditor::FieldChange(const std::string& object, int comp
         component >= static_cast<int>(node["components"].size()))
         return fail("\"" + object + "\" has no component " + std::to_string(component));
     if (field == "type") return fail("a component's type is not a field");
-    // Not JSON: a bare word, such as a name, an enumeration value or a sprite.
-    json value = engine::TryParseJson(text, nullptr).value_or(json(text));
     const json& comp = node["components"][static_cast<size_t>(component)];
+    json value;
+    if (auto it = comp.find(field); it != comp.end() && IsVector(*it)) {
+        // A vector, typed as every vector field takes it: "20, 4".
+        std::vector<double> numbers;
+        if (!ParseVector(text, it->size(), numbers, why)) return std::nullopt;
+        value = json::array();
+        for (double n : numbers) value.push_back(Number(n));
+    } else {
+        // Not JSON: a bare word, such as a name, an enumeration value or a sprite.
+        value = engine::TryParseJson(text, nullptr).value_or(json(text));
+    }
     if (comp.value("type", "") == "MagicPortal" && field == "thisMan" &&
         !doc_.CheckHero(value, why))
         return std::nullopt;
     json after = node;
     after["components"][static_cast<size_t>(component)][field] = value;
+    // A box and its picture are one size: the picture follows the collider, keeping its
+    // proportion to it (the same size when they were the same).
+    if (comp.value("type", "") == "BoxCollider" && field == "size" && IsVector(comp["size"]) &&
+        comp["size"].size() == 2 && value.size() == 2)
+        for (json& c : after["components"])
+            if (c.is_object() && c.value("type", "") == "SpriteRenderer" && c.contains("size") &&
+                IsVector(c["size"]) && c["size"].size() == 2)
+                for (size_t k = 0; k < 2; ++k) {
+                    double was = comp["size"][k].get<double>();
+                    double ratio = was != 0 ? c["size"][k].get<double>() / was : 1.0;
+                    c["size"][k] = Number(value[k].get<double>() * ratio);
+                }
     LevelDocument trial = doc_;
     trial.nodes()[static_cast<size_t>(i)] = after;
     if (!trial.Validate("MyLevel", why)) return std::nullopt;

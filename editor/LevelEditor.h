@@ -91,7 +91,10 @@ public:
     void Deselect(const std::string& name);
     void ClearSelection() { selection_.clear(); }
     void SelectAll();
-    /// The editable object whose drawn box holds the world point, topmost first; "" if none.
+    /// The editable objects whose drawn boxes hold the world point, the one drawn on top first
+    /// (the highest sorting order; of equal ones, the later in the level, drawn last).
+    std::vector<std::string> HitsAt(engine::Vec2 world) const;
+    /// The first of HitsAt: the object drawn on top at the point; "" if none.
     std::string HitTest(engine::Vec2 world) const;
 
     /// Places a palette object at a world point, selected alone; returns its name ("" when the

@@ -375,14 +375,43 @@ bool LevelStore::Save(const std::string& name, const LevelDocument& doc, bool pr
     json file = Package({name, doc, proven});
     if (proven) file["proof"] = Fingerprint(doc);
     if (!WriteWhole(dir_, name + ".json", file.dump(1) + "\n", why)) return false;
-    // An older build's companions of the level, no longer read beside the file just written.
+    // An older build's companions of the level, no longer read beside the file just written,
+    // and the hint pictures of its other versions.
     for (const char* suffix : {".solutions.json", ".proof.json"}) {
         if (Fault(WriteStep::Tidy)) continue;
         std::error_code ec;
         fs::remove(dir_ / (name + suffix), ec);
     }
+    RemoveHintPictures(name, proven ? HintPicture(name, doc).filename().string() : "");
     engine::DataDir::Committed();
     return true;
+}
+
+fs::path LevelStore::HintPicture(const std::string& name, const LevelDocument& doc) const {
+    return dir_ / (name + ".hint-" + Fingerprint(doc) + ".png");
+}
+
+bool LevelStore::SaveHintPicture(const std::string& name, const LevelDocument& doc,
+                                 const std::string& png, std::string* why) const {
+    if (!IsLevelName(name)) {
+        if (why) *why = "\"" + name + "\" is not a level name (letters, digits, - and _)";
+        return false;
+    }
+    if (!WriteWhole(dir_, HintPicture(name, doc).filename().string(), png, why)) return false;
+    engine::DataDir::Committed();
+    return true;
+}
+
+void LevelStore::RemoveHintPictures(const std::string& name, const std::string& keep) const {
+    const std::string prefix = name + ".hint-";
+    std::error_code ec;
+    std::vector<fs::path> old;
+    for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::string f = it->path().filename().string();
+        if (f.rfind(prefix, 0) == 0 && EndsWith(f, ".png") && f != keep) old.push_back(it->path());
+    }
+    for (const fs::path& p : old) fs::remove(p, ec);
 }
 
 bool LevelStore::Remove(const std::string& name) const {
@@ -391,6 +420,7 @@ bool LevelStore::Remove(const std::string& name) const {
     bool any = false;
     for (const char* suffix : {".json", ".proof.json", ".solutions.json"})
         any = fs::remove(dir_ / (name + suffix), ec) || any;
+    RemoveHintPictures(name, "");
     if (any) engine::DataDir::Committed();
     return any;
 }

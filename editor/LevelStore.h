@@ -7,6 +7,10 @@
 // level in three files (NAME.json the template, NAME.solutions.json, NAME.proof.json); those
 // still load, and the next save makes them one file.
 //
+// A proven level has a hint picture beside it, NAME.hint-FINGERPRINT.png: the level with its
+// first solution being drawn. The fingerprint in its name ties it to that version of the level;
+// a save of another version removes it.
+//
 // A level is shared as one file: {"inkguardLevel": 1, "name", "template", "solutions"}. Names
 // from a file are made safe before use (SafeLevelName); nothing else in it names a file. Only
 // regular files of at most kMaxLevelFileBytes are read; a link, a FIFO, a device or a folder in
@@ -69,6 +73,13 @@ public:
               std::string* why) const;
     bool Remove(const std::string& name) const;
 
+    /// Where the hint picture of the level as `doc` holds it is kept.
+    std::filesystem::path HintPicture(const std::string& name, const LevelDocument& doc) const;
+    /// Writes the level's hint picture (the bytes of a PNG file) whole, as Save writes a level;
+    /// false with the reason ("...: cannot be written (No space left on device)").
+    bool SaveHintPicture(const std::string& name, const LevelDocument& doc, const std::string& png,
+                         std::string* why) const;
+
     /// One shareable file for a stored level.
     static nlohmann::json Package(const StoredLevel& level);
     /// Reads a shared file's content; false with the one-line message on any fault (nothing
@@ -79,6 +90,9 @@ public:
     static std::string Fingerprint(const LevelDocument& doc);
 
 private:
+    /// Removes the level's hint pictures but the one named `keep`.
+    void RemoveHintPictures(const std::string& name, const std::string& keep) const;
+
     std::filesystem::path dir_;
 };
 

@@ -114,7 +114,7 @@ bool GameController::DecideAttempt(AttemptResult result, AttemptCause cause,
         lm->setIndexLevel(lm->indexLevel() + 1);
         // Kept now, not only when Next is pressed: closing the game on the win panel must not
         // cost the level.
-        StoreProgress();
+        StoreProgress(true);
     }
     UIController* ui = UIController::Instance();
     ui->BlockInput(true);
@@ -140,19 +140,21 @@ void GameController::ShowWinScreen() {
     SoundController::Instance()->PlaySuccessTheme();
     // indexLevel is already advanced: these are the wins of levels 3, 15 and 27.
     int index = LevelManager::Instance()->indexLevel();
-    if (!LevelManager::Instance()->playingOwn() &&
+    if (!LevelManager::Instance()->ownInPlay() &&
         !engine::Prefs::Current().HasKey(PrefKeys::kRated) &&
         (index == 3 || index == 15 || index == 27))
         UIController::Instance()->ShowRatePopup();
 }
 
-void GameController::StoreProgress() {
+void GameController::StoreProgress(bool won) {
     LevelManager* lm = LevelManager::Instance();
     if (lm->playingOwn()) {
-        // My levels: the won level is marked by its id; the main set's keys stay as they are.
-        int won = lm->indexLevel() - 1;
-        if (won >= 0 && won < static_cast<int>(lm->ownLevelIds.size()))
-            Store().SetInt(PrefKeys::kOwnWonPrefix + lm->ownLevelIds[static_cast<size_t>(won)], 1);
+        // My levels: the won level (not a skipped one) is marked by its id; the main set's keys
+        // stay as they are.
+        int index = lm->indexLevel() - 1;
+        if (won && index >= 0 && index < static_cast<int>(lm->ownLevelIds.size()))
+            Store().SetInt(PrefKeys::kOwnWonPrefix + lm->ownLevelIds[static_cast<size_t>(index)],
+                           1);
         Store().SetInt(PrefKeys::kOwnLevel,
                        lm->indexLevel() > lm->countInPlay() - 1 ? 0 : lm->indexLevel());
         return;
@@ -170,7 +172,7 @@ void GameController::StoreProgress() {
 void GameController::NextLevel(bool isSkip) {
     LevelManager* lm = LevelManager::Instance();
     UIController* ui = UIController::Instance();
-    StoreProgress();
+    StoreProgress(false);
     if (lm->indexLevel() > lm->countInPlay() - 1) {
         lm->SpawnLevel();
         ui->ShowMain();
@@ -178,13 +180,12 @@ void GameController::NextLevel(bool isSkip) {
     }
     lm->SpawnLevel();
     ui->ShowMain();
-    if (lm->indexLevel() > 3 && !cantShowAds) {
+    // From the main set's fifth level on; levels of one's own are not counted in it.
+    if (!lm->ownInPlay() && lm->indexLevel() > 3 && !cantShowAds) {
         if (AdManager::instance) AdManager::instance->showInterstitial();
         countDowning = true;
     }
-    // The analytics count the main set's levels only.
-    if (!isSkip && !lm->playingOwn() && FireBaseController::instance)
-        FireBaseController::instance->LogNextLevel();
+    if (!isSkip && FireBaseController::instance) FireBaseController::instance->LogNextLevel();
 }
 
 void GameController::OnResetLevel() {
@@ -232,22 +233,33 @@ void GameController::OpenTipByKey() {
     PlusKey(-1);
     UIController::Instance()->OpenTip();
     if (FireBaseController::instance)
-        FireBaseController::instance->LogEventWithOneParam("Click_hint_by_key");
+        FireBaseController::instance->LogLevelEvent("Click_hint_by_key");
 }
 
 namespace {
-void RequestReward(RewardType reward, const char* event) {
+// `levelEvent`: the event names the level in play (a key is no level's).
+void RequestReward(RewardType reward, const char* event, bool levelEvent) {
     if (!UIController::Instance()->CheckInternetConnection()) return;
     if (AdManager::instance) {
         AdManager::instance->rewardGet = reward;
         AdManager::instance->showRewardVideo();
     }
-    if (FireBaseController::instance) FireBaseController::instance->LogEventWithOneParam(event);
+    if (!FireBaseController::instance) return;
+    if (levelEvent)
+        FireBaseController::instance->LogLevelEvent(event);
+    else
+        FireBaseController::instance->LogEventWithOneParam(event);
 }
 }  // namespace
 
-void GameController::OnOpenHintAds() { RequestReward(RewardType::hint, "Click_hint_by_ads"); }
-void GameController::OnClickSkipLevel() {
-    RequestReward(RewardType::skip, "Click_watch_ads_to_skip");
+void GameController::OnOpenHintAds() {
+    // The editor's Test shows the picture at once, for nothing.
+    if (LevelManager::Instance()->underTest) return UIController::Instance()->OpenTip();
+    RequestReward(RewardType::hint, "Click_hint_by_ads", true);
 }
-void GameController::OnWatchAdsGetKey() { RequestReward(RewardType::getKey, "Click_key"); }
+void GameController::OnClickSkipLevel() {
+    // In the editor's Test, Skip ends the test: back to the editor.
+    if (LevelManager::Instance()->underTest) return UIController::Instance()->OnClickHome();
+    RequestReward(RewardType::skip, "Click_watch_ads_to_skip", true);
+}
+void GameController::OnWatchAdsGetKey() { RequestReward(RewardType::getKey, "Click_key", false); }

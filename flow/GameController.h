@@ -75,9 +75,10 @@ public:
     static std::string DayKey(const engine::Date& d);
 
 private:
-    /// Stores indexLevel (already advanced past the won level) as the level to play and raises
-    /// the unlock to it; after the last level, the first level with everything unlocked.
-    void StoreProgress();
+    /// Stores indexLevel (already advanced past the won or skipped level) as the level to play
+    /// and raises the unlock to it; after the last level, the first level with everything
+    /// unlocked. In My levels the level before it is marked won when `won`.
+    void StoreProgress(bool won);
 
     bool _finish = false;
     bool _pause = false;

@@ -69,14 +69,14 @@ void LevelManager::SpawnStep() {
     }
     _curLevel->Init();
     std::string key = std::to_string(indexLevel() + 1);
-    // A level of one's own carries its texts (and has no hint picture); the shipped ones are
-    // looked up by number.
-    std::string question = _curLevel->questionStr.empty() && !_playingOwn
-                               ? TextDefine::GetTextQuestion(key)
-                               : _curLevel->questionStr;
+    // A level of one's own carries its texts and its hint picture; the shipped ones are looked
+    // up by number.
+    const bool own = ownInPlay();
+    std::string question = _curLevel->questionStr.empty() && !own ? TextDefine::GetTextQuestion(key)
+                                                                  : _curLevel->questionStr;
     std::string win =
-        _curLevel->winStr.empty() && !_playingOwn ? TextDefine::GetTextWin(key) : _curLevel->winStr;
-    engine::Sprite hint = _playingOwn ? engine::Sprite() : GetHintSprite(indexLevel() + 1);
+        _curLevel->winStr.empty() && !own ? TextDefine::GetTextWin(key) : _curLevel->winStr;
+    engine::Sprite hint = own ? OwnHintSprite(indexLevel()) : GetHintSprite(indexLevel() + 1);
     UIController::Instance()->SetString(question, win, hint);
     GameController* gc = GameController::Instance();
     gc->setFinish(false);
@@ -88,6 +88,22 @@ void LevelManager::SpawnStep() {
 engine::Sprite LevelManager::GetHintSprite(int level) {
     if (level <= 30) return engine::Sprites::Load("Part1/" + std::to_string(level));
     return engine::Sprites::Load("Part2/" + std::to_string(level - 30));
+}
+
+engine::Sprite LevelManager::OwnHintSprite(int index) const {
+    return index >= 0 && index < static_cast<int>(ownLevelHints.size())
+               ? ownLevelHints[static_cast<size_t>(index)]
+               : engine::Sprite();
+}
+
+std::string LevelManager::OwnLevelId(int index) const {
+    if (!ownInPlay() || index < 0 || index >= static_cast<int>(ownLevelIds.size())) return "";
+    return ownLevelIds[static_cast<size_t>(index)];
+}
+
+std::string LevelManager::OwnLevelName(int index) const {
+    if (!ownInPlay() || index < 0 || index >= static_cast<int>(ownLevelNames.size())) return "";
+    return ownLevelNames[static_cast<size_t>(index)];
 }
 
 Level* LevelManager::curLevel() const { return _curLevel.get(); }
@@ -172,7 +188,7 @@ void LevelManager::ResetCurLevel(bool hasAds) {
     ui->BlockInput(false);
     GameController::Instance()->OnResetLevel();
     if (hasAds && FireBaseController::instance)
-        FireBaseController::instance->LogEventWithOneParam("Click_reset");
+        FireBaseController::instance->LogLevelEvent("Click_reset");
     if (Level* level = curLevel()) level->OnResetLevel(hasAds);
     ui->ShowObjTransfer();
     DrawController::Instance()->InitDrag();

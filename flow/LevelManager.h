@@ -15,15 +15,26 @@ public:
     std::vector<engine::TemplateRef> lstLevel;
 
     /// Levels of one's own ("My levels"): proven, in the picker's order, each with an id that
-    /// keys its progress (PrefKeys::kOwnWonPrefix) and the name it was saved under.
+    /// keys its progress (PrefKeys::kOwnWonPrefix) and names its events, the name it was saved
+    /// under and its hint picture (empty: it has none, and no hint is offered).
     std::vector<engine::TemplateRef> lstOwnLevel;
     std::vector<std::string> ownLevelIds;
     std::vector<std::string> ownLevelNames;
+    std::vector<engine::Sprite> ownLevelHints;
     /// Set when lstLevel itself holds levels of one's own (the editor's Test and Prove): like
-    /// My levels, they carry their own texts and have no hint pictures.
+    /// My levels, they carry their own texts, and the own* lists above describe them.
     bool levelsOfOwn = false;
+    /// The editor's Test: a hint is shown at no cost, Skip ends the test, no keys are offered.
+    bool underTest = false;
     /// Whether indexLevel counts in lstOwnLevel rather than in the main set.
     bool playingOwn() const { return _playingOwn; }
+    /// Whether the level in play is one of one's own (My levels, or the editor's Test or Prove).
+    bool ownInPlay() const { return _playingOwn || levelsOfOwn; }
+    /// The id of the own level at `index` of the set in play; empty for the main set's levels
+    /// (and an index out of range).
+    std::string OwnLevelId(int index) const;
+    /// Its name as saved; empty as above.
+    std::string OwnLevelName(int index) const;
     /// Switches between the main set and My levels; indexLevel is reloaded from the stored
     /// progress of the set now in play.
     void SetPlayingOwn(bool own);
@@ -57,6 +68,7 @@ public:
 private:
     void SpawnStep();
     engine::Sprite GetHintSprite(int level);
+    engine::Sprite OwnHintSprite(int index) const;
 
     engine::Ref<Level> _curLevel;
     int _indexLevel = 0;

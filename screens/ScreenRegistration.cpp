@@ -44,6 +44,8 @@ void RegisterScreenTypes() {
         .Field("shop", &UIController::shop)
         .Field("btnHintByAds", &UIController::btnHintByAds)
         .Field("btnHintByKey", &UIController::btnHintByKey)
+        .Field("btnKeys", &UIController::btnKeys)
+        .Field("btnSkip", &UIController::btnSkip)
         .Field("loseIcon", &UIController::loseIcon)
         .Field("winIcon", &UIController::winIcon)
         .Field("btnCloseNoInternet", &UIController::btnCloseNoInternet)

@@ -32,9 +32,8 @@ void SetActive(const engine::Ref<engine::SceneObject>& o, bool v) {
 
 // "Level N" for the main set's levels; a level of one's own is known by its name.
 std::string TitleOf(const LevelManager& lm, int index) {
-    if (!lm.playingOwn()) return "Level " + std::to_string(index + 1);
-    if (index >= 0 && index < static_cast<int>(lm.ownLevelNames.size()))
-        return ShownName(lm.ownLevelNames[static_cast<size_t>(index)]);
+    if (!lm.ownInPlay()) return "Level " + std::to_string(index + 1);
+    if (std::string name = lm.OwnLevelName(index); !name.empty()) return ShownName(name);
     return "My level " + std::to_string(index + 1);
 }
 
@@ -50,14 +49,18 @@ void UIController::ShowMain() {
     if (level) {
         if (titleSize_ == 0) titleSize_ = level->fontSize;
         const std::string title = TitleOf(*lm, index);
-        level->fontSize = lm->playingOwn()
+        level->fontSize = lm->ownInPlay()
                               ? FittingFontSize(*level, title, titleSize_, kSmallestTitle)
                               : titleSize_;
         level->setText(title);
     }
     if (popupTips) popupTips->gameObject().SetActive(false);
-    if (FireBaseController::instance && !lm->playingOwn())
-        FireBaseController::instance->LogStartLevel(LevelManager::Instance()->getIndexLevel() + 1);
+    if (FireBaseController::instance) {
+        if (lm->ownInPlay())
+            FireBaseController::instance->LogStartOwnLevel(lm->OwnLevelId(index));
+        else
+            FireBaseController::instance->LogStartLevel(lm->getIndexLevel() + 1);
+    }
     SetActive(winPanelOb, false);
     SetActive(mainPanel, true);
     SetActive(fx_win, false);
@@ -66,8 +69,16 @@ void UIController::ShowMain() {
 
 void UIController::OpenHint() {
     int k = GameController::Instance()->keyInStore();
-    SetActive(btnHintByAds, k < 1);
-    SetActive(btnHintByKey, k > 0);
+    // A level of one's own without a hint picture offers no hint.
+    const bool offered = hintPicture_ || !LevelManager::Instance()->ownInPlay();
+    SetActive(btnHintByAds, offered && k < 1);
+    SetActive(btnHintByKey, offered && k > 0);
+    // The editor's Test sells nothing: no keys, and a hint and a skip without a video.
+    const bool testing = LevelManager::Instance()->underTest;
+    SetActive(btnKeys, !testing);
+    for (const engine::Ref<engine::SceneObject>& button : {btnHintByAds, btnSkip})
+        if (engine::SceneObject* badge = button ? button->transform().Find("VideoBadge") : nullptr)
+            badge->SetActive(!testing);
 }
 
 void UIController::OnClickInfo() {
@@ -106,6 +117,8 @@ void UIController::SetString(const std::string& des, const std::string& win,
     }
     if (winText) winText->setText(win);
     if (popupTips) popupTips->SetMainTipImage(spriteUI);
+    hintPicture_ = spriteUI != nullptr;
+    OpenHint();
 }
 
 void UIController::OpenTip() {

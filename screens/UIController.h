@@ -35,6 +35,10 @@ public:
     engine::Ref<engine::SceneObject> shop;
     engine::Ref<engine::SceneObject> btnHintByAds;
     engine::Ref<engine::SceneObject> btnHintByKey;
+    /// The keys button (it opens the shop), may be absent: not shown in the editor's Test.
+    engine::Ref<engine::SceneObject> btnKeys;
+    /// The skip button, may be absent.
+    engine::Ref<engine::SceneObject> btnSkip;
     engine::Ref<engine::Image> loseIcon;
     engine::Ref<engine::Image> winIcon;
     engine::Ref<engine::Button> btnCloseNoInternet;
@@ -76,6 +80,7 @@ public:
 private:
     int titleSize_ = 0;           // the title's font size as the screen was made
     float counterY_ = 0;          // where the countdown stands below a question of two lines
+    bool hintPicture_ = false;    // whether the level shown has a hint picture
     bool counterPlaced_ = false;  // whether counterY_ was taken from the screen yet
     // What SetCounterText last showed, and on which label (its instance id, 0 for none).
     uint64_t counterShownOn_ = ~uint64_t{0};

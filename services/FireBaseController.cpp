@@ -84,13 +84,35 @@ void FireBaseController::LogNamed(const std::string& name) {
 
 void FireBaseController::LogEventWithOneParam(const std::string& eventName) { LogNamed(eventName); }
 
+bool FireBaseController::Own(int index, std::string& id) {
+    const LevelManager* lm = LevelManager::Instance();
+    if (!lm->ownInPlay()) return false;
+    id = lm->OwnLevelId(index);
+    return true;
+}
+
+void FireBaseController::LogLevelEvent(const std::string& eventName) {
+    std::string id;
+    LogNamed(Own(LevelManager::Instance()->indexLevel(), id) ? eventName + "_own_level_" + id
+                                                             : eventName);
+}
+
 void FireBaseController::LogStartLevel(int level) {
     engine::Analytics::Current().LogEvent("start_level_" + std::to_string(level));
     engine::Log::Info("start_level_ : " + std::to_string(level));
 }
 
+void FireBaseController::LogStartOwnLevel(const std::string& id) {
+    LogNamed("start_own_level_" + id);
+}
+
 void FireBaseController::LogEndLevel(bool win) {
     int index = LevelManager::Instance()->indexLevel();
+    // After a win the index is already past the won level.
+    if (std::string id; Own(win ? index - 1 : index, id)) {
+        LogNamed((win ? "win_own_level_" : "fail_own_level_") + id);
+        return;
+    }
     if (win) {
         std::string n = std::to_string(index);
         engine::Analytics::Current().LogEvent("win_level_" + n);
@@ -106,15 +128,18 @@ void FireBaseController::LogEndLevel(bool win) {
     }
 }
 
-void FireBaseController::LogNextLevel() {
-    LogNamed("next_level_" + std::to_string(LevelManager::Instance()->indexLevel() + 1));
+// PREFIX + "level_" + the level number (indexLevel + 1), or PREFIX + "own_level_" + its id.
+std::string FireBaseController::OfLevelInPlay(const std::string& prefix) {
+    int index = LevelManager::Instance()->indexLevel();
+    std::string id;
+    return Own(index, id) ? prefix + "own_level_" + id
+                          : prefix + "level_" + std::to_string(index + 1);
 }
+
+void FireBaseController::LogNextLevel() { LogNamed(OfLevelInPlay("next_")); }
 
 void FireBaseController::LogReward(bool complete) {
-    std::string n = std::to_string(LevelManager::Instance()->indexLevel() + 1);
-    LogNamed((complete ? "ad_reward_complete_level_" : "ad_reward_fail_level_") + n);
+    LogNamed(OfLevelInPlay(complete ? "ad_reward_complete_" : "ad_reward_fail_"));
 }
 
-void FireBaseController::LogClickReward() {
-    LogNamed("ad_reward_click_level_" + std::to_string(LevelManager::Instance()->indexLevel() + 1));
-}
+void FireBaseController::LogClickReward() { LogNamed(OfLevelInPlay("ad_reward_click_")); }

@@ -85,6 +85,11 @@ void Log::SetQuiet(bool quiet) {
     g_quiet = quiet;
 }
 
+bool Log::Quiet() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_quiet;
+}
+
 Log::Capture::Capture() {
     std::lock_guard<std::mutex> lock(g_mutex);
     previous_ = g_capture;

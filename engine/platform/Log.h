@@ -27,6 +27,7 @@ public:
     static void SetFile(const std::filesystem::path& path);
     /// Lines still go to stderr unless quiet (tests keep stderr clean).
     static void SetQuiet(bool quiet);
+    static bool Quiet();
 
     /// Records every line written while it lives (innermost capture only).
     class Capture {

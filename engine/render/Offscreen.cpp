@@ -94,6 +94,36 @@ bool Offscreen::SavePng(const std::string& path) const {
     return true;
 }
 
+std::string Offscreen::EncodePng() const {
+    std::string bytes;
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) {
+        Log::Error(std::string("offscreen: SDL_AllocRW failed: ") + SDL_GetError());
+        return bytes;
+    }
+    // A stream that appends what is written to `bytes`.
+    out->hidden.unknown.data1 = &bytes;
+    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    out->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t n) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * n);
+        return n;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface_.get(), out, 1) != 0) {
+        Log::Error(std::string("offscreen: cannot encode a PNG picture: ") + IMG_GetError());
+        bytes.clear();
+    }
+    return bytes;
+}
+
 Color Offscreen::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
     int row = surface_->h - 1 - y;

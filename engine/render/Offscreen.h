@@ -27,6 +27,8 @@ public:
     void Invalidate();
     /// Writes the picture as a PNG file.
     bool SavePng(const std::string& path) const;
+    /// The picture as the bytes of a PNG file; empty (logged) when it cannot be encoded.
+    std::string EncodePng() const;
     /// The colour at a pixel, origin bottom-left like screen coordinates.
     Color PixelAt(int x, int y) const;
     int width() const;

@@ -231,6 +231,23 @@ Sprite Sprites::Load(const std::string& resource) { return Find(resource).sprite
 
 std::string Sprites::Problem(const std::string& resource) { return Find(resource).why; }
 
+Sprite Sprites::FromFile(const std::filesystem::path& file, std::string* why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
+        if (why) *why = file.string() + ": no such picture";
+        return nullptr;
+    }
+    auto asset = std::make_shared<SpriteAsset>();
+    asset->path = file.string();
+    asset->resource = file.string();
+    std::string reason;
+    if (!PngHeaderSize(asset->path, asset->pixelWidth, asset->pixelHeight, &reason)) {
+        if (why) *why = file.string() + ": " + reason;
+        return nullptr;
+    }
+    return asset;
+}
+
 void Sprites::ClearCache() { Cache().clear(); }
 
 }  // namespace engine

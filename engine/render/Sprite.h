@@ -1,6 +1,7 @@
 #pragma once
 // A picture by resource path (an SVG or PNG file), with its own pixel size. Pixels are loaded
 // by the renderer when first drawn; code only passes the handle around.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     /// Why Load gives no sprite for `resource`, naming the file ("sprites/a.svg: width 1e41 is
     /// beyond 16384 pixels"); empty when it gives one.
     static std::string Problem(const std::string& resource);
+    /// A PNG file outside the content (a picture kept in the data dir), read afresh each time:
+    /// empty, with the reason in `why`, when it is not a regular PNG file.
+    static Sprite FromFile(const std::filesystem::path& file, std::string* why = nullptr);
     static void ClearCache();
 };
 

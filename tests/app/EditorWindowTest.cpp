@@ -3,6 +3,7 @@
 // what closing the window does to a level that is not saved, and how its draft is found again.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -138,6 +139,48 @@ protected:
         e.type = SDL_MOUSEWHEEL;
         e.wheel.y = notches;
         Push(e);
+    }
+    // A press of the left button at a world point, a drag in `steps` frames and a release.
+    void DragInTheLevel(engine::Vec2 from, engine::Vec2 to, int steps) {
+        auto put = [&](Uint32 type, engine::Vec2 world) {
+            engine::Vec2 at = session->screen().ScreenOfWorld(world);
+            SDL_Event e{};
+            e.type = type;
+            int x = static_cast<int>(at.x), y = window->pixelHeight() - static_cast<int>(at.y);
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.state = SDL_BUTTON_LMASK;
+            } else {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            Push(e);
+            ASSERT_TRUE(session->Step());
+        };
+        put(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= steps; ++i)
+            put(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(i) / steps));
+        put(SDL_MOUSEBUTTONUP, to);
+        ASSERT_TRUE(session->Step());
+    }
+    void KeyWith(SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        Push(e);
+        ASSERT_TRUE(session->Step());
+        ASSERT_TRUE(session->Step());
+    }
+    void TypeText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+        Push(e);
+        ASSERT_TRUE(session->Step());
+        ASSERT_TRUE(session->Step());
     }
     static engine::Rect RectOf(engine::Button* b) {
         return b->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
@@ -370,6 +413,57 @@ TEST_F(EditorWindowTest, TheWheelScrollsThePaletteUnderThePointerOnly) {
     ASSERT_TRUE(session->Step());
     ASSERT_TRUE(session->Step());
     EXPECT_EQ(RectOf(first).y, before.y) << "back at the top, and no further";
+}
+
+// A solution line is drawn as the game draws a player's line: drawn across a no-draw area it
+// stops at the area's edge, and its points lie as far apart as the game keeps them.
+TEST_F(EditorWindowTest, ASolutionLineStopsAtANoDrawAreaAsAPlayersLineDoes) {
+    Open("Tower");
+    Build();
+    session->screen().model().Place("noink", {0, 0});  // 14 x 16: from x = -7 to 7
+    session->screen().CycleLine();
+    DragInTheLevel({-14, 0}, {14, 0}, 40);
+    const auto& solutions = session->screen().model().doc().solutions;
+    ASSERT_EQ(solutions.size(), 1u) << session->screen().status();
+    const editor::StrokePoints& line = solutions[0];
+    ASSERT_GE(line.size(), 5u);
+    // At its edge: the game's marker, which chases the pointer, may run on a little past it.
+    EXPECT_GT(line.back().x, -9.5f) << "stopped well short of it";
+    for (size_t i = 0; i < line.size(); ++i) {
+        EXPECT_LT(line[i].x, -6.5f) << "drawn into the no-draw area, point " << i;
+        if (i > 0) EXPECT_GE(engine::Vec2::Distance(line[i - 1], line[i]), 0.1f - 1e-4f) << i;
+    }
+    EXPECT_NEAR(line.front().x, -14, 1.0f) << "begun where the press was";
+}
+
+// The window's keys and clipboard reach the row being typed: the caret moved with Home and
+// the arrows, Ctrl+A taking the row's text (not the level's objects), Ctrl+C and Ctrl+V through
+// the system's clipboard.
+TEST_F(EditorWindowTest, TheCaretAndTheClipboardWorkInARowBeingTyped) {
+    Open("Tower");
+    Build();
+    session->screen().model().ClearSelection();
+    ASSERT_TRUE(session->screen().FocusRow("Win text"));
+    TypeText("Made it");
+    KeyWith(SDLK_HOME, KMOD_NONE);
+    TypeText("You ");
+    KeyWith(SDLK_RIGHT, KMOD_NONE);
+    KeyWith(SDLK_DELETE, KMOD_NONE);  // the "a"
+    TypeText("o");
+    KeyWith(SDLK_END, KMOD_NONE);
+    KeyWith(SDLK_BACKSPACE, KMOD_NONE);
+    TypeText("t!");
+    EXPECT_EQ(session->screen().PanelRows()[4].value, "You Mode it!");
+    KeyWith(SDLK_a, KMOD_LCTRL);
+    EXPECT_TRUE(session->screen().model().selection().empty());
+    KeyWith(SDLK_c, KMOD_LCTRL);
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "You Mode it!");
+    SDL_free(copied);
+    ASSERT_EQ(SDL_SetClipboardText("Made it!"), 0) << SDL_GetError();
+    KeyWith(SDLK_v, KMOD_LCTRL);
+    KeyWith(SDLK_RETURN, KMOD_NONE);
+    EXPECT_EQ(session->screen().model().doc().settings().win, "Made it!");
 }
 
 }  // namespace

@@ -306,7 +306,8 @@ TEST_F(LevelCommands, ALongNameTakenAThousandTimesStillFindsAFreeOne) {
 }
 
 // On a full disk (a write that fails at each step in turn), import leaves nothing behind and
-// says why.
+// says why. Once the level is whole, a hint picture the disk cannot take is said, and the level
+// is imported without it.
 TEST_F(LevelCommands, ImportOnAFullDiskLeavesNothingBehindAndSaysWhy) {
     fs::path file = Write("shared.json", SharedLevel().dump());
     CommonFlags flags;
@@ -317,8 +318,12 @@ TEST_F(LevelCommands, ImportOnAFullDiskLeavesNothingBehindAndSaysWhy) {
         fs::remove_all(dir / "data");
         std::optional<editor::WriteStep> failed;
         int calls = 0;
+        bool levelWhole = false;  // the level's file was renamed into place before the fault
         editor::SetWriteFaults([&](editor::WriteStep step) {
-            if (calls++ != failAt) return 0;
+            if (calls++ != failAt) {
+                levelWhole = levelWhole || step == editor::WriteStep::Rename;
+                return 0;
+            }
             failed = step;
             return ENOSPC;
         });
@@ -326,11 +331,24 @@ TEST_F(LevelCommands, ImportOnAFullDiskLeavesNothingBehindAndSaysWhy) {
         ::testing::internal::CaptureStdout();
         int status = ImportLevel(flags, file);
         std::string err = ::testing::internal::GetCapturedStderr();
-        (void)::testing::internal::GetCapturedStdout();
+        std::string out = ::testing::internal::GetCapturedStdout();
         editor::SetWriteFaults(nullptr);
         finished = !failed;
         if (!failed || *failed == editor::WriteStep::Tidy) {
             EXPECT_EQ(status, 0) << err;  // the level was whole before
+            continue;
+        }
+        if (levelWhole) {
+            EXPECT_EQ(status, 0) << err;
+            EXPECT_NE(out.find("proven, it plays from My levels, without a hint (" +
+                               (dir / "data/levels").string()),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find(std::strerror(ENOSPC)), std::string::npos) << out;
+            std::vector<std::string> files;
+            for (auto& f : fs::directory_iterator(dir / "data/levels"))
+                files.push_back(f.path().filename().string());
+            EXPECT_EQ(files, std::vector<std::string>{"Roll_to_the_flag.json"});
             continue;
         }
         EXPECT_EQ(status, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
+#include "app/HintPicture.h"
 #include "app/LevelProof.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelStore.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using editor::EditorScreen;
 using editor::StrokePoints;
 
@@ -33,6 +35,7 @@ protected:
         screen->hooks.prove = [](const editor::LevelDocument& doc, const std::string& name) {
             return ProveLevel(CommonFlags{}, doc, name);
         };
+        screen->hooks.hintPicture = OwnHintPicture;
         screen->Open(editor::LevelDocument(), "Roof");
         scene.Frame(engine::kFrameTime);
         // A hero on the ground and a saw over it: only a roof keeps the hero alive.
@@ -87,8 +90,10 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
     EXPECT_TRUE(stored->proven);
     EXPECT_TRUE(stored->doc == screen->model().doc()) << "saved and loaded is the same level";
     ASSERT_EQ(store.Proven().size(), 1u);
+    const fs::path hint = store.HintPicture("Roof", stored->doc);
+    EXPECT_TRUE(fs::is_regular_file(hint)) << "no hint picture beside the level";
 
-    // My levels holds it when the game starts with this data dir.
+    // My levels holds it, with its hint picture, when the game starts with this data dir.
     {
         SessionOptions o;
         o.persist = true;
@@ -97,6 +102,9 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
         GameSession session(o);
         ASSERT_TRUE(session.ok()) << session.error();
         EXPECT_EQ(LevelManager::Instance()->ownLevelNames, std::vector<std::string>{"Roof"});
+        ASSERT_EQ(LevelManager::Instance()->ownLevelHints.size(), 1u);
+        ASSERT_NE(LevelManager::Instance()->ownLevelHints[0], nullptr);
+        EXPECT_EQ(fs::path(LevelManager::Instance()->ownLevelHints[0]->path), hint);
     }
 
     // Changed after Prove: Save asks first, since the level would stop being playable; saved
@@ -110,6 +118,7 @@ TEST_F(LevelProofTest, AFairLevelIsProvenTestByTestAndSavesAsPlayable) {
     screen->Save();
     EXPECT_NE(screen->status().find("as a draft"), std::string::npos) << screen->status();
     EXPECT_TRUE(store.Proven().empty());
+    EXPECT_FALSE(fs::exists(hint)) << "a draft keeps the picture of the level it was";
 }
 
 TEST_F(LevelProofTest, ALevelThatFailsProveIsADraftAndStaysOffMyLevels) {

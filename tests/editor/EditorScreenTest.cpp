@@ -1,6 +1,7 @@
 // The editor's screen driven as a player drives it, headless: the pointer pressed, moved and
 // released at window pixels, keys pressed. Every window action lands in the model as one
 // undoable change, and typed fields are checked as they are typed.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -475,6 +476,276 @@ TEST_F(EditorScreenTest, ProveRowsThatWrapDoNotOverlap) {
         EXPECT_GE(rows[i - 1].y, rows[i].y + rows[i].height) << "under the row above";
     }
     EXPECT_GT(rows[0].height, rows[1].height * 2) << "a long text takes three lines";
+}
+
+// A click takes the object drawn on top, not the last placed: here a hero under two zones
+// placed after him, the deadly zone drawn over the no-draw area and the hero over both. Clicked
+// again at the same spot, the next one below; after the lowest, the top one again. A press
+// where the last click picked one below drags that one.
+TEST_F(EditorScreenTest, AClickPicksTheObjectOnTopAndAgainTheOneBelow) {
+    SmallLevel();
+    screen->model().Place("noink", {0, -10});     // 14 x 16, over the hero, not the ground
+    screen->model().Place("deadzone", {0, -12});  // 12 x 10, the same
+    Frame();
+    const Vec2 hero = World({0, -16});
+    for (const char* picked : {"Hero", "Deadlyzone", "No-drawarea", "Hero", "Deadlyzone"}) {
+        Tap(hero);
+        EXPECT_EQ(screen->model().selection(), std::set<std::string>{picked});
+    }
+    Drag(hero, World({0, -10}));
+    EXPECT_EQ(editor::PositionOf(Node("Deadlyzone")), (Vec2{0, -6})) << "the one picked moved";
+    EXPECT_EQ(editor::PositionOf(Node("Hero")), (Vec2{0, -16}));
+    // A click elsewhere in between (here on empty ground), and the next starts from the top.
+    Tap(World({12, 20}));
+    EXPECT_TRUE(screen->model().selection().empty());
+    Tap(hero);
+    EXPECT_EQ(screen->model().selection(), std::set<std::string>{"Hero"});
+}
+
+// The row being typed has a caret: the arrows, Home and End move it, typed text and
+// Backspace/Delete act at it, Ctrl+A takes the whole text (Shift and an arrow take a part), and
+// what is typed then replaces it. Each case starts from "Roof" typed into the win text.
+struct CaretCase {
+    std::string name;
+    std::vector<engine::KeyPress> keys;
+    std::string typed;  // typed after the keys
+    std::string text;   // the row's text then
+};
+
+void PrintTo(const CaretCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorCaret : public EditorScreenTest, public ::testing::WithParamInterface<CaretCase> {};
+
+TEST_P(EditorCaret, KeysEditTheRowAtTheCaret) {
+    SmallLevel();
+    Key(engine::Key::Escape);
+    ASSERT_TRUE(screen->FocusRow("Win text"));
+    Type("Roof");
+    for (const engine::KeyPress& k : GetParam().keys) Key(k.key, k.ctrl, k.shift);
+    if (!GetParam().typed.empty()) Type(GetParam().typed);
+    EXPECT_EQ(screen->PanelRows()[4].value, GetParam().text);
+    EXPECT_TRUE(screen->model().selection().empty()) << "Ctrl+A took the level's objects";
+    Key(engine::Key::Enter);
+    EXPECT_EQ(screen->model().doc().settings().win, GetParam().text);
+}
+
+using K = engine::Key;
+INSTANTIATE_TEST_SUITE_P(
+    Window, EditorCaret,
+    ::testing::Values(
+        CaretCase{"LeftTwiceThenType", {{K::Left}, {K::Left}}, "X", "RoXof"},
+        CaretCase{"HomeThenDelete", {{K::Home}, {K::Delete}}, "", "oof"},
+        CaretCase{"HomeThenRightThenBackspace", {{K::Home}, {K::Right}, {K::Backspace}}, "", "oof"},
+        CaretCase{"EndAfterHome", {{K::Home}, {K::End}}, "s", "Roofs"},
+        CaretCase{"RightStopsAtTheEnd", {{K::Right}, {K::Right}}, "!", "Roof!"},
+        CaretCase{"SelectAllThenType", {{K::A, true}}, "Tower", "Tower"},
+        CaretCase{"SelectAllThenBackspace", {{K::A, true}, {K::Backspace}}, "", ""},
+        CaretCase{
+            "ShiftLeftTakesAPart", {{K::Left, false, true}, {K::Left, false, true}}, "ad", "Road"},
+        CaretCase{"LeftCollapsesASelection", {{K::A, true}, {K::Left}}, "A ", "A Roof"}),
+    [](const auto& info) { return info.param.name; });
+
+// A character of several bytes is one step of the caret and one Backspace.
+TEST_F(EditorScreenTest, TheCaretStepsOverWholeCharacters) {
+    ASSERT_TRUE(screen->FocusRow("Question"));
+    Type("Caf\xc3\xa9!");
+    Key(engine::Key::Left);
+    Key(engine::Key::Left);
+    Key(engine::Key::Delete);  // the é, both its bytes
+    Type("e");
+    EXPECT_EQ(screen->PanelRows()[3].value, "Cafe!");
+}
+
+// The caret is drawn where it stands, over the text, and blinks: shown at once after a key,
+// hidden half a second later, shown again after another half.
+TEST_F(EditorScreenTest, TheCaretIsDrawnWhereItStandsAndBlinks) {
+    ASSERT_TRUE(screen->FocusRow("Win text"));
+    Type("Made it");
+    Frame();
+    const engine::Rect atEnd = screen->caretRect();
+    EXPECT_TRUE(screen->caretShown());
+    Key(engine::Key::Home);
+    Frame();
+    const engine::Rect atHome = screen->caretRect();
+    EXPECT_LT(atHome.x + 30, atEnd.x) << "the caret did not move to the start";
+    engine::Rect box = screen->RowRect("Win text");
+    EXPECT_GE(atHome.x, box.x);
+    EXPECT_LE(atEnd.x, box.x + box.width);
+    EXPECT_GT(atEnd.y, box.y);
+    EXPECT_LT(atEnd.y + atEnd.height, box.y + box.height);
+    std::vector<bool> shown;
+    for (int i = 0; i < 80; ++i) {
+        Frame();
+        shown.push_back(screen->caretShown());
+    }
+    EXPECT_TRUE(shown[10]);
+    EXPECT_FALSE(shown[40]);
+    EXPECT_TRUE(shown[70]);
+    Key(engine::Key::Right);
+    EXPECT_TRUE(screen->caretShown()) << "a key shows the caret at once";
+}
+
+// A text longer than its row scrolls in it: the caret stays in view at either end.
+TEST_F(EditorScreenTest, ALongTextScrollsToKeepTheCaretInView) {
+    ASSERT_TRUE(screen->FocusRow("Question"));
+    Type("Which of the three boxes falls first when the plank tips over to the left?");
+    engine::Rect box = screen->RowRect("Question");
+    for (K k : {K::End, K::Home, K::End}) {
+        Key(k);
+        Frame();
+        SCOPED_TRACE(k == K::Home ? "Home" : "End");
+        EXPECT_GE(screen->caretRect().x, box.x);
+        EXPECT_LE(screen->caretRect().x, box.x + box.width);
+    }
+}
+
+// Ctrl+C and Ctrl+X put the selection on the clipboard, Ctrl+V puts the clipboard's text at the
+// caret: on one line, and no more of it than the row takes (a question 100 characters).
+TEST_F(EditorScreenTest, TheClipboardCopiesCutsAndPastesWithinTheRowsLimit) {
+    std::string clipboard;
+    scene.input().getClipboard = [&] { return clipboard; };
+    scene.input().setClipboard = [&](const std::string& t) { clipboard = t; };
+    ASSERT_TRUE(screen->FocusRow("Question"));
+    Type("Save him");
+    Key(K::C, true);
+    EXPECT_EQ(clipboard, "") << "nothing selected, nothing copied";
+    Key(K::A, true);
+    Key(K::C, true);
+    EXPECT_EQ(clipboard, "Save him");
+    Key(K::End);
+    Type(" and ");
+    Key(K::V, true);
+    EXPECT_EQ(screen->PanelRows()[3].value, "Save him and Save him");
+    Key(K::Left, false, true);
+    Key(K::Left, false, true);
+    Key(K::Left, false, true);
+    Key(K::X, true);
+    EXPECT_EQ(clipboard, "him");
+    EXPECT_EQ(screen->PanelRows()[3].value, "Save him and Save ");
+
+    clipboard = "Keep\nthem " + std::string(120, 'x');
+    Key(K::A, true);
+    Key(K::V, true);
+    const std::string kept = "Keep them " + std::string(90, 'x');
+    EXPECT_EQ(screen->PanelRows()[3].value, kept);
+    EXPECT_EQ(screen->fieldError(), "");
+    EXPECT_NE(screen->status().find("at most 100 characters (30 left out)"), std::string::npos)
+        << screen->status();
+    Key(K::V, true);  // full: nothing more goes in
+    EXPECT_EQ(screen->PanelRows()[3].value, kept);
+    Key(K::Enter);
+    EXPECT_EQ(screen->model().doc().settings().question, kept);
+}
+
+// A box's size row sets its collider and its picture together; every vector row takes the same
+// "x, y" and refuses anything else with the same words.
+struct VectorCase {
+    std::string name, row, typed;
+    std::string error;             // empty: taken
+    std::vector<double> collider;  // then the ground's box and picture
+};
+
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorVector : public EditorScreenTest, public ::testing::WithParamInterface<VectorCase> {};
+
+TEST_P(EditorVector, OneSyntaxForEveryVectorAndABoxIsOneSize) {
+    const VectorCase& c = GetParam();
+    SmallLevel();
+    Tap(World({-4, -20}));  // the ground: a box 12 x 4, its picture 12 x 4
+    ASSERT_EQ(screen->model().selection(), std::set<std::string>{"Ground"});
+    std::vector<std::string> labels;
+    for (auto& r : screen->PanelRows()) labels.push_back(r.label);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "SpriteRenderer.size"), 0)
+        << "the picture's size is the box's";
+    ASSERT_TRUE(screen->FocusRow(c.row));
+    Key(K::A, true);
+    Type(c.typed);
+    EXPECT_EQ(screen->fieldError(), c.error);
+    Key(K::Enter);
+    Key(K::Escape);
+    const nlohmann::json& ground = Node("Ground");
+    if (c.row == "Size") {
+        nlohmann::json size =
+            nlohmann::json(c.collider.empty() ? std::vector<double>{12, 4} : c.collider);
+        EXPECT_EQ(ground["components"][0]["size"], size) << ground.dump();
+        EXPECT_EQ(ground["components"][1]["size"], size) << ground.dump();
+    } else {
+        Vec2 scale = editor::ScaleOf(ground);
+        EXPECT_EQ(scale, (c.error.empty() ? Vec2{2, 3} : Vec2{1, 1}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EditorVector,
+    ::testing::Values(
+        VectorCase{"SizeTyped", "Size", "20, 4", "", {20, 4}},
+        VectorCase{"SizeWithoutSpace", "Size", "20,4.5", "", {20, 4.5}},
+        VectorCase{"SizeOneNumber", "Size", "6", "", {6, 6}},
+        VectorCase{"SizeBracketed",
+                   "Size",
+                   "[20, 4]",
+                   "takes 2 numbers separated by a comma, as \"20, 4\"",
+                   {}},
+        VectorCase{
+            "SizeSpaced", "Size", "20 4", "takes 2 numbers separated by a comma, as \"20, 4\"", {}},
+        VectorCase{"SizeThree",
+                   "Size",
+                   "1, 2, 3",
+                   "takes 2 numbers separated by a comma, as \"20, 4\"",
+                   {}},
+        VectorCase{"ScaleTyped", "Scale", "2, 3", "", {}},
+        VectorCase{"ScaleSpaced",
+                   "Scale",
+                   "2 3",
+                   "takes 2 numbers separated by a comma, as \"20, 4\"",
+                   {}}),
+    [](const auto& info) { return info.param.name; });
+
+// A landscape window has the palette, the level and the panel side by side, each as tall as
+// the window allows; a portrait one keeps the panel under the level. Every part, list and popup
+// lies inside the window at both shapes.
+TEST_F(EditorScreenTest, ALandscapeWindowPutsThePanelBesideTheLevel) {
+    SmallLevel();
+    Key(K::Escape);  // nothing selected: the level's settings
+    screen->ShowOpen();
+    auto rect = [&](const char* name) {
+        return scene.FindByName(name)->GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        scene.input().screenWidth = w;
+        scene.input().screenHeight = h;
+        Frame(2);
+        engine::Rect palette = rect("Palette"), level = rect("LevelView"), panel = rect("Panel");
+        if (w > h) {
+            EXPECT_LE(palette.x + palette.width, level.x + 1);
+            EXPECT_LE(level.x + level.width, panel.x + 1);
+            EXPECT_GT(panel.height, 0.8f * h);
+            EXPECT_GT(level.height, 0.8f * h);
+            EXPECT_GT(palette.width + level.width + panel.width, 0.95f * w) << "the width is used";
+        } else {
+            EXPECT_LE(panel.y + panel.height, level.y + 1);
+            EXPECT_GT(panel.width, 0.95f * w);
+        }
+        for (const char* name : {"Toolbar", "Status", "Palette", "LevelView", "Panel", "PanelTitle",
+                                 "FieldError", "LevelButtons", "PanelRows", "ProofPopup",
+                                 "OpenPopup", "OpenRows", "OpenClose", "ProofRows", "ProofClose"}) {
+            SCOPED_TRACE(name);
+            engine::Rect r = rect(name);
+            EXPECT_GE(r.x, -0.5f);
+            EXPECT_GE(r.y, -0.5f);
+            EXPECT_LE(r.x + r.width, w + 0.5f);
+            EXPECT_LE(r.y + r.height, h + 0.5f);
+        }
+        // The popups cover the level only; the panel beside or below stays in view.
+        engine::Rect popup = rect("OpenPopup");
+        EXPECT_GE(popup.x, level.x - 0.5f);
+        EXPECT_LE(popup.x + popup.width, level.x + level.width + 0.5f);
+        // The list's rows are as wide as their view.
+        engine::Rect row = rect("Value_Name");
+        EXPECT_LE(row.x + row.width, panel.x + panel.width);
+    }
 }
 
 }  // namespace
