@@ -14,6 +14,7 @@
 #include "app/Fairness.h"
 #include "app/GameSession.h"
 #include "app/LevelCatalog.h"
+#include "engine/core/Threads.h"
 #include "flow/LevelManager.h"
 
 using nlohmann::json;
@@ -113,9 +114,8 @@ int CheckLevels(const CommonFlags& flags, const CheckFlags& check) {
         plans[n] = PlanProof(options, subjects[n], flags.seed);
         trials.insert(trials.end(), plans[n].trials.begin(), plans[n].trials.end());
     }
-    int workers = check.jobs > 0
-                      ? check.jobs
-                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int workers = check.jobs > 0 ? check.jobs
+                                 : static_cast<int>(std::clamp(engine::HardwareThreads(), 1u, 8u));
     workers = std::max(1, std::min(workers, static_cast<int>(trials.size())));
     // A level whose trial a limit cut short plays no more trials: each would be cut short too.
     std::map<int, std::string> spent;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <deque>
 #include <future>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/AdOverlay.h"
@@ -41,6 +42,10 @@ double ThreadCpuSeconds() {
 }
 
 size_t ResidentBytes() {
+#ifdef __EMSCRIPTEN__
+    // No /proc in the browser: the heap's bytes in use stand for the memory taken.
+    return static_cast<size_t>(mallinfo().uordblks);
+#endif
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
@@ -49,6 +54,14 @@ size_t ResidentBytes() {
     return static_cast<size_t>(std::max(0L, resident)) *
            static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
+
+// Work done beside the start-up: on its own thread, or where there are no threads (the browser
+// build) when its result is first needed.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kBeside = std::launch::deferred;
+#else
+constexpr std::launch kBeside = std::launch::async;
+#endif
 
 // How often the budget is looked at: ten times a second of the machine's time, so that
 // measuring costs nothing beside a frame, and a level whose every frame is slow is stopped soon.
@@ -133,7 +146,7 @@ GameSession::GameSession(const SessionOptions& options) : budget_(options.budget
     if (options.persist) {
         dir = engine::DataDir::Resolve(options.dataDir);
         engine::Log::SetFile(dir / "game.log");
-        opening = std::async(std::launch::async,
+        opening = std::async(kBeside,
                              [file = dir / "prefs.sqlite3"] { return engine::Prefs::Open(file); });
     } else {
         prefs_ = engine::Prefs::InMemory();

@@ -8,6 +8,7 @@
 #include "app/Attempt.h"
 #include "app/Fairness.h"
 #include "engine/content/Template.h"
+#include "engine/core/Threads.h"
 #include "flow/FlowRegistration.h"
 
 using nlohmann::json;
@@ -166,6 +167,6 @@ Proof ProveLevel(const CommonFlags& flags, const editor::LevelDocument& doc,
     subject.question = doc.settings().question;
     SessionOptions options = CheckOptions(flags);
     options.levels = {level};
-    int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int workers = static_cast<int>(std::clamp(engine::HardwareThreads(), 1u, 8u));
     return LinesOf(ProveSubject(options, subject, flags.seed, workers, progress), subject);
 }

@@ -5,12 +5,16 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/Commands.h"
 #include "app/DesktopKeys.h"
 #include "app/EditorWindow.h"
 #include "app/GameSession.h"
 #include "app/StartupLoader.h"
+#include "app/WebProbe.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/platform/DataDir.h"
@@ -37,6 +41,25 @@ SessionOptions WindowSession(const CommonFlags& flags, int width, int height) {
     return session;
 }
 
+// The start-up, spread over the window's first frames.
+void StartInWindow(engine::Window& window, GameSession& game) {
+    engine::Window* win = &window;
+    StartupLoader::Hooks hooks;
+    hooks.now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    hooks.show = [&] {
+        win->PumpEvents(game.scene());
+        win->ShowDrawn();
+        return !win->quitRequested();
+    };
+    hooks.draw = [&](int newSprites) { return win->DrawPartly(game.scene(), newSprites); };
+    hooks.prepare = [&](int newSprites) { return win->PrepareDraw(game.scene(), newSprites); };
+    StartupLoader::Run(game.scene(), hooks);
+}
+
+#ifndef __EMSCRIPTEN__
 // The game, built, until a quit request (false) or until its Editor button is pressed (true).
 bool RunGame(engine::Window& window, GameSession& game) {
     engine::Window* win = &window;
@@ -73,19 +96,7 @@ bool RunGame(engine::Window& window, GameSession& game) {
             if (t) t->join();
         }
     } joinAudio{audio};
-    StartupLoader::Hooks hooks;
-    hooks.now = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    hooks.show = [&] {
-        win->PumpEvents(game.scene());
-        win->ShowDrawn();
-        return !win->quitRequested();
-    };
-    hooks.draw = [&](int newSprites) { return win->DrawPartly(game.scene(), newSprites); };
-    hooks.prepare = [&](int newSprites) { return win->PrepareDraw(game.scene(), newSprites); };
-    StartupLoader::Run(game.scene(), hooks);
+    StartInWindow(*win, game);
     // Every write to the store is committed when it returns, so closing at any moment keeps
     // the progress made so far.
     engine::Ref<HomeUI> home;
@@ -103,6 +114,80 @@ bool RunGame(engine::Window& window, GameSession& game) {
     return false;
 }
 
+#else
+// The game in the browser: one thread, and the page's animation frames call the frame loop.
+// The game is built before the first frame; main then returns and the page lives on. The
+// sound device opens at the first press (a page may play sound only after one), and each frame
+// after it readies one more sound.
+struct WebGame {
+    std::unique_ptr<engine::Window> win;
+    std::unique_ptr<GameSession> game;
+    engine::Ref<HomeUI> home;
+    bool audioOpened = false;
+    size_t clipsReady = 0;
+};
+
+void WebFrame(void* data) {
+    auto& g = *static_cast<WebGame*>(data);
+    g.win->Step(g.game->scene());
+    HandleDesktopKeys(*g.game);
+    if (g.home && g.home->editorRequested) {
+        g.home->editorRequested = false;
+        engine::Log::Info("edit: the level editor is not part of the browser build");
+    }
+    if (g.game->scene().input().rawDown() && !g.audioOpened) {
+        g.audioOpened = true;
+        if (auto opened = engine::SdlMixerBackend::Open())
+            engine::AudioBackend::SetCurrent(std::move(opened));
+        else
+            engine::Log::Info("audio: no audio device, playing silently");
+    } else if (g.audioOpened &&
+               dynamic_cast<engine::SdlMixerBackend*>(&engine::AudioBackend::Current())) {
+        const auto& clips = engine::AudioClips::Loaded();
+        if (g.clipsReady < clips.size())
+            engine::AudioBackend::Current().Preload(clips[g.clipsReady++]);
+    }
+}
+
+int RunWindow(const CommonFlags& flags, const WindowFlags& window,
+              std::optional<EditorStart> editFirst) {
+    if (editFirst) {
+        std::cerr << "inkguard: the level editor is not part of the browser build\n";
+        return kUsageError;
+    }
+    if (std::string missing = engine::Fonts::Missing(); !missing.empty()) {
+        std::cerr << "inkguard: " << missing << "\n";
+        return kUsageError;
+    }
+    auto* g = new WebGame;  // lives as long as the page
+    engine::WindowOptions options;
+    options.width = window.width;
+    options.height = window.height;
+    g->win = engine::Window::Open(options);
+    if (!g->win) {
+        std::cerr << "inkguard: the window could not be opened (see the log)\n";
+        return 1;
+    }
+    g->game = std::make_unique<GameSession>(
+        WindowSession(flags, g->win->pixelWidth(), g->win->pixelHeight()));
+    if (!g->game->ok()) {
+        std::cerr << "inkguard: " << g->game->error() << "\n";
+        return kUsageError;
+    }
+    engine::Window* win = g->win.get();
+    GameSession& game = *g->game;
+    game.scene().input().screenWidth = win->pixelWidth();
+    game.scene().input().screenHeight = win->pixelHeight();
+    StartInWindow(*win, game);
+    for (auto& o : game.scene().objects())
+        if (auto* h = o->GetComponent<HomeUI>()) g->home = h;
+    SetProbedGame(g->game.get());
+    emscripten_set_main_loop_arg(WebFrame, g, 0, false);
+    return 0;
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The window: the game, and the level editor when the home screen's Editor button (or
 // `inkguard edit`) opens it. Each screen has the window to itself: the game's session is closed
 // while the editor runs (its controllers are the process's one set), and built afresh after.
@@ -180,6 +265,7 @@ int RunWindow(const CommonFlags& flags, const WindowFlags& window,
     }
     return 0;
 }
+#endif
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/Template.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
 
 namespace editor {
@@ -382,6 +383,7 @@ bool LevelStore::Save(const std::string& name, const LevelDocument& doc, bool pr
         fs::remove(dir_ / (name + suffix), ec);
     }
     RemoveHintPictures(name, proven ? HintPicture(name, doc).filename().string() : "");
+    engine::DataDir::Committed();
     return true;
 }
 
@@ -395,7 +397,9 @@ bool LevelStore::SaveHintPicture(const std::string& name, const LevelDocument& d
         if (why) *why = "\"" + name + "\" is not a level name (letters, digits, - and _)";
         return false;
     }
-    return WriteWhole(dir_, HintPicture(name, doc).filename().string(), png, why);
+    if (!WriteWhole(dir_, HintPicture(name, doc).filename().string(), png, why)) return false;
+    engine::DataDir::Committed();
+    return true;
 }
 
 void LevelStore::RemoveHintPictures(const std::string& name, const std::string& keep) const {
@@ -417,6 +421,7 @@ bool LevelStore::Remove(const std::string& name) const {
     for (const char* suffix : {".json", ".proof.json", ".solutions.json"})
         any = fs::remove(dir_ / (name + suffix), ec) || any;
     RemoveHintPictures(name, "");
+    if (any) engine::DataDir::Committed();
     return any;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "engine/content/Resources.h"
@@ -42,6 +43,34 @@ float WavLength(const std::string& path) {
     return 0;
 }
 
+// Length of an Ogg Vorbis file in seconds, 0 when it is not one: the last page's granule
+// position (samples per channel) over the rate in the first page's identification header.
+float OggLength(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), {});
+    auto u8 = [&](size_t at) { return static_cast<unsigned char>(b[at]); };
+    if (b.size() < 28 || b.compare(0, 4, "OggS") != 0) return 0;
+    const size_t packet = 27 + u8(26);
+    if (b.size() < packet + 16 || u8(packet) != 1 || b.compare(packet + 1, 6, "vorbis") != 0)
+        return 0;
+    const uint32_t rate = U32(reinterpret_cast<const unsigned char*>(b.data()) + packet + 12);
+    if (rate == 0) return 0;
+    // Page by page to the last one (a page: 27 bytes, its segment table, its segments).
+    uint64_t granule = ~uint64_t{0};
+    for (size_t at = 0; at + 27 <= b.size() && b.compare(at, 4, "OggS") == 0;) {
+        const size_t segments = u8(at + 26);
+        if (at + 27 + segments > b.size()) break;
+        uint64_t g = 0;
+        for (int k = 7; k >= 0; --k) g = (g << 8) | u8(at + 6 + static_cast<size_t>(k));
+        if (g != ~uint64_t{0}) granule = g;  // all ones: the page ends no packet
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; ++i) size += u8(at + 27 + i);
+        at += size;
+    }
+    if (granule == ~uint64_t{0}) return 0;
+    return static_cast<float>(static_cast<double>(granule) / rate);
+}
+
 std::map<std::string, AudioClip>& Cache() {
     static std::map<std::string, AudioClip> cache;
     return cache;
@@ -54,9 +83,11 @@ AudioClip AudioClips::Load(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto asset = std::make_shared<AudioClipAsset>();
     asset->name = name;
-    if (auto path = Resources::Resolve("sounds/" + name, {".wav"})) {
+    // The game ships its sounds as Ogg Vorbis; a WAV file of the name serves as well.
+    if (auto path = Resources::Resolve("sounds/" + name, {".ogg", ".wav"})) {
         asset->path = path->string();
-        asset->length = WavLength(asset->path);
+        asset->length =
+            path->extension() == ".ogg" ? OggLength(asset->path) : WavLength(asset->path);
     }
     cache[name] = asset;
     return asset;

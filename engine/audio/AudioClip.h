@@ -7,12 +7,13 @@ namespace engine {
 
 struct AudioClipAsset {
     std::string name;  // the clip's own name, e.g. "Home_sound"
-    std::string path;  // resolved WAV file, empty when missing
+    std::string path;  // resolved sound file, empty when missing
     float length = 0;  // seconds
 };
 using AudioClip = std::shared_ptr<const AudioClipAsset>;
 
-/// Loads clips by name from the generated sounds dir ("Home_sound" -> sounds/Home_sound.wav).
+/// Loads clips by name from the generated sounds dir ("Home_sound" -> sounds/Home_sound.ogg, or
+/// sounds/Home_sound.wav); a clip's length is read from its file.
 class AudioClips {
 public:
     static AudioClip Load(const std::string& name);

@@ -48,10 +48,25 @@ struct Mixer {
 };
 
 // Loaded by the first call (on whatever thread) and kept for the rest of the process. Open
-// makes the first call and goes no further when a function is missing.
+// makes the first call and goes no further when a function is missing. The browser build links
+// SDL_mixer in.
 const Mixer& Mix() {
     static const Mixer mixer = [] {
         Mixer m;
+#ifdef __EMSCRIPTEN__
+        m.openAudioDevice = &Mix_OpenAudioDevice;
+        m.closeAudio = &Mix_CloseAudio;
+        m.allocateChannels = &Mix_AllocateChannels;
+        m.reserveChannels = &Mix_ReserveChannels;
+        m.loadWavRw = &Mix_LoadWAV_RW;
+        m.freeChunk = &Mix_FreeChunk;
+        m.playChannelTimed = &Mix_PlayChannelTimed;
+        m.haltChannel = &Mix_HaltChannel;
+        m.playing = &Mix_Playing;
+        m.volume = &Mix_Volume;
+        m.getChunk = &Mix_GetChunk;
+        return m;
+#endif
         SharedLibrary lib(kMixerLibrary);
         if (!lib.ok()) {
             m.error = "cannot load SDL_mixer: " + lib.error();

@@ -11,6 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Threads.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -436,7 +437,7 @@ void Templates::Prefetch(const std::vector<std::string>& resources) {
         }
     };
     const size_t threads =
-        std::min<size_t>(names.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        std::min<size_t>(names.size(), std::clamp(engine::HardwareThreads(), 1u, 8u));
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();

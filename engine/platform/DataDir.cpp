@@ -8,6 +8,12 @@
 
 #include "engine/platform/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <SDL.h>
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -33,6 +39,12 @@ fs::path DataDir::Resolve(std::optional<fs::path> override) {
     fs::path dir;
     if (override && !override->empty()) {
         dir = *override;
+#ifdef __EMSCRIPTEN__
+    } else if (char* pref = SDL_GetPrefPath(nullptr, "inkguard")) {
+        // The browser's folder that the page keeps in its persistent storage.
+        dir = fs::path(pref).parent_path();
+        SDL_free(pref);
+#endif
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME");
                xdg && *xdg && fs::path(xdg).is_absolute()) {
         // The base directory rules say a relative $XDG_DATA_HOME is to be ignored.
@@ -48,6 +60,16 @@ fs::path DataDir::Resolve(std::optional<fs::path> override) {
     fs::create_directories(dir, ec);
     if (ec) Log::Error("data: cannot create " + dir.string() + " (" + ec.message() + ")");
     return dir;
+}
+
+void DataDir::Committed() {
+#ifdef __EMSCRIPTEN__
+    // The page copies the data directory to the browser's storage in the background (a copy
+    // asked for while one runs follows it, so the last write always gets there).
+    EM_ASM({
+        if (Module["persistData"]) Module["persistData"]();
+    });
+#endif
 }
 
 }  // namespace engine

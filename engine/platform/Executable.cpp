@@ -3,10 +3,23 @@
 #include <cstdlib>
 #include <string_view>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#endif
 
 namespace engine {
 
 std::filesystem::path Executable::Path(const char* argv0, const std::filesystem::path& selfLink) {
+#ifdef __EMSCRIPTEN__
+    // No /proc in the browser: SDL names the folder the page's files are laid out from.
+    (void)selfLink;
+    if (char* base = SDL_GetBasePath()) {
+        std::filesystem::path dir(base);
+        SDL_free(base);
+        return dir / (argv0 && *argv0 ? std::filesystem::path(argv0).filename()
+                                      : std::filesystem::path("inkguard"));
+    }
+#endif
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink(selfLink, ec);
     if (!ec && self.is_absolute()) return self;

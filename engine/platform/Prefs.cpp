@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -483,7 +484,10 @@ bool Prefs::keptByAnotherCopy() const {
 
 bool Prefs::RunWrite(sqlite3_stmt* stmt, const std::string& what) {
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        DataDir::Committed();
+        return true;
+    }
     const std::string why = "prefs: cannot " + what + " (" + Message(db_.get(), rc) + ")";
     Log::Error(why);
     NoteSaveProblem(why);

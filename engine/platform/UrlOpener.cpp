@@ -3,14 +3,17 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#else
+#include <spawn.h>
+extern char** environ;
+#endif
 
 #include "engine/platform/Log.h"
 #include "engine/platform/WebUrl.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -19,6 +22,7 @@ namespace {
 std::mutex g_mutex;
 UrlOpener::Launcher g_launcher;
 
+#ifndef __EMSCRIPTEN__
 // What xdg-open's exit status means (xdg-open(1)).
 std::string OpenerFailure(const std::string& program, int status) {
     if (!WIFEXITED(status))
@@ -30,9 +34,15 @@ std::string OpenerFailure(const std::string& program, int status) {
     return program + " ended with status " + std::to_string(code) + ": " + meaning;
 }
 
+#endif
+
 // Starts the opener for argv (the program, then the address) without waiting for it; returns
-// why not, or an empty text once it runs.
+// why not, or an empty text once it runs. In the browser SDL opens the address in a new tab.
 std::string Spawn(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    if (SDL_OpenURL(argv.back().c_str()) != 0) return SDL_GetError();
+    return {};
+#else
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -51,6 +61,7 @@ std::string Spawn(const std::vector<std::string>& argv) {
             Log::Error("url: could not open " + url + " (" + OpenerFailure(program, status) + ")");
     }).detach();
     return {};
+#endif
 }
 
 }  // namespace

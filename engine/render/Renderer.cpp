@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Threads.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Fonts.h"
@@ -223,7 +224,7 @@ bool Renderer::Check(int rc, const std::string& what) {
 
 template <typename Meanwhile>
 void Renderer::LoadSurfaces(size_t begin, size_t end, Meanwhile meanwhile) {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t threads = std::clamp<size_t>(engine::HardwareThreads(), 1, 8);
     std::atomic<size_t> next{begin};
     auto work = [&] {
         for (size_t i; (i = next++) < end;) LoadSurface(gathered_[i]);

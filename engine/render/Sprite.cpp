@@ -1,10 +1,13 @@
 #include "engine/render/Sprite.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -64,13 +67,35 @@ std::string Shown(std::string_view value) {
     return value.size() > 40 ? out + "..." : out;
 }
 
+// std::from_chars for a double. The browser build's C++ library has only the integer forms:
+// there strtod reads the same characters (none of the leading spaces, '+' or hexadecimal that
+// strtod alone would take).
+std::from_chars_result ReadDouble(const char* first, const char* last, double& out) {
+#ifdef __EMSCRIPTEN__
+    const char* stop = first;
+    while (stop < last && std::strchr("0123456789.eE+-infatyINFATY", *stop) && *stop) ++stop;
+    std::string text(first, stop);
+    if (text.empty() || text[0] == '+') return {first, std::errc::invalid_argument};
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    const char* ptr = first + (end - text.c_str());
+    if (errno == ERANGE && std::isinf(v)) return {ptr, std::errc::result_out_of_range};
+    out = v;
+    return {ptr, std::errc()};
+#else
+    return std::from_chars(first, last, out);
+#endif
+}
+
 enum class Length { Absent, Pixels, OtherUnit, Bad };
 
 // A width or height: a number with no unit or "px". Other units (%, em, mm) give no pixel size.
 Length ReadLength(std::string_view text, double& out) {
     text = Trim(text);
     const char* end = text.data() + text.size();
-    auto [rest, ec] = std::from_chars(text.data(), end, out);
+    auto [rest, ec] = ReadDouble(text.data(), end, out);
     if (ec == std::errc::result_out_of_range) {
         out = HUGE_VAL;
         return Length::Pixels;
@@ -157,7 +182,7 @@ bool SvgPixelSize(std::string_view text, int& width, int& height, std::string* w
         while (!rest.empty() &&
                (std::isspace(static_cast<unsigned char>(rest.front())) || rest.front() == ','))
             rest.remove_prefix(1);
-        auto [next, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), x);
+        auto [next, ec] = ReadDouble(rest.data(), rest.data() + rest.size(), x);
         if (ec == std::errc::result_out_of_range)
             x = HUGE_VAL;
         else if (ec != std::errc())

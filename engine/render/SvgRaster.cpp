@@ -1,16 +1,18 @@
 #include "engine/render/internal/SvgRaster.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <cctype>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include <SDL_image.h>
+
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -51,7 +53,8 @@ std::optional<double> Pixels(const std::string& tag, const char* name) {
     Span v = Attribute(tag, name);
     if (!v.found()) return std::nullopt;
     std::string text = tag.substr(v.at, v.size);
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, "px") == 0) text.resize(text.size() - 2);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, "px") == 0)
+        text.resize(text.size() - 2);
     char* rest = nullptr;
     double n = std::strtod(text.c_str(), &rest);
     while (rest && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
@@ -121,11 +124,11 @@ SurfacePtr RasterizeSvg(const std::string& text, int width, int most, std::strin
     std::optional<Root> root = FindRoot(text);
     if (!root || width <= 0) return Whole(text, width, error);
     // As SDL_image sizes it: the width asked, the height of the same shape, rounded up.
-    const double scale = static_cast<double>(static_cast<float>(width) /
-                                             static_cast<float>(root->width));
-    const int height = static_cast<int>(std::ceil(static_cast<float>(root->height) *
-                                                  static_cast<float>(scale)));
-    const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const double scale =
+        static_cast<double>(static_cast<float>(width) / static_cast<float>(root->width));
+    const int height =
+        static_cast<int>(std::ceil(static_cast<float>(root->height) * static_cast<float>(scale)));
+    const int threads = std::max(1, static_cast<int>(engine::HardwareThreads()));
     const int bands = std::min({most, threads, height / 32});
     if (static_cast<long>(width) * height < kSvgBandPixels || bands < 2)
         return Whole(text, width, error);

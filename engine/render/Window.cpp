@@ -507,7 +507,9 @@ void Window::Step(Scene& scene) {
     // Nothing drawn for a while and no input: idle, waking a few frames at a time.
     quietFrames_ = drawn || eventsSeen_ ? 0 : quietFrames_ + frames;
     idle_ = quietFrames_ >= kQuietBeforeIdle;
-    WaitForNextFrame(scene);
+#ifndef __EMSCRIPTEN__
+    WaitForNextFrame(scene);  // in the browser, its animation frames pace the steps
+#endif
 }
 
 void Window::Run(Scene& scene) {

@@ -95,7 +95,8 @@ public:
     /// takes in input as it arrives. Once nothing has been drawn and no input has come for
     /// half a second, the window idles: it wakes for kIdleFrames frames at a time and runs them
     /// in one go (each with its share of the time), drawing once; input or a change to the
-    /// picture ends it.
+    /// picture ends it. In the browser the page's animation frames call it, and it does not
+    /// wait.
     void Step(Scene& scene);
     static constexpr int kIdleFrames = 6;        // a tenth of a second at 60 frames a second
     static constexpr int kQuietBeforeIdle = 30;  // frames

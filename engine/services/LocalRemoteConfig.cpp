@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/content/Resources.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/services/internal/JsonObjectText.h"
@@ -77,8 +78,11 @@ nlohmann::json LocalRemoteConfig::ServerValues() const {
 Task LocalRemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration) {
     return pool_.Run([this, cacheExpiration]() -> int {
         std::unique_lock<std::mutex> lock(mutex_);
-        // The server's answer takes its time; a shutdown does not wait for it.
+#ifndef __EMSCRIPTEN__
+        // The server's answer takes its time; a shutdown does not wait for it. (The browser
+        // build has one thread, which a wait would hold up: there it answers at once.)
         wake_.wait_for(lock, latency_, [this] { return stopping_; });
+#endif
         if (stopping_) throw std::runtime_error("the service shut down");
         SystemTime now = std::chrono::system_clock::now();
         if (cacheExpiration.count() > 0 && hasFetched_ && now - info_.fetchTime < cacheExpiration) {
@@ -134,6 +138,8 @@ void LocalRemoteConfig::SaveActive() const {
     std::ofstream out(*path, std::ios::trunc);
     if (out) out << saved.dump(2) << '\n';
     if (!out) Log::Error("remote config: cannot write " + path->string());
+    out.close();
+    DataDir::Committed();
 }
 
 FetchInfo LocalRemoteConfig::Info() const {

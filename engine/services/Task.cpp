@@ -82,7 +82,11 @@ void TaskSource::End(TaskStatus status, int value, std::string error) {
 }
 
 TaskPool::TaskPool(int workers) {
+#ifdef __EMSCRIPTEN__
+    (void)workers;  // one thread: work runs on the caller's as it is queued (Enqueue)
+#else
     for (int i = 0; i < std::max(workers, 1); ++i) threads_.emplace_back([this] { Loop(); });
+#endif
 }
 
 TaskPool::~TaskPool() {
@@ -113,9 +117,36 @@ void TaskPool::Enqueue(std::function<void()> fn) {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(fn));
         outstanding_.fetch_add(1, std::memory_order_relaxed);
+#ifdef __EMSCRIPTEN__
+        if (busy_ > 0) return;  // queued by work that is running: it runs right after it
+#endif
     }
+#ifdef __EMSCRIPTEN__
+    RunQueued();
+#else
     wake_.notify_one();
+#endif
 }
+
+// Runs the first queued work, without the lock while it runs. The lock is held on entry and exit.
+void TaskPool::RunFirst(std::unique_lock<std::mutex>& lock) {
+    auto fn = std::move(queue_.front());
+    queue_.pop_front();
+    ++busy_;
+    lock.unlock();
+    fn();
+    fn = nullptr;
+    lock.lock();
+    --busy_;
+    outstanding_.fetch_sub(1, std::memory_order_release);
+}
+
+#ifdef __EMSCRIPTEN__
+void TaskPool::RunQueued() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!queue_.empty()) RunFirst(lock);
+}
+#endif
 
 void TaskPool::WaitIdle() {
     // Nothing queued or running: what the work did is already visible (released by the worker).
@@ -125,6 +156,9 @@ void TaskPool::WaitIdle() {
 }
 
 bool TaskPool::OnWorker() const {
+#ifdef __EMSCRIPTEN__
+    return busy_ > 0;
+#endif
     for (auto& t : threads_)
         if (t.get_id() == std::this_thread::get_id()) return true;
     return false;
@@ -136,15 +170,7 @@ void TaskPool::Loop() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        auto fn = std::move(queue_.front());
-        queue_.pop_front();
-        ++busy_;
-        lock.unlock();
-        fn();
-        fn = nullptr;
-        lock.lock();
-        --busy_;
-        outstanding_.fetch_sub(1, std::memory_order_release);
+        RunFirst(lock);
         if (queue_.empty() && busy_ == 0) idle_.notify_all();
     }
 }

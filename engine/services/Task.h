@@ -2,6 +2,8 @@
 // Asynchronous work of the platform services: tasks that end once (completed, faulted or
 // canceled) and continuations that run on a worker thread of a TaskPool, never on the game's
 // main thread. Continuations must not touch game state: they may call services and the log.
+// The browser build has no threads: there work runs on the calling thread as it is queued,
+// after the work that queued it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -81,6 +83,10 @@ private:
     friend class TaskSource;
     void Enqueue(std::function<void()> fn);
     void Loop();
+    void RunFirst(std::unique_lock<std::mutex>& lock);
+#ifdef __EMSCRIPTEN__
+    void RunQueued();
+#endif
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;

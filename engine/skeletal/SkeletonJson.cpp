@@ -69,12 +69,15 @@ public:
 
     void Only(const json& j, std::initializer_list<const char*> keys, const std::string& what) {
         if (!j.is_object()) Fail(what, j);
-        for (auto& [k, v] : j.items())
+        for (auto& member : j.items()) {
+            const std::string& k = member.key();
+            const json& v = member.value();
             if (std::none_of(keys.begin(), keys.end(), [&](const char* x) { return k == x; })) {
                 std::string list;
                 for (const char* x : keys) list += std::string(list.empty() ? "" : ", ") + x;
                 At(k, [&] { Fail("no member here (" + what + " holds " + list + ")", v); });
             }
+        }
     }
 
     float Number(const json& j, const char* key, float fallback) {
@@ -225,18 +228,24 @@ void ReadSkins(Reader& r, const json& root, SkeletonData& data) {
         r.At("skins", [&] {
             const json& skins = root["skins"];
             if (!skins.is_object()) r.Fail("an object of skins by name", skins);
-            for (auto& [skinName, slots] : skins.items())
+            for (auto& member : skins.items()) {
+                const std::string& skinName = member.key();
+                const json& slots = member.value();
                 r.At(skinName, [&] {
                     if (!slots.is_object()) r.Fail("an object of attachments by slot", slots);
                     Skin skin;
                     skin.name = skinName;
-                    for (auto& [slotName, attachments] : slots.items())
+                    for (auto& member : slots.items()) {
+                        const std::string& slotName = member.key();
+                        const json& attachments = member.value();
                         r.At(slotName, [&] {
                             int slot = data.FindSlot(slotName);
                             if (slot < 0) r.Fail("attachments for a slot that exists", attachments);
                             if (!attachments.is_object())
                                 r.Fail("an object of attachments by name", attachments);
-                            for (auto& [name, a] : attachments.items())
+                            for (auto& member : attachments.items()) {
+                                const std::string& name = member.key();
+                                const json& a = member.value();
                                 r.At(name, [&] {
                                     r.Only(a,
                                            {"sprite", "x", "y", "rotation", "scaleX", "scaleY",
@@ -259,9 +268,12 @@ void ReadSkins(Reader& r, const json& root, SkeletonData& data) {
                                     att.color = r.ColorOf(a, "color");
                                     skin.attachments.emplace(std::pair{slot, name}, std::move(att));
                                 });
+                            }
                         });
+                    }
                     data.skins.push_back(std::move(skin));
                 });
+            }
         });
     r.At("slots", [&] {
         for (size_t i = 0; i < data.slots.size(); ++i) {
@@ -280,7 +292,9 @@ void ReadEvents(Reader& r, const json& root, SkeletonData& data) {
     r.At("events", [&] {
         const json& events = root["events"];
         if (!events.is_object()) r.Fail("an object of events by name", events);
-        for (auto& [name, e] : events.items())
+        for (auto& member : events.items()) {
+            const std::string& name = member.key();
+            const json& e = member.value();
             r.At(name, [&] {
                 r.Only(e, {"int", "float", "string"}, "an event");
                 EventData ev;
@@ -290,17 +304,22 @@ void ReadEvents(Reader& r, const json& root, SkeletonData& data) {
                 ev.stringValue = r.String(e, "string", false, "an event");
                 data.events.push_back(std::move(ev));
             });
+        }
     });
 }
 
 void ReadBoneTimelines(Reader& r, const json& bones, const SkeletonData& data, Animation& anim) {
     if (!bones.is_object()) r.Fail("an object of timelines by bone", bones);
-    for (auto& [boneName, channels] : bones.items())
+    for (auto& member : bones.items()) {
+        const std::string& boneName = member.key();
+        const json& channels = member.value();
         r.At(boneName, [&] {
             int bone = data.FindBone(boneName);
             if (bone < 0) r.Fail("timelines for a bone that exists", channels);
             r.Only(channels, {"rotate", "translate", "scale"}, "a bone's timelines");
-            for (auto& [channelName, keys] : channels.items())
+            for (auto& member : channels.items()) {
+                const std::string& channelName = member.key();
+                const json& keys = member.value();
                 r.At(channelName, [&] {
                     BoneTimeline tl;
                     tl.bone = bone;
@@ -330,12 +349,16 @@ void ReadBoneTimelines(Reader& r, const json& bones, const SkeletonData& data, A
                     anim.duration = std::max(anim.duration, last);
                     anim.bones.push_back(std::move(tl));
                 });
+            }
         });
+    }
 }
 
 void ReadSlotTimelines(Reader& r, const json& slots, const SkeletonData& data, Animation& anim) {
     if (!slots.is_object()) r.Fail("an object of timelines by slot", slots);
-    for (auto& [slotName, channels] : slots.items())
+    for (auto& member : slots.items()) {
+        const std::string& slotName = member.key();
+        const json& channels = member.value();
         r.At(slotName, [&] {
             int slot = data.FindSlot(slotName);
             if (slot < 0) r.Fail("timelines for a slot that exists", channels);
@@ -368,6 +391,7 @@ void ReadSlotTimelines(Reader& r, const json& slots, const SkeletonData& data, A
                 anim.attachments.push_back(std::move(tl));
             });
         });
+    }
 }
 
 void ReadAnimationEvents(Reader& r, const json& events, const SkeletonData& data, Animation& anim) {
@@ -399,7 +423,9 @@ void ReadAnimations(Reader& r, const json& root, SkeletonData& data, std::set<in
     r.At("animations", [&] {
         const json& animations = root["animations"];
         if (!animations.is_object()) r.Fail("an object of animations by name", animations);
-        for (auto& [name, a] : animations.items())
+        for (auto& member : animations.items()) {
+            const std::string& name = member.key();
+            const json& a = member.value();
             r.At(name, [&] {
                 r.Only(a, {"duration", "bones", "slots", "events"}, "an animation");
                 Animation anim;
@@ -423,6 +449,7 @@ void ReadAnimations(Reader& r, const json& root, SkeletonData& data, std::set<in
                 for (const auto& tl : anim.attachments) keyedSlots.insert(tl.slot);
                 data.animations.push_back(std::move(anim));
             });
+        }
     });
 }
 

@@ -185,3 +185,17 @@ TEST(SdlMixerBackendInstallTest, WithoutADeviceTheMixerIsNotLoaded) {
 }
 
 }  // namespace
+
+// The shipped sounds are Ogg Vorbis: SDL_mixer decodes and plays them.
+TEST_F(SdlMixerBackendTest, ShippedOggSoundsPlay) {
+    auto mixer = SdlMixerBackend::Open();
+    ASSERT_TRUE(mixer);
+    Log::Capture log;
+    AudioClip boom = AudioClips::Load("Boom");
+    ASSERT_EQ(boom->path.substr(boom->path.size() - 4), ".ogg");
+    mixer->Preload(boom);
+    int played = mixer->Play(boom, false, 1);
+    EXPECT_GT(played, 0);
+    EXPECT_TRUE(mixer->IsPlaying(played));
+    EXPECT_TRUE(log.lines().empty()) << log.texts().front();
+}
