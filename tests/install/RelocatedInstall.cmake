@@ -50,7 +50,7 @@ set(ENV{SDL_AUDIODRIVER} dummy)
 set(expected
   ${BINDIR}/inkguard
   ${DATADIR}/scene.json ${DATADIR}/levels/001.json ${DATADIR}/solutions/001.json
-  ${DATADIR}/sprites/hero.svg ${DATADIR}/sounds/Home_sound.wav ${DATADIR}/Part1/1.png
+  ${DATADIR}/sprites/hero.svg ${DATADIR}/sounds/Home_sound.ogg ${DATADIR}/Part1/1.png
   share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
   share/icons/hicolor/scalable/apps/${APP_ID}.svg share/man/man6/inkguard.6.gz
   share/doc/inkguard/copyright share/doc/inkguard/changelog.gz)
